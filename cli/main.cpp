@@ -1,0 +1,124 @@
+// kvadrel-convert: converts a point list on the command line with the same
+// engine and settings as the window's ">>".
+
+#include "cli/options.h"
+#include "engine/conversion.h"
+#include "engine/coord_system.h"
+#include "text/numbers.h"
+#include "text/text_decoding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace {
+
+using namespace kvadrel;
+
+constexpr int kExitStopped = 1;
+constexpr int kExitUsage = 2;
+
+void Write(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+// Questions are answered from the command line: Yes with --yes, otherwise No
+// (which ends the run), the question going to standard error.
+class CommandLinePrompter final : public Prompter
+{
+public:
+    explicit CommandLinePrompter(bool yes) : yes_(yes) {}
+
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        Write(stderr, QStringLiteral("%1: %2\n%3\n")
+                          .arg(title, WithLf(text), yes_ ? QStringLiteral("--yes: Yes")
+                                                         : QStringLiteral("No (use --yes to go on)")));
+        return yes_;
+    }
+
+    void warn(const QString &title, const QString &text) override
+    {
+        Write(stderr, QStringLiteral("%1: %2\n").arg(title, WithLf(text)));
+    }
+
+private:
+    bool yes_;
+};
+
+QString KindName(ProjType type)
+{
+    switch (type) {
+    case ProjType::LocalZone: return QStringLiteral("zone");
+    case ProjType::Sk42Zone: return QStringLiteral("sk42-zone");
+    case ProjType::Geodetic: return QStringLiteral("geodetic");
+    case ProjType::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+void ListSystems(const UserSystems &users)
+{
+    QString text;
+    for (int p = 0; p < kBuiltinSystemCount; ++p) {
+        text += QStringLiteral("%1\t%2\t%3\n")
+                    .arg(p)
+                    .arg(SystemItemText(p, users), KindName(SystemAt(p, users).ProjType));
+    }
+    Write(stdout, text);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    const cli::ParsedOptions parsed = cli::ParseOptions(args, DecimalFromLocale(QLocale::system()));
+    if (!parsed.options) {
+        Write(stderr, QStringLiteral("kvadrel-convert: %1\n").arg(parsed.error));
+        return kExitUsage;
+    }
+    const cli::Options &o = *parsed.options;
+    if (o.help) {
+        Write(stdout, cli::UsageText());
+        return 0;
+    }
+    if (o.version) {
+        Write(stdout, QStringLiteral("kvadrel-convert " KVADREL_VERSION "\n"));
+        return 0;
+    }
+    if (o.listSystems) {
+        ListSystems(o.settings.users);
+        return 0;
+    }
+
+    QFile in;
+    const bool fromStdin = o.file.isEmpty() || o.file == u"-";
+    const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
+                                  : (in.setFileName(o.file), in.open(QIODevice::ReadOnly));
+    if (!opened) {
+        Write(stderr, QStringLiteral("kvadrel-convert: cannot open %1: %2\n")
+                          .arg(fromStdin ? QStringLiteral("standard input") : o.file, in.errorString()));
+        return kExitUsage;
+    }
+    const QByteArray bytes = in.readAll();
+
+    CommandLinePrompter prompter(o.yes);
+    const ConversionResult result =
+        RunConversion(WithCrLf(DecodeTextFile(bytes)), o.settings, prompter);
+
+    Write(stdout, o.crlf ? result.output : WithLf(result.output));
+    std::fflush(stdout);
+    if (result.stop) {
+        Write(stderr, QStringLiteral("line %1: %2\n").arg(result.stop->line).arg(result.stop->reason));
+        return kExitStopped;
+    }
+    return 0;
+}

@@ -1,0 +1,236 @@
+#include "cli/options.h"
+
+#include "engine/coord_system.h"
+#include "text/numbers.h"
+
+#include <array>
+#include <utility>
+
+namespace kvadrel::cli {
+
+namespace {
+
+template <typename T>
+struct Choice
+{
+    const char16_t *word;
+    T value;
+};
+
+constexpr std::array<Choice<Layout>, 3> kLayouts{{
+    {u"xyh", Layout::XYH}, {u"nxyh", Layout::NameXYH}, {u"xy", Layout::XY}}};
+constexpr std::array<Choice<XYNotation>, 3> kXYNotations{{
+    {u"standard", XYNotation::Standard}, {u"full", XYNotation::Full}, {u"short", XYNotation::Short}}};
+constexpr std::array<Choice<AnglesIn>, 5> kAnglesIn{{{u"deg", AnglesIn::Degrees},
+                                                     {u"packed", AnglesIn::PackedDms},
+                                                     {u"dms", AnglesIn::Dms},
+                                                     {u"ashtech", AnglesIn::Ashtech},
+                                                     {u"trimble", AnglesIn::Trimble}}};
+constexpr std::array<Choice<AnglesOut>, 4> kAnglesOut{{{u"deg", AnglesOut::Degrees},
+                                                       {u"packed", AnglesOut::PackedDms},
+                                                       {u"dms", AnglesOut::Dms},
+                                                       {u"ozi", AnglesOut::Ozi}}};
+
+template <typename T, std::size_t N>
+QString Words(const std::array<Choice<T>, N> &choices)
+{
+    QStringList words;
+    for (const auto &c : choices)
+        words << QString::fromUtf16(c.word);
+    return words.join(QStringLiteral(", "));
+}
+
+template <typename T, std::size_t N>
+std::optional<T> Pick(const std::array<Choice<T>, N> &choices, const QString &word)
+{
+    for (const auto &c : choices) {
+        if (word == QStringView(c.word))
+            return c.value;
+    }
+    return std::nullopt;
+}
+
+QString BadValue(const QString &option, const QString &value, const QString &accepted)
+{
+    return QStringLiteral("%1: unknown value \"%2\" (accepted: %3)").arg(option, value, accepted);
+}
+
+std::optional<int> PickSystem(const QString &text, const UserSystems &users)
+{
+    bool isNumber = false;
+    const int position = text.trimmed().toInt(&isNumber);
+    if (isNumber)
+        return position >= 0 && position < kBuiltinSystemCount ? std::optional(position) : std::nullopt;
+    return FindSystem(text, users);
+}
+
+QString SystemNames(const UserSystems &users)
+{
+    QStringList names;
+    for (int p = 0; p < kBuiltinSystemCount; ++p)
+        names << QStringLiteral("\"%1\"").arg(SystemItemText(p, users).trimmed());
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
+}
+
+template <typename T, std::size_t N>
+QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option,
+                  const QString &word, T &field)
+{
+    const auto picked = Pick(choices, word);
+    if (!picked)
+        return BadValue(option, word, Words(choices));
+    field = *picked;
+    return {};
+}
+
+// Sets the option `name` to `value`; returns a usage error, or empty.
+QString SetOption(Options &o, const QString &name, const QString &value, QString &from, QString &to)
+{
+    ConversionSettings &s = o.settings;
+    if (name == u"--from")
+        from = value;
+    else if (name == u"--to")
+        to = value;
+    else if (name == u"--layout-in")
+        return SetChoice(kLayouts, name, value, s.layoutIn);
+    else if (name == u"--layout-out")
+        return SetChoice(kLayouts, name, value, s.layoutOut);
+    else if (name == u"--xy-in")
+        return SetChoice(kXYNotations, name, value, s.xyIn);
+    else if (name == u"--xy-out")
+        return SetChoice(kXYNotations, name, value, s.xyOut);
+    else if (name == u"--angles-in")
+        return SetChoice(kAnglesIn, name, value, s.anglesIn);
+    else if (name == u"--angles-out")
+        return SetChoice(kAnglesOut, name, value, s.anglesOut);
+    else if (name == u"--decimal") {
+        if (value != u"." && value != u",")
+            return BadValue(name, value, QStringLiteral(". or ,"));
+        s.decimal = value.at(0);
+    } else if (name == u"--extra-lines") {
+        const std::optional<double> n = ReadNumber(value, kPoint);
+        if (!n || *n < 0 || *n > 99 || *n != int(*n))
+            return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
+        s.extraLines = QString::number(int(*n));
+    } else {
+        return QStringLiteral("unknown option %1 (see --help)").arg(name);
+    }
+    return {};
+}
+
+QString WordOf(AnglesIn in) { return QString::fromUtf16(kAnglesIn[std::size_t(in)].word); }
+
+} // namespace
+
+ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
+{
+    Options o;
+    o.settings.decimal = defaultDecimal;
+    QString from;
+    QString to;
+    const auto fail = [](QString message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (!optionsEnded && arg == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !arg.startsWith(u"--")) {
+            if (!o.file.isEmpty())
+                return fail(QStringLiteral("only one input file may be given (\"%1\")").arg(arg));
+            o.file = arg;
+            continue;
+        }
+
+        const qsizetype eq = arg.indexOf(u'=');
+        const QString name = eq < 0 ? arg : arg.first(eq);
+        bool *flag = name == u"--yes"            ? &o.yes
+                     : name == u"--crlf"         ? &o.crlf
+                     : name == u"--list-systems" ? &o.listSystems
+                     : name == u"--help"         ? &o.help
+                     : name == u"--version"      ? &o.version
+                                                 : nullptr;
+        if (flag) {
+            if (eq >= 0)
+                return fail(QStringLiteral("%1 takes no value").arg(name));
+            *flag = true;
+            continue;
+        }
+        QString value;
+        if (eq >= 0)
+            value = arg.mid(eq + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return fail(QStringLiteral("%1 needs a value (see --help)").arg(name));
+        if (const QString error = SetOption(o, name, value, from, to); !error.isEmpty())
+            return fail(error);
+    }
+
+    if (o.help || o.version || o.listSystems)
+        return {o, {}};
+    if (from.isNull())
+        return fail(QStringLiteral("--from SYSTEM is required (see --list-systems)"));
+    if (to.isNull())
+        return fail(QStringLiteral("--to SYSTEM is required (see --list-systems)"));
+
+    const auto source = PickSystem(from, o.settings.users);
+    if (!source)
+        return fail(QStringLiteral("--from: unknown system \"%1\" (accepted: %2)")
+                        .arg(from, SystemNames(o.settings.users)));
+    const auto target = PickSystem(to, o.settings.users);
+    if (!target)
+        return fail(QStringLiteral("--to: unknown system \"%1\" (accepted: %2)")
+                        .arg(to, SystemNames(o.settings.users)));
+    o.settings.source = *source;
+    o.settings.target = *target;
+
+    // Notations whose readers and writers are still to come.
+    const auto geodetic = [&](int position) {
+        return SystemAt(position, o.settings.users).ProjType == ProjType::Geodetic;
+    };
+    const AnglesIn in = o.settings.anglesIn;
+    if (geodetic(*source) && in != AnglesIn::Degrees && in != AnglesIn::PackedDms)
+        return fail(QStringLiteral("--angles-in: \"%1\" is not available yet (available: deg, packed)")
+                        .arg(WordOf(in)));
+    if (geodetic(*target) && o.settings.anglesOut == AnglesOut::Ozi)
+        return fail(QStringLiteral(
+            "--angles-out: \"ozi\" is not available yet (available: deg, packed, dms)"));
+    return {o, {}};
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
+        "\n"
+        "Converts a list of points, one a line, from FILE or standard input and\n"
+        "writes the converted list to standard output.\n"
+        "\n"
+        "  --from SYSTEM, --to SYSTEM  an item of the system list (\"63 (C2)\", \"M64\",\n"
+        "                       \"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
+        "                       position 0 to 19; see --list-systems\n"
+        "  --layout-in L, --layout-out L   xyh (X; Y; H), nxyh (Name; X;Y;H), xy (X; Y);\n"
+        "                       default xyh\n"
+        "  --xy-in N            standard, full or short (default standard)\n"
+        "  --xy-out N           standard, full or short (default full)\n"
+        "  --angles-in A        deg, packed, dms, ashtech or trimble (default dms)\n"
+        "  --angles-out A       deg, packed, dms or ozi (default dms)\n"
+        "  --decimal C          . or , (default: the locale's)\n"
+        "  --extra-lines N      empty lines after every point, 0 to 99 (default 0)\n"
+        "  --yes                answer Yes to every question about the input\n"
+        "  --crlf               end output lines with CR LF instead of LF\n"
+        "  --list-systems       print position, item text and kind of every system\n"
+        "  --help, --version\n"
+        "\n"
+        "Exit status: 0 when the whole input was converted, 1 when the run stopped\n"
+        "early (\"line N: reason\" on standard error), 2 for a usage error.\n"
+        "\n"
+        "Example:\n"
+        "  kvadrel-convert --from \"63 (C2)\" --to \"47(1)\" --layout-in nxyh \\\n"
+        "                  --layout-out nxyh examples/points-63C2.txt\n");
+}
+
+} // namespace kvadrel::cli

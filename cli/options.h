@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kvadrel::cli {
+
+struct Options
+{
+    ConversionSettings settings;
+    bool yes = false;         // answer Yes to every question
+    bool crlf = false;        // write CR LF line ends
+    bool listSystems = false;
+    bool help = false;
+    bool version = false;
+    QString file;             // empty or "-": standard input
+};
+
+struct ParsedOptions
+{
+    std::optional<Options> options;
+    QString error; // a usage error naming the argument, when !options
+};
+
+// Reads the command line (without the program name). `defaultDecimal` is the
+// locale's separator, used unless --decimal says otherwise.
+ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal);
+
+QString UsageText();
+
+} // namespace kvadrel::cli

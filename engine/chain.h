@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/coord_system.h"
+#include "text/outcome.h"
+
+namespace kvadrel {
+
+// The two systems of a run and what the chain of computations needs of them.
+struct ChainSystems
+{
+    CoordSystem source;
+    CoordSystem target;
+    int sourcePosition = 0;
+    int targetPosition = 0;
+    bool usesWgs = false;   // either side is WGS-84
+    bool degreesIn = false; // geodetic input is in decimal degrees, not packed DMS
+};
+
+// A point on its way through the chain. Grid: X (northing) and Y (easting,
+// without zone millions), metres. Geodetic: latitude and longitude, packed DMS
+// (or decimal degrees on input with degreesIn). Heights in metres.
+struct ChainPoint
+{
+    double x = 0;
+    double y = 0;
+    double h = 0;
+};
+
+// Converts one point from the source system to the target system. Fails,
+// with the reason, for a pair that no computation joins.
+Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &systems);
+
+} // namespace kvadrel

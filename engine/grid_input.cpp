@@ -1,0 +1,113 @@
+#include "engine/grid_input.h"
+
+#include "text/numbers.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace kvadrel {
+
+namespace {
+
+// Y must give its zone part as a 32-bit number.
+constexpr double kYLimit = 2147483648.0; // metres
+
+const QString kTitle = QStringLiteral("Внимание!");
+const QString kWrongSystem = QStringLiteral("Ошибка в выборе исходной системы координат.");
+const QString kGoOn = QStringLiteral("Продолжить вычисления?");
+
+QString Lines(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }
+
+// The second line of the question for a zone part, or empty for a zone part
+// that has no question.
+QString ZoneHint(int zonePart)
+{
+    switch (zonePart / int(kZoneMillions)) {
+    case 1: return QStringLiteral("Надо 63(P1), 63(Q1), 47(1) или 53(1).");
+    case 2: return QStringLiteral("Надо 63(C2), 63(P2), 47(2) или 53(2).");
+    case 3: return QStringLiteral("Надо 63(C3), 47(3) или 53(3).");
+    case 4: return QStringLiteral("Надо 63(C4).");
+    case 5: return QStringLiteral("Надо 'UTM-27'.");
+    case 6: return QStringLiteral("Надо 'UTM-33'.");
+    default: return {};
+    }
+}
+
+QString Declined(const QString &what)
+{
+    return QStringLiteral("ответ «Нет» на вопрос: %1").arg(what);
+}
+
+struct Question
+{
+    QString text;    // as the message box shows it
+    QString summary; // one line for the reason of a stop
+};
+
+Question DigitsQuestion(const QString &hint)
+{
+    return {Lines({kWrongSystem, hint, kGoOn}), kWrongSystem + u' ' + hint};
+}
+
+// The question for a zone part of Y that does not fit the source, or an empty
+// one when that zone part has no question. The last item of the source list
+// (a user system) is asked for the zone number itself.
+Question ZoneQuestion(int zonePart, bool lastItem)
+{
+    if (lastItem) {
+        const QString line = QStringLiteral("Номер выбранной зоны = %1")
+                                 .arg(NumberText(zonePart / kZoneMillions, kPoint));
+        return {Lines({line, kGoOn}), line};
+    }
+    const QString hint = ZoneHint(zonePart);
+    if (hint.isEmpty())
+        return {};
+    return DigitsQuestion(hint);
+}
+
+} // namespace
+
+GridInputCheck::GridInputCheck(GridSource source) : source_(std::move(source)) {}
+
+GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
+{
+    if (!(std::abs(y) < kYLimit))
+        return {false, x, y, QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint))};
+    const int zonePart = int(std::trunc(y / kZoneMillions)) * int(kZoneMillions);
+
+    const bool lastItem = source_.position == source_.itemCount - 1;
+    if (!lastItem) {
+        if (source_.shortX)
+            source_.system.XOffset = kShortXMillions;
+
+        const bool m64 = source_.itemText == u"M64";
+        const bool ownOffset = source_.system.XOffset != 0;
+        QString hint;
+        if (!m64 && source_.position < kBuiltinSystemCount && !ownOffset && !digitsAccepted_
+            && x < kZoneMillions) {
+            hint = QStringLiteral("или в формате их записи (У 'X' мало знаков)");
+        } else if ((m64 || ownOffset) && !digitsAccepted_ && x > kZoneMillions) {
+            hint = QStringLiteral("или в формате их записи ('X' великоват)");
+        }
+        if (!hint.isEmpty()) {
+            const Question q = DigitsQuestion(hint);
+            digitsAccepted_ = prompter.askYesNo(kTitle, q.text);
+            if (!digitsAccepted_)
+                return {false, x, y, Declined(q.summary)};
+        }
+    }
+
+    if (zonePart != 0 && zonePart != source_.system.Zone * int(kZoneMillions) && !zoneAccepted_) {
+        const Question q = ZoneQuestion(zonePart, lastItem);
+        if (!q.text.isEmpty()) {
+            zoneAccepted_ = prompter.askYesNo(kTitle, q.text);
+            if (!zoneAccepted_)
+                return {false, x, y, Declined(q.summary)};
+        }
+    }
+
+    return {true, x + source_.system.XOffset, y - zonePart, {}};
+}
+
+} // namespace kvadrel

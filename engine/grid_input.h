@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/coord_system.h"
+#include "engine/prompter.h"
+
+#include <QString>
+
+namespace kvadrel {
+
+// What the grid input checks need to know of the source list.
+struct GridSource
+{
+    CoordSystem system;
+    int position = 0;      // selected position of the source list
+    QString itemText;      // its item text
+    int itemCount = 0;     // how many items the source list holds
+    bool shortX = false;   // the input X notation is "Краткий": X lacks its millions
+};
+
+struct GridInputResult
+{
+    bool ok = true;
+    double x = 0;
+    double y = 0;
+    QString reason; // why the run stops, when !ok
+};
+
+// The checks and normalisation of grid input for one run. For each point it
+// supplies the millions that the notation of X leaves out, asks when X or the
+// zone in the millions of Y does not fit the source system, and takes the zone
+// millions off Y. A Yes silences further questions of its kind for the run; a
+// No stops the run.
+class GridInputCheck
+{
+public:
+    explicit GridInputCheck(GridSource source);
+
+    GridInputResult check(double x, double y, Prompter &prompter);
+
+private:
+    GridSource source_;
+    bool digitsAccepted_ = false;
+    bool zoneAccepted_ = false;
+};
+
+} // namespace kvadrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/coord_system.h"
+#include "text/numbers.h"
+
+#include <QString>
+
+namespace kvadrel {
+
+// The layouts of a point line: the positions of the layout lists.
+enum class Layout : int {
+    XYH = 0,     // " X; Y; H" (geodetic: "Lat; Long; H")
+    NameXYH = 1, // " Name; X;Y;H" ("Name;Lat;Long;H")
+    XY = 2,      // " X; Y" ("Lat; Long")
+};
+
+// Notations of X and Y: "Стандартный", "Полный" (the zone number in the
+// millions of Y), "Краткий" (X without its millions).
+enum class XYNotation { Standard, Full, Short };
+
+// Notations of latitude and longitude read: "gg.ggggggggg", "gg.mmssssss",
+// "gg°mm'ss.ssss", "Ashtech Report", "Trimble Report".
+enum class AnglesIn { Degrees, PackedDms, Dms, Ashtech, Trimble };
+
+// Notations of latitude and longitude written: "gg.ggg (for ArcView)",
+// "gg.mmssssss", "gg°mm'ss.ssss", "Format OziExplorer".
+enum class AnglesOut { Degrees, PackedDms, Dms, Ozi };
+
+// Everything a conversion reads from the window, taken when it starts.
+struct ConversionSettings
+{
+    int source = 0; // list positions of the source and target systems
+    int target = 0;
+    Layout layoutIn = Layout::XYH;
+    Layout layoutOut = Layout::XYH;
+    XYNotation xyIn = XYNotation::Standard;
+    XYNotation xyOut = XYNotation::Full;
+    AnglesIn anglesIn = AnglesIn::Dms;
+    AnglesOut anglesOut = AnglesOut::Dms;
+    QString extraLines = QStringLiteral("0"); // empty lines after every point, as typed
+    QChar decimal = kPoint;                   // the decimal separator in use
+    UserSystems users;
+};
+
+} // namespace kvadrel

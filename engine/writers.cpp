@@ -1,0 +1,62 @@
+#include "engine/writers.h"
+
+#include "engine/number_format.h"
+
+namespace kvadrel {
+
+namespace {
+
+void AppendAngle(QString &out, double packed, const OutputFormat &format)
+{
+    switch (format.angles) {
+    case AnglesOut::Degrees:
+        AppendByPattern(out, PackedDmsToDeg(packed), patterns::kDegrees, format.decimal);
+        break;
+    case AnglesOut::PackedDms:
+        AppendByPattern(out, packed, patterns::kPackedDms, format.decimal);
+        break;
+    case AnglesOut::Dms:
+    case AnglesOut::Ozi: // waypoints have a writer of their own
+        out += PackedDmsToText(packed, format.decimal);
+        break;
+    }
+}
+
+} // namespace
+
+void AppendGridPoint(QString &out, const QString &name, double x, double y,
+                     const CoordSystem &target, const OutputFormat &format)
+{
+    if (format.nameOut) {
+        out += name;
+        out += u'\t';
+    }
+    if (format.xy == XYNotation::Short)
+        x -= kShortXMillions;
+    x -= target.XOffset;
+    if (target.XOffset != 0 || format.xy == XYNotation::Full)
+        y += target.Zone * kZoneMillions;
+    AppendByPattern(out, x, patterns::kX, format.decimal);
+    out += u'\t';
+    AppendByPattern(out, y, patterns::kYOrHeight, format.decimal);
+}
+
+void AppendGeodeticPoint(QString &out, const QString &name, double b, double l,
+                         const OutputFormat &format)
+{
+    if (format.nameOut) {
+        out += name;
+        out += u'\t';
+    }
+    AppendAngle(out, b, format);
+    out += u'\t';
+    AppendAngle(out, l, format);
+}
+
+void AppendHeight(QString &out, double h, QChar decimal)
+{
+    out += u'\t';
+    AppendByPattern(out, h, patterns::kYOrHeight, decimal);
+}
+
+} // namespace kvadrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/coord_system.h"
+#include "engine/settings.h"
+
+#include <QString>
+
+// The writers of converted points. Fields are separated by TAB; Y and heights
+// are followed by one blank.
+
+namespace kvadrel {
+
+struct OutputFormat
+{
+    bool nameOut = false; // the output layout begins with the name
+    XYNotation xy = XYNotation::Full;
+    AnglesOut angles = AnglesOut::Dms;
+    QChar decimal = kPoint;
+};
+
+// [name TAB] X TAB Y blank, for a grid target: a short X loses 6000000, X
+// loses the target's XOffset, and Y gains the zone number in its millions in
+// the full notation and in every system with an XOffset.
+void AppendGridPoint(QString &out, const QString &name, double x, double y,
+                     const CoordSystem &target, const OutputFormat &format);
+
+// [name TAB] B TAB L, for a geodetic target; b and l in packed DMS.
+void AppendGeodeticPoint(QString &out, const QString &name, double b, double l,
+                         const OutputFormat &format);
+
+// TAB height blank.
+void AppendHeight(QString &out, double h, QChar decimal);
+
+} // namespace kvadrel

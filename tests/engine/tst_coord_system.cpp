@@ -1,0 +1,4 @@
+#include <QTest>
+class T : public QObject { Q_OBJECT private Q_SLOTS: void a() {} };
+QTEST_APPLESS_MAIN(T)
+#include "tst_coord_system.moc"

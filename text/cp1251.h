@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Windows-1251, the Cyrillic code page of the text files that the program
+// reads and writes. Written out here so that every build reads and writes the
+// same bytes, whatever codecs the Qt build carries.
+
+namespace kvadrel {
+
+QString DecodeCp1251(QByteArrayView bytes);
+
+// Characters that the code page does not hold are written as "?".
+QByteArray EncodeCp1251(QStringView text);
+
+} // namespace kvadrel

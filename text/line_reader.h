@@ -1,0 +1,60 @@
+#pragma once
+
+#include "text/outcome.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+// Every point list is taken apart by two operations: ReadStr takes the next
+// line out of a block of text, RadStr1 takes a line apart into an optional
+// point name and up to three numbers.
+
+namespace kvadrel {
+
+// A blank is the character 32 only.
+constexpr bool IsBlank(QChar c) noexcept { return c == u' '; }
+
+// The text without blanks at either end (tabs and line breaks stay).
+QStringView TrimBlanks(QStringView text) noexcept;
+
+// True when the text holds nothing but blanks and tabs.
+bool IsBlankOrTabs(QStringView text) noexcept;
+
+struct LineTaken
+{
+    QStringView line;  // the line, blanks at both ends removed
+    qsizetype next = 0; // where the following line starts
+};
+
+// Takes the line that starts at `from`. Lines end at CR LF only; a lone CR or
+// LF belongs to the line. A last line without CR LF is taken whole, and `next`
+// is then past the end of the text. Callers start at 0 and go on while
+// next < text.size(), so a final CR LF opens no further line.
+LineTaken ReadStr(QStringView text, qsizetype from) noexcept;
+
+// Number characters: the digits and "," "-" "." "/"; everything else
+// separates numbers.
+constexpr bool IsNumberChar(QChar c) noexcept
+{
+    return (c >= u'0' && c <= u'9') || (c >= u',' && c <= u'/');
+}
+
+struct PointFields
+{
+    QString name;                   // set only when the line begins with a name
+    std::array<double, 3> numbers{}; // x, y, h in the order found
+    int count = 0;                  // how many of `numbers` were read
+    QString rest;                   // what follows the last number taken
+};
+
+// Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
+// into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
+// a blank. With nameFirst the name is the text before the first blank. Inside
+// a number either separator is the decimal one. A run of number characters that
+// does not read as a number fails, with the run in the reason.
+Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
+
+} // namespace kvadrel

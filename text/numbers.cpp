@@ -1,0 +1,102 @@
+#include "text/numbers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace kvadrel {
+
+namespace {
+
+// Long enough for any double in fixed notation with a short fraction; longer
+// texts cannot be a coordinate and are refused.
+constexpr qsizetype kMaxNumberLength = 400;
+
+} // namespace
+
+std::optional<double> ReadNumber(QStringView text, QChar decimal)
+{
+    return ReadNumberEither(text, decimal, decimal);
+}
+
+std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal)
+{
+    if (text.isEmpty() || text.size() > kMaxNumberLength)
+        return std::nullopt;
+
+    std::array<char, kMaxNumberLength + 1> buf{};
+    qsizetype n = 0;
+    qsizetype i = 0;
+    if (text[0] == u'-')
+        buf[n++] = '-', ++i;
+
+    bool seenSeparator = false;
+    bool seenDigit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            buf[n++] = static_cast<char>(c.unicode());
+            seenDigit = true;
+        } else if ((c == decimal || c == alsoDecimal) && !seenSeparator) {
+            buf[n++] = '.';
+            seenSeparator = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!seenDigit)
+        return std::nullopt;
+
+    // from_chars does not take a leading "-" before "." alone nor a bare ".5"
+    // in every library, so write the digits out in full form first.
+    std::array<char, kMaxNumberLength + 3> full{};
+    qsizetype m = 0;
+    qsizetype j = 0;
+    if (buf[0] == '-')
+        full[m++] = '-', ++j;
+    if (buf[j] == '.')
+        full[m++] = '0';
+    for (; j < n; ++j)
+        full[m++] = buf[j];
+
+    double value = 0;
+    const auto [end, ec] = std::from_chars(full.data(), full.data() + m, value);
+    if (ec != std::errc() || end != full.data() + m)
+        return std::nullopt;
+    return value;
+}
+
+QString NumberText(double value, QChar decimal)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    // to_chars, unlike printf, does not follow the C locale.
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                   std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buf.data(), res.ptr - buf.data());
+    if (decimal != kPoint)
+        text.replace(kPoint, decimal);
+    return text;
+}
+
+double RoundTo15Digits(double value) noexcept
+{
+    if (!std::isfinite(value))
+        return value;
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                   std::chars_format::general, 15);
+    double result = value;
+    std::from_chars(buf.data(), res.ptr, result);
+    return result;
+}
+
+QChar DecimalFromLocale(const QLocale &locale)
+{
+    bool ok = false;
+    const double v = locale.toDouble(u"4.5", &ok);
+    return ok && v == 4.5 ? kPoint : kComma;
+}
+
+} // namespace kvadrel

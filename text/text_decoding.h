@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace kvadrel {
+
+// The text of a point-list file: UTF-8 when the bytes start with a UTF-8
+// byte-order mark (which is dropped) or are valid UTF-8 throughout, else
+// Windows-1251.
+QString DecodeTextFile(QByteArrayView bytes);
+
+// The text with every LF, CR LF and lone CR turned into CR LF, the line end
+// that the line reader knows.
+QString WithCrLf(QStringView text);
+
+// The text with every CR LF turned into LF.
+QString WithLf(QStringView text);
+
+} // namespace kvadrel
