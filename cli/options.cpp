@@ -3,6 +3,7 @@
 #include "engine/coord_system.h"
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -72,6 +73,15 @@ QString SystemNames(const UserSystems &users)
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
 }
 
+constexpr std::array<QStringView, 10> kValuedOptions{
+    u"--from",       u"--to",         u"--layout-in", u"--layout-out", u"--xy-in",
+    u"--xy-out",     u"--angles-in",  u"--angles-out", u"--decimal",   u"--extra-lines"};
+
+bool TakesValue(const QString &name)
+{
+    return std::find(kValuedOptions.begin(), kValuedOptions.end(), name) != kValuedOptions.end();
+}
+
 template <typename T, std::size_t N>
 QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option,
                   const QString &word, T &field)
@@ -112,8 +122,6 @@ QString SetOption(Options &o, const QString &name, const QString &value, QString
         if (!n || *n < 0 || *n > 99 || *n != int(*n))
             return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
         s.extraLines = QString::number(int(*n));
-    } else {
-        return QStringLiteral("unknown option %1 (see --help)").arg(name);
     }
     return {};
 }
@@ -158,6 +166,8 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
             *flag = true;
             continue;
         }
+        if (!TakesValue(name))
+            return fail(QStringLiteral("unknown option %1 (see --help)").arg(name));
         QString value;
         if (eq >= 0)
             value = arg.mid(eq + 1);

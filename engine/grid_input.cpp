@@ -2,7 +2,6 @@
 
 #include "text/numbers.h"
 
-#include <QStringList>
 
 #include <cmath>
 
@@ -13,11 +12,20 @@ namespace {
 // Y must give its zone part as a 32-bit number.
 constexpr double kYLimit = 2147483648.0; // metres
 
-const QString kTitle = QStringLiteral("Внимание!");
-const QString kWrongSystem = QStringLiteral("Ошибка в выборе исходной системы координат.");
-const QString kGoOn = QStringLiteral("Продолжить вычисления?");
+constexpr QStringView kTitle = u"Внимание!";
+constexpr QStringView kWrongSystem = u"Ошибка в выборе исходной системы координат.";
+constexpr QStringView kGoOn = u"Продолжить вычисления?";
 
-QString Lines(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }
+QString Lines(std::initializer_list<QStringView> lines)
+{
+    QString text;
+    for (const QStringView line : lines) {
+        if (!text.isEmpty())
+            text += u"\r\n";
+        text += line;
+    }
+    return text;
+}
 
 // The second line of the question for a zone part, or empty for a zone part
 // that has no question.
@@ -47,7 +55,7 @@ struct Question
 
 Question DigitsQuestion(const QString &hint)
 {
-    return {Lines({kWrongSystem, hint, kGoOn}), kWrongSystem + u' ' + hint};
+    return {Lines({kWrongSystem, hint, kGoOn}), kWrongSystem.toString() + u' ' + hint};
 }
 
 // The question for a zone part of Y that does not fit the source, or an empty
@@ -92,7 +100,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
         }
         if (!hint.isEmpty()) {
             const Question q = DigitsQuestion(hint);
-            digitsAccepted_ = prompter.askYesNo(kTitle, q.text);
+            digitsAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
             if (!digitsAccepted_)
                 return {false, x, y, Declined(q.summary)};
         }
@@ -101,7 +109,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
     if (zonePart != 0 && zonePart != source_.system.Zone * int(kZoneMillions) && !zoneAccepted_) {
         const Question q = ZoneQuestion(zonePart, lastItem);
         if (!q.text.isEmpty()) {
-            zoneAccepted_ = prompter.askYesNo(kTitle, q.text);
+            zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
             if (!zoneAccepted_)
                 return {false, x, y, Declined(q.summary)};
         }

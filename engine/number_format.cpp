@@ -84,6 +84,18 @@ constexpr double kPackedSecondsScale = 10000; // seconds stand from the third de
 // floating point holds a hair too low (55.3 is 55.29999...).
 constexpr double kWholeMinuteTolerance = 0.00001; // packed seconds
 
+// Packed seconds a hair off 100 are a whole minute that binary floating point
+// holds a hair short; the minute is carried. A negative angle, whose parts are
+// all negative, is carried the same way toward minus.
+void CarryWholeMinute(double &minutes, double &seconds) noexcept
+{
+    if (std::abs(std::abs(seconds) - kPackedMinutesScale) <= kWholeMinuteTolerance) {
+        const double sign = seconds < 0 ? -1 : 1;
+        seconds -= sign * kPackedMinutesScale;
+        minutes += sign;
+    }
+}
+
 } // namespace
 
 double PackedDmsToDeg(double packed) noexcept
@@ -91,10 +103,7 @@ double PackedDmsToDeg(double packed) noexcept
     const double d = std::trunc(packed);
     double m = std::trunc((packed - d) * kPackedMinutesScale);
     double s = ((packed - d) - m / kPackedMinutesScale) * kPackedSecondsScale;
-    if (std::abs(s - kPackedMinutesScale) <= kWholeMinuteTolerance) {
-        s -= kPackedMinutesScale;
-        m += 1;
-    }
+    CarryWholeMinute(m, s);
     return d + (m + s / kSecondsPerMinute) / kMinutesPerDegree;
 }
 
@@ -121,14 +130,11 @@ QString PackedDmsToText(double packed, QChar decimal)
     const double minutes = (packed - d) * kPackedMinutesScale;
     double m = std::trunc(minutes);
     double s = (minutes - m) / kPackedMinutesScale * kPackedSecondsScale;
-    if (m == kMinutesPerDegree) {
-        d += 1;
+    if (std::abs(m) == kMinutesPerDegree) {
+        d += m < 0 ? -1 : 1;
         m = 0;
     }
-    if (std::abs(s - kPackedMinutesScale) <= kWholeMinuteTolerance) {
-        s -= kPackedMinutesScale;
-        m += 1;
-    }
+    CarryWholeMinute(m, s);
     QString text;
     text.reserve(16);
     AppendByPattern(text, d, patterns::kTwoDigits, decimal);

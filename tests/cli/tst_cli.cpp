@@ -1,4 +1,214 @@
+// kvadrel-convert end to end: arguments, input bytes, output text and exit
+// status, as a script sees them.
+
+#include <QProcess>
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void a() {} };
-QTEST_APPLESS_MAIN(T)
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run Convert(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(KVADREL_CONVERT), args);
+    if (!p.waitForStarted())
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    Run r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Example(const char *name) { return QStringLiteral(KVADREL_EXAMPLES "/") + QLatin1StringView(name); }
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void convertsExample();
+    void lineEnds();
+    void inputEncodings_data();
+    void inputEncodings();
+    void systemsByTextOrPosition_data();
+    void systemsByTextOrPosition();
+    void stopsEarly();
+    void questions();
+    void usageErrors_data();
+    void usageErrors();
+    void listSystems();
+    void helpAndVersion();
+    void malformedBytes();
+};
+
+void TestCli::convertsExample()
+{
+    const Run r = Convert({"--from", "63 (C2)", "--to", "  47(1)", "--layout-in", "nxyh",
+                           "--layout-out", "nxyh", Example("points-63C2.txt")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(QString::fromUtf8(r.out),
+             "\n"
+             "Дом\t343210.567\t1250000.000 \t150.250 \n"
+             "Кирха\t344321.120\t1251234.875 \t148.500 \n"
+             "\n"
+             "Мельница\t345432.500\t1252345.250 \t152.000 \n"
+             "ОП-7\t346543.875\t1250123.500 \t149.750 \n");
+}
+
+void TestCli::lineEnds()
+{
+    const QStringList args{"--from", "63 (C2)", "--to", "63 (C2)", "--decimal", ","};
+    const QByteArray expected = "6543210,000\t2250000,000 \t0,000 \n6543211,000\t2250000,000 \t0,000 ";
+    for (const QByteArray &input : {QByteArray("6543210 250000\n6543211 250000"),
+                                    QByteArray("6543210 250000\r\n6543211 250000"),
+                                    QByteArray("6543210 250000\r6543211 250000")}) {
+        const Run r = Convert(args, input);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, expected);
+    }
+    const Run crlf = Convert(QStringList(args) << "--crlf", "6543210 250000\n6543211 250000");
+    QCOMPARE(crlf.out, QByteArray(expected).replace("\n", "\r\n"));
+}
+
+void TestCli::inputEncodings_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("utf-8") << QByteArray("\xD0\x94\xD0\xBE\xD0\xBC 6543210 250000");
+    QTest::newRow("utf-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF\xD0\x94\xD0\xBE\xD0\xBC 6543210 250000");
+    QTest::newRow("windows-1251") << QByteArray("\xC4\xEE\xEC 6543210 250000");
+}
+
+void TestCli::inputEncodings()
+{
+    QFETCH(QByteArray, input);
+    const Run r = Convert({"--from", "0", "--to", "0", "--layout-in", "nxyh", "--layout-out", "nxyh",
+                           "--decimal", "."},
+                          input);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out), "Дом\t6543210.000\t2250000.000 \t0.000 ");
+}
+
+void TestCli::systemsByTextOrPosition_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("item texts") << "63 (P1)" << "53(2)";
+    QTest::newRow("positions") << "4" << "18";
+    QTest::newRow("blanks around") << " 63 (P1) " << "  53(2)";
+}
+
+void TestCli::systemsByTextOrPosition()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const Run r = Convert({"--from", from, "--to", to, "--layout-out", "xy", "--decimal", "."},
+                          "6543210 250000");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("643210.000\t2250000.000 "));
+}
+
+void TestCli::stopsEarly()
+{
+    const Run r = Convert({"--from", "0", "--to", "0", "--decimal", "."},
+                          "6543210 250000\n\n5-6 7\n6543211 250000\n");
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("6543210.000\t2250000.000 \t0.000 \n\n"));
+    QCOMPARE(r.err, "line 3: «5-6» не является числом\n");
+}
+
+void TestCli::questions()
+{
+    const QStringList args{"--from", "63 (C2)", "--to", "63 (C2)", "--decimal", "."};
+    const QByteArray input = "6543210 4250000\n6543211 250000\n";
+
+    const Run no = Convert(args, input);
+    QCOMPARE(no.exitCode, 1);
+    QVERIFY2(no.err.contains("Надо 63(C4).\nПродолжить вычисления?"), qPrintable(no.err));
+    QVERIFY(no.err.contains("line 1: "));
+    QCOMPARE(no.out, QByteArray());
+
+    const Run yes = Convert(QStringList(args) << "--yes", input);
+    QCOMPARE(yes.exitCode, 0);
+    QCOMPARE(yes.out, QByteArray("6543210.000\t2250000.000 \t0.000 \n6543211.000\t2250000.000 \t0.000 \n"));
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown system") << QStringList{"--from", "63(C9)", "--to", "M64"} << "--from: unknown system \"63(C9)\"";
+    QTest::newRow("position out of range") << QStringList{"--from", "0", "--to", "20"} << "--to: unknown system \"20\"";
+    QTest::newRow("missing --from") << QStringList{"--to", "M64"} << "--from SYSTEM is required";
+    QTest::newRow("unknown option") << QStringList{"--from", "0", "--to", "0", "--fast"} << "unknown option --fast";
+    QTest::newRow("bad layout") << QStringList{"--from", "0", "--to", "0", "--layout-in", "yx"} << "--layout-in: unknown value \"yx\" (accepted: xyh, nxyh, xy)";
+    QTest::newRow("bad decimal") << QStringList{"--from", "0", "--to", "0", "--decimal", ";"} << "--decimal";
+    QTest::newRow("extra lines too many") << QStringList{"--from", "0", "--to", "0", "--extra-lines", "100"} << "--extra-lines";
+    QTest::newRow("extra lines not whole") << QStringList{"--from", "0", "--to", "0", "--extra-lines=1.5"} << "--extra-lines";
+    QTest::newRow("missing value") << QStringList{"--from", "0", "--to"} << "--to needs a value";
+    QTest::newRow("two files") << QStringList{"--from", "0", "--to", "0", "a", "b"} << "only one input file";
+    QTest::newRow("angles not yet read") << QStringList{"--from", "BLH(Kras)", "--to", "WGS-84"} << "--angles-in: \"dms\" is not available yet";
+    QTest::newRow("unreadable file") << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << "cannot open /nonexistent/list.txt";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = Convert(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+}
+
+void TestCli::listSystems()
+{
+    const Run r = Convert({"--list-systems"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines[0], "0\t63 (C2)\tzone");
+    QCOMPARE(lines[10], "10\t42(zone7)\tsk42-zone");
+    QCOMPARE(lines[13], "13\tWGS-84\tgeodetic");
+    QCOMPARE(lines[14], "14\t  47(1)\tzone");
+}
+
+void TestCli::helpAndVersion()
+{
+    const Run help = Convert({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *option : {"--from", "--to", "--layout-in", "--xy-out", "--angles-in", "--angles-out",
+                               "--decimal", "--extra-lines", "--yes", "--crlf", "--list-systems"})
+        QVERIFY2(help.out.contains(option), option);
+    const Run version = Convert({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("kvadrel-convert "));
+}
+
+void TestCli::malformedBytes()
+{
+    QByteArray noise;
+    quint32 state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += char(state >> 24);
+    }
+    const Run r = Convert({"--from", "0", "--to", "0", "--yes"}, noise);
+    QVERIFY2(r.exitCode == 0 || r.exitCode == 1, qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"

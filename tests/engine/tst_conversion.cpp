@@ -1,4 +1,229 @@
+#include "engine/conversion.h"
+#include "scripted_prompter.h"
+
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void a() {} };
-QTEST_APPLESS_MAIN(T)
+
+using namespace kvadrel;
+
+namespace {
+
+constexpr int kC2 = 0;
+constexpr int kP1 = 4;
+constexpr int kZone7 = 10;
+constexpr int kKras = 12;
+constexpr int k47_1 = 14;
+constexpr int k53_2 = 18;
+
+ConversionSettings Settings(int source, int target)
+{
+    ConversionSettings s;
+    s.source = source;
+    s.target = target;
+    return s;
+}
+
+QString Crlf(QString text) { return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); }
+
+} // namespace
+
+class TestConversion : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lines_data();
+    void lines();
+    void extraLines();
+    void stopsAtUnreadableLine();
+    void questionAnsweredNo();
+    void yesConvertsTheRest();
+    void extraLinesNotANumber();
+    void userSystemWithoutTypeAndGeodetic();
+    void noLimitOnLength();
+};
+
+// Each row: the input pane and the expected output pane, "\n" standing for
+// CR LF in both.
+void TestConversion::lines_data()
+{
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("points");
+
+    ConversionSettings s = Settings(kC2, kC2);
+    s.xyOut = XYNotation::Standard;
+    QTest::newRow("same system, standard") << s << "6543210 250000 100" << "6543210.000\t250000.000 \t100.000 " << 1;
+    s.xyOut = XYNotation::Full;
+    QTest::newRow("same system, full") << s << "6543210 250000 100" << "6543210.000\t2250000.000 \t100.000 " << 1;
+    s.xyOut = XYNotation::Short;
+    QTest::newRow("same system, short") << s << "6543210 250000 100" << "543210.000\t250000.000 \t100.000 " << 1;
+
+    s = Settings(kC2, kC2);
+    QTest::newRow("empty pane") << s << "" << "" << 0;
+    QTest::newRow("blank pane") << s << "   " << "" << 0;
+    QTest::newRow("blank lines keep their places")
+        << s << "6100001 200\n\n6100003 400\n"
+        << "6100001.000\t2000200.000 \t0.000 \n\n6100003.000\t2000400.000 \t0.000 \n" << 2;
+    QTest::newRow("pane starting with an empty line")
+        << s << "\n6100001 200" << "\n6100001.000\t2000200.000 \t0.000 " << 1;
+    QTest::newRow("header line of letters gives an empty line")
+        << s << "X Y H\n6100001 200 3" << "\n6100001.000\t2000200.000 \t3.000 " << 1;
+    QTest::newRow("zero point is not a point")
+        << s << "0 0 5\n6100001 200" << "\n6100001.000\t2000200.000 \t0.000 " << 1;
+    QTest::newRow("tabs separate") << s << "6100001\t200\t3" << "6100001.000\t2000200.000 \t3.000 " << 1;
+    QTest::newRow("line of tabs is blank")
+        << s << "\t\t\n6100001 200" << "\n6100001.000\t2000200.000 \t0.000 " << 1;
+    QTest::newRow("decimal comma in text")
+        << s << "6100001,5;200,25" << "6100001.500\t2000200.250 \t0.000 " << 1;
+
+    s.decimal = kComma;
+    QTest::newRow("comma in use") << s << "6100001.5 200.25 3" << "6100001,500\t2000200,250 \t3,000 " << 1;
+
+    s = Settings(kC2, kC2);
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    QTest::newRow("names") << s << "P1 6100001 200 3\nP2;6100004;500;6"
+                           << "P1\t6100001.000\t2000200.000 \t3.000 \nP2\t6100004.000\t2000500.000 \t6.000 " << 2;
+    QTest::newRow("tab after name") << s << "P1\t6100001\t200" << "P1\t6100001.000\t2000200.000 \t0.000 " << 1;
+    QTest::newRow("leading tab: empty name") << s << "\t6100001 200 3" << "\t6100001.000\t2000200.000 \t3.000 " << 1;
+    s.layoutIn = Layout::XYH;
+    QTest::newRow("name out without name in") << s << "6100001 200 3" << "\t6100001.000\t2000200.000 \t3.000 " << 1;
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::XY;
+    QTest::newRow("no height out") << s << "P1 6100001 200 3" << "6100001.000\t2000200.000 " << 1;
+    s.layoutIn = Layout::XY;
+    s.layoutOut = Layout::XYH;
+    QTest::newRow("two numbers in: height 0") << s << "6100001 200 3" << "6100001.000\t2000200.000 \t0.000 " << 1;
+
+    // Equal central meridians: only the false values and notations differ.
+    s = Settings(kC2, k47_1);
+    QTest::newRow("63 (C2) to 47(1)") << s << "6543210.12 250000" << "343210.120\t1250000.000 \t0.000 " << 1;
+    s = Settings(k47_1, kC2);
+    QTest::newRow("47(1) to 63 (C2)") << s << "343210.12 1250000" << "6543210.120\t2250000.000 \t0.000 " << 1;
+    s = Settings(kP1, k53_2);
+    QTest::newRow("63 (P1) to 53(2)") << s << "6543210 250000 7" << "643210.000\t2250000.000 \t7.000 " << 1;
+
+    s = Settings(kZone7, kZone7);
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    QTest::newRow("42(zone7), full") << s << "P1 6543210.12 7412345.678 123.4"
+                                     << "P1\t6543210.120\t7412345.678 \t123.400 " << 1;
+    s.xyOut = XYNotation::Standard;
+    QTest::newRow("42(zone7), standard") << s << "P1 6543210.12 412345.678 123.4"
+                                         << "P1\t6543210.120\t412345.678 \t123.400 " << 1;
+
+    // Geodetic into itself, each output notation.
+    s = Settings(kKras, kKras);
+    s.anglesIn = AnglesIn::Degrees;
+    s.anglesOut = AnglesOut::Dms;
+    QTest::newRow("degrees in: 55.5 is 55°30'")
+        << s << "55.5 37.25 150" << "55°30'00.00000\t37°15'00.00000\t150.000 " << 1;
+    s.anglesOut = AnglesOut::PackedDms;
+    QTest::newRow("packed out") << s << "55.5 37.25" << "55.3000000000\t37.1500000000\t0.000 " << 1;
+    s.anglesIn = AnglesIn::PackedDms;
+    s.anglesOut = AnglesOut::Degrees;
+    QTest::newRow("packed in, degrees out") << s << "55.3 37.15" << "55.5000000\t37.2500000\t0.000 " << 1;
+}
+
+void TestConversion::lines()
+{
+    QFETCH(ConversionSettings, settings);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, points);
+
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf(input), settings, prompter);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(r.output, Crlf(output));
+    QCOMPARE(r.points, points);
+    QVERIFY(prompter.questions.isEmpty());
+}
+
+void TestConversion::extraLines()
+{
+    ConversionSettings s = Settings(kC2, kC2);
+    s.extraLines = QStringLiteral("2");
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("6100001 200\nX\n6100003 400"), s, prompter);
+    QCOMPARE(r.output, Crlf("6100001.000\t2000200.000 \t0.000 \n\n\n\n6100003.000\t2000400.000 \t0.000 \n\n"));
+}
+
+void TestConversion::stopsAtUnreadableLine()
+{
+    ConversionSettings s = Settings(kC2, kC2);
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("6100001 200\n\n5-6 7\n6100008 900"), s, prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 3);
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("«5-6»")), qPrintable(r.stop->reason));
+    // What was written stays, with the failing line's break.
+    QCOMPARE(r.output, Crlf("6100001.000\t2000200.000 \t0.000 \n\n"));
+    QCOMPARE(r.points, 1);
+}
+
+void TestConversion::questionAnsweredNo()
+{
+    ScriptedPrompter prompter({false});
+    const ConversionResult r = RunConversion(Crlf("6543210 2250000\n6543210 4250000\n6100001 200"),
+                                             Settings(kC2, kC2), prompter);
+    QCOMPARE(prompter.questions.size(), 1);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 2);
+    QVERIFY(r.stop->reason.contains(QStringLiteral("«Нет»")));
+    QCOMPARE(r.output, Crlf("6543210.000\t2250000.000 \t0.000 \n"));
+}
+
+void TestConversion::yesConvertsTheRest()
+{
+    ScriptedPrompter prompter({true});
+    const ConversionResult r = RunConversion(Crlf("6543210 4250000\n6543210 5250000"),
+                                             Settings(kC2, kC2), prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(prompter.questions.size(), 1);
+    QCOMPARE(r.output, Crlf("6543210.000\t2250000.000 \t0.000 \n6543210.000\t2250000.000 \t0.000 "));
+}
+
+void TestConversion::extraLinesNotANumber()
+{
+    ConversionSettings s = Settings(kC2, kC2);
+    s.extraLines = QString();
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("6100001 200\n6100003 400"), s, prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 1);
+    QCOMPARE(r.output, Crlf("6100001.000\t2000200.000 \t0.000 "));
+}
+
+void TestConversion::userSystemWithoutTypeAndGeodetic()
+{
+    ConversionSettings s = Settings(20, kKras);
+    s.users.first = UserSystem{QStringLiteral("Без типа"), {0, 140400, 500000, ProjType::None, 7, 0}};
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("\n6543210 412345"), s, prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 2);
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("без типа проекции")), qPrintable(r.stop->reason));
+    QCOMPARE(r.output, Crlf("\n"));
+}
+
+void TestConversion::noLimitOnLength()
+{
+    // Before, a run ended silently after line 32767.
+    const int count = 40000;
+    QString input;
+    for (int i = 1; i <= count; ++i)
+        input += QStringLiteral("P%1 %1 2\r\n").arg(6000000 + i);
+    ConversionSettings s = Settings(kC2, kC2);
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(input, s, prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.points, count);
+    QVERIFY(r.output.endsWith(QStringLiteral("P6040000\t6040000.000\t2000002.000 \t0.000 \r\n")));
+}
+
+QTEST_APPLESS_MAIN(TestConversion)
 #include "tst_conversion.moc"

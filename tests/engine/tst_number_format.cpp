@@ -1,4 +1,147 @@
+#include "engine/number_format.h"
+#include "text/numbers.h"
+
 #include <QTest>
-class T : public QObject { Q_OBJECT private Q_SLOTS: void a() {} };
-QTEST_APPLESS_MAIN(T)
+
+using namespace kvadrel;
+
+class TestNumberFormat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatByPattern_data();
+    void formatByPattern();
+    void patternsInUse_data();
+    void patternsInUse();
+    void packedDmsToText_data();
+    void packedDmsToText();
+    void packedDmsToDeg_data();
+    void packedDmsToDeg();
+    void degToPackedDms_data();
+    void degToPackedDms();
+};
+
+void TestNumberFormat::formatByPattern_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("X") << 6543210.12 << "0.##0" << kPoint << "6543210.120";
+    QTest::newRow("Y with blank") << 412345.678 << "0.##0 " << kPoint << "412345.678 ";
+    QTest::newRow("comma") << 412345.678 << "0.##0 " << kComma << "412345,678 ";
+    QTest::newRow("small") << 0.5 << "0.##0" << kPoint << "0.500";
+    QTest::newRow("negative") << -12.3456 << "0.##0" << kPoint << "-12.346";
+    QTest::newRow("negative rounding to zero") << -0.0004 << "0.##0" << kPoint << "0.000";
+    QTest::newRow("negative zero") << -0.0 << "0#" << kPoint << "00";
+    QTest::newRow("two digits") << 5.0 << "0#" << kPoint << "05";
+    QTest::newRow("three digits in 0#") << 123.0 << "0#" << kPoint << "123";
+    QTest::newRow("round up at last place") << 0.0005 << "0.##0" << kPoint << "0.001";
+    QTest::newRow("exact tie to even, down") << 0.125 << "0.#0" << kPoint << "0.12";
+    QTest::newRow("exact tie to even, up") << 0.375 << "0.#0" << kPoint << "0.38";
+    QTest::newRow("exact tie without decimals") << 2.5 << "0#" << kPoint << "02";
+    QTest::newRow("carry into integer") << 9.9996 << "0.##0" << kPoint << "10.000";
+    QTest::newRow("seconds") << 3.0 << "0#.####0" << kPoint << "03.00000";
+    QTest::newRow("optional digits dropped") << 1.5 << "0.0##" << kPoint << "1.5";
+    QTest::newRow("optional digit kept") << 1.25 << "0.0##" << kPoint << "1.25";
+}
+
+void TestNumberFormat::formatByPattern()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QChar, decimal);
+    QFETCH(QString, text);
+    QCOMPARE(FormatByPattern(value, pattern, decimal), text);
+}
+
+void TestNumberFormat::patternsInUse_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("decimal degrees") << 55.5 << 0 << "55.5000000";
+    QTest::newRow("decimal degrees, one digit") << 5.25 << 0 << "05.2500000";
+    QTest::newRow("packed DMS, ten decimals") << 55.3 << 1 << "55.3000000000";
+    QTest::newRow("waypoint angle") << 37.5 << 2 << "37.500000";
+}
+
+void TestNumberFormat::patternsInUse()
+{
+    QFETCH(double, value);
+    QFETCH(int, which);
+    QFETCH(QString, text);
+    const NumberPattern *p[] = {&patterns::kDegrees, &patterns::kPackedDms, &patterns::kWaypointAngle};
+    QCOMPARE(FormatByPattern(value, *p[which], kPoint), text);
+}
+
+void TestNumberFormat::packedDmsToText_data()
+{
+    QTest::addColumn<double>("packed");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("seconds with fraction") << 55.30155 << kPoint << "55°30'15.50000";
+    QTest::newRow("leading zeros") << 5.0503 << kPoint << "05°05'03.00000";
+    QTest::newRow("whole minute held low") << 55.3 << kPoint << "55°30'00.00000";
+    QTest::newRow("comma") << 55.30155 << kComma << "55°30'15,50000";
+    QTest::newRow("whole degree") << 39.0 << kPoint << "39°00'00.00000";
+    QTest::newRow("packed 39.00000000001") << 39.00000000001 << kPoint << "39°00'00.00000";
+    QTest::newRow("negative: every part negative") << -55.30155 << kPoint << "-55°-30'-15.50000";
+    // Before, a negative whole minute came out as 29 minutes and -100 seconds.
+    QTest::newRow("negative whole minute held high") << -55.3 << kPoint << "-55°-30'00.00000";
+}
+
+void TestNumberFormat::packedDmsToText()
+{
+    QFETCH(double, packed);
+    QFETCH(QChar, decimal);
+    QFETCH(QString, text);
+    QCOMPARE(PackedDmsToText(packed, decimal), text);
+}
+
+void TestNumberFormat::packedDmsToDeg_data()
+{
+    QTest::addColumn<double>("packed");
+    QTest::addColumn<double>("degrees");
+
+    QTest::newRow("whole minute held low") << 55.3 << 55.5;
+    QTest::newRow("seconds") << 55.30155 << 55.0 + 30.0 / 60 + 15.5 / 3600;
+    // Before, -37.15 was read as -37°15'40": the whole-minute carry missed
+    // negative angles.
+    QTest::newRow("negative whole minute") << -37.15 << -37.25;
+    QTest::newRow("zero") << 0.0 << 0.0;
+}
+
+void TestNumberFormat::packedDmsToDeg()
+{
+    QFETCH(double, packed);
+    QFETCH(double, degrees);
+    QVERIFY2(std::abs(PackedDmsToDeg(packed) - degrees) < 1e-12,
+             qPrintable(QString::number(PackedDmsToDeg(packed), 'g', 17)));
+}
+
+void TestNumberFormat::degToPackedDms_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("packed");
+
+    QTest::newRow("55.5") << 55.5 << 55.3;
+    QTest::newRow("37.25") << 37.25 << 37.15;
+    QTest::newRow("seconds") << 55.0 + 30.0 / 60 + 15.5 / 3600 << 55.30155;
+    QTest::newRow("negative") << -37.25 << -37.15;
+}
+
+void TestNumberFormat::degToPackedDms()
+{
+    QFETCH(double, degrees);
+    QFETCH(double, packed);
+    // Rounded to 15 digits, the packed value is the nearest double of its text.
+    QCOMPARE(DegToPackedDms(degrees), packed);
+}
+
+QTEST_APPLESS_MAIN(TestNumberFormat)
 #include "tst_number_format.moc"
