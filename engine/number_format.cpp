@@ -11,7 +11,7 @@ namespace kvadrel {
 void AppendByPattern(QString &out, double value, const NumberPattern &pattern, QChar decimal)
 {
     // A double written with a few decimals never needs more than this.
-    std::array<char, 400> buf{};
+    std::array<char, 400> buf; // to_chars fills it
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                    std::chars_format::fixed, pattern.decimals);
     if (res.ec != std::errc()) {

@@ -26,7 +26,9 @@ bool IsBlankOrTabs(QStringView text) noexcept
 
 LineTaken ReadStr(QStringView text, qsizetype from) noexcept
 {
-    const qsizetype cr = text.indexOf(u"\r\n", from);
+    qsizetype cr = text.indexOf(u'\r', from);
+    while (cr >= 0 && (cr + 1 >= text.size() || text[cr + 1] != u'\n'))
+        cr = text.indexOf(u'\r', cr + 1);
     if (cr < 0)
         return {TrimBlanks(text.sliced(from)), text.size() + 1};
     return {TrimBlanks(text.sliced(from, cr - from)), cr + 2};

@@ -24,12 +24,14 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
     if (text.isEmpty() || text.size() > kMaxNumberLength)
         return std::nullopt;
 
-    std::array<char, kMaxNumberLength + 1> buf{};
+    // The digits in full form for from_chars: "-.5" as "-0.5".
+    std::array<char, kMaxNumberLength + 2> buf; // filled up to n below
     qsizetype n = 0;
     qsizetype i = 0;
-    if (text[0] == u'-')
-        buf[n++] = '-', ++i;
-
+    if (text[0] == u'-') {
+        buf[n++] = '-';
+        ++i;
+    }
     bool seenSeparator = false;
     bool seenDigit = false;
     for (; i < text.size(); ++i) {
@@ -38,6 +40,8 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
             buf[n++] = static_cast<char>(c.unicode());
             seenDigit = true;
         } else if ((c == decimal || c == alsoDecimal) && !seenSeparator) {
+            if (!seenDigit)
+                buf[n++] = '0';
             buf[n++] = '.';
             seenSeparator = true;
         } else {
@@ -47,21 +51,9 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
     if (!seenDigit)
         return std::nullopt;
 
-    // from_chars does not take a leading "-" before "." alone nor a bare ".5"
-    // in every library, so write the digits out in full form first.
-    std::array<char, kMaxNumberLength + 3> full{};
-    qsizetype m = 0;
-    qsizetype j = 0;
-    if (buf[0] == '-')
-        full[m++] = '-', ++j;
-    if (buf[j] == '.')
-        full[m++] = '0';
-    for (; j < n; ++j)
-        full[m++] = buf[j];
-
     double value = 0;
-    const auto [end, ec] = std::from_chars(full.data(), full.data() + m, value);
-    if (ec != std::errc() || end != full.data() + m)
+    const auto [end, ec] = std::from_chars(buf.data(), buf.data() + n, value);
+    if (ec != std::errc() || end != buf.data() + n)
         return std::nullopt;
     return value;
 }

@@ -23,25 +23,32 @@ QString WithCrLf(QStringView text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);
+    qsizetype runStart = 0; // characters since the last line end, copied in one go
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += u"\r\n";
-        } else if (c == u'\n') {
-            out += u"\r\n";
-        } else {
-            out += c;
-        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out += text.sliced(runStart, i - runStart);
+        out += u"\r\n";
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        runStart = i + 1;
     }
+    out += text.sliced(runStart);
     return out;
 }
 
 QString WithLf(QStringView text)
 {
-    QString out = text.toString();
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString out;
+    out.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype cr = text.indexOf(u"\r\n"); cr >= 0; cr = text.indexOf(u"\r\n", runStart)) {
+        out += text.sliced(runStart, cr - runStart);
+        out += u'\n';
+        runStart = cr + 2;
+    }
+    out += text.sliced(runStart);
     return out;
 }
 
