@@ -29,8 +29,8 @@ case "${1:-}" in
   run)
     install_missing
     build
-    ./build/bin/kvadrel-convert --from "63 (C2)" --to "47(1)" \
-      --layout-in nxyh --layout-out nxyh examples/points-63C2.txt
+    ./build/bin/kvadrel-convert --from "42(zone7)" --to "WGS-84" \
+      --layout-in nxyh --layout-out nxyh examples/points-42zone7.txt
     ;;
   test)
     install_missing

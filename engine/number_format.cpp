@@ -74,38 +74,7 @@ QString FormatByPattern(double value, QStringView pattern, QChar decimal)
     return FormatByPattern(value, ParsePattern(text), decimal);
 }
 
-namespace {
-
-constexpr double kMinutesPerDegree = 60;
-constexpr double kSecondsPerMinute = 60;
-constexpr double kPackedMinutesScale = 100;   // minutes stand in the first two decimals
-constexpr double kPackedSecondsScale = 10000; // seconds stand from the third decimal on
-// Seconds this close to 100 in packed form are a whole minute that binary
-// floating point holds a hair too low (55.3 is 55.29999...).
-constexpr double kWholeMinuteTolerance = 0.00001; // packed seconds
-
-// Packed seconds a hair off 100 are a whole minute that binary floating point
-// holds a hair short; the minute is carried. A negative angle, whose parts are
-// all negative, is carried the same way toward minus.
-void CarryWholeMinute(double &minutes, double &seconds) noexcept
-{
-    if (std::abs(std::abs(seconds) - kPackedMinutesScale) <= kWholeMinuteTolerance) {
-        const double sign = seconds < 0 ? -1 : 1;
-        seconds -= sign * kPackedMinutesScale;
-        minutes += sign;
-    }
-}
-
-} // namespace
-
-double PackedDmsToDeg(double packed) noexcept
-{
-    const double d = std::trunc(packed);
-    double m = std::trunc((packed - d) * kPackedMinutesScale);
-    double s = ((packed - d) - m / kPackedMinutesScale) * kPackedSecondsScale;
-    CarryWholeMinute(m, s);
-    return d + (m + s / kSecondsPerMinute) / kMinutesPerDegree;
-}
+using namespace geodesy;
 
 double DegToPackedDms(double degrees) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geodesy/angles.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -65,7 +67,7 @@ QString FormatByPattern(double value, QStringView pattern, QChar decimal);
 // Packed DMS: an angle held as dd.mmssss, whole degrees, two digits of minutes
 // after the point and the seconds scaled by 1/10000; every part of a negative
 // angle is negative.
-double PackedDmsToDeg(double packed) noexcept;      // packed DMS -> decimal degrees
+using geodesy::PackedDmsToDeg;                   // packed DMS -> decimal degrees
 double DegToPackedDms(double degrees) noexcept;     // decimal degrees -> packed DMS
 QString PackedDmsToText(double packed, QChar decimal); // e.g. 55°30'15.50000
 

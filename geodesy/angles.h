@@ -1,0 +1,61 @@
+#pragma once
+
+// Angles in packed DMS: one double dd.mmssss holding whole degrees, then two
+// digits of minutes after the point and the seconds scaled by 1/10000
+// (55°30'15.5" is 55.30155). Every part of a negative angle is negative.
+// Latitudes and longitudes travel between the methods in this form.
+
+#include <cmath>
+
+namespace kvadrel::geodesy {
+
+inline constexpr double kDegreesPerRadian = 57.2957795131;
+
+inline constexpr double kMinutesPerDegree = 60;
+inline constexpr double kSecondsPerMinute = 60;
+inline constexpr double kPackedMinutesScale = 100;   // minutes stand in the first two decimals
+inline constexpr double kPackedSecondsScale = 10000; // seconds stand from the third decimal on
+// Packed seconds this close to 100 are a whole minute that binary floating
+// point holds a hair short (55.29 is 55.28999...).
+inline constexpr double kWholeMinuteTolerance = 0.00001; // packed seconds
+
+// Carries a whole minute held a hair short: seconds within the tolerance of
+// 100 (of -100 for a negative angle) become 0 and the minutes gain one.
+inline void CarryWholeMinute(double &minutes, double &seconds) noexcept
+{
+    if (std::abs(std::abs(seconds) - kPackedMinutesScale) <= kWholeMinuteTolerance) {
+        const double sign = seconds < 0 ? -1 : 1;
+        seconds -= sign * kPackedMinutesScale;
+        minutes += sign;
+    }
+}
+
+// packed DMS -> decimal degrees
+inline double PackedDmsToDeg(double packed) noexcept
+{
+    const double d = std::trunc(packed);
+    double m = std::trunc((packed - d) * kPackedMinutesScale);
+    double s = ((packed - d) - m / kPackedMinutesScale) * kPackedSecondsScale;
+    CarryWholeMinute(m, s);
+    return d + (m + s / kSecondsPerMinute) / kMinutesPerDegree;
+}
+
+// packed DMS -> radians
+inline double PackedDmsToRad(double packed) noexcept
+{
+    return PackedDmsToDeg(packed) / kDegreesPerRadian;
+}
+
+// radians -> packed DMS, truncated: no rounding and no carry, so an angle a
+// hair below a whole minute gives the previous minute and 59.999... seconds.
+inline double RadToPackedDms(double radians) noexcept
+{
+    const double d = radians * kDegreesPerRadian;
+    const double whole = std::trunc(d);
+    const double minutes = (d - whole) * kMinutesPerDegree;
+    const double m = std::trunc(minutes);
+    const double s = (minutes - m) * kSecondsPerMinute;
+    return whole + m / kPackedMinutesScale + s / kPackedSecondsScale;
+}
+
+} // namespace kvadrel::geodesy

@@ -1,0 +1,179 @@
+// Conversions that pass through the projections and datum shifts, end to end
+// through RunConversion.
+
+#include "engine/conversion.h"
+#include "geodesy/angles.h"
+#include "scripted_prompter.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace kvadrel;
+
+namespace {
+
+constexpr int kZone7 = 10;
+constexpr int kZone8 = 11;
+constexpr int kKras = 12;
+constexpr int kWgs = 13;
+
+ConversionSettings Settings(int source, int target, Layout layout = Layout::XYH)
+{
+    ConversionSettings s;
+    s.source = source;
+    s.target = target;
+    s.layoutIn = layout;
+    s.layoutOut = layout;
+    return s;
+}
+
+ConversionResult Run(const QString &line, const ConversionSettings &s)
+{
+    ScriptedPrompter prompter({true, true});
+    return RunConversion(line, s, prompter);
+}
+
+// A point of the list in each system's own input notation: a geodetic system
+// takes packed DMS, a grid system the full notation.
+QList<double> Numbers(const QString &line)
+{
+    QList<double> numbers;
+    for (const QString &field : line.split(u'\t'))
+        numbers << field.trimmed().toDouble();
+    return numbers;
+}
+
+} // namespace
+
+class TestChain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void references_data();
+    void references();
+    void everyPairConverts();
+    void roundTrips_data();
+    void roundTrips();
+};
+
+void TestChain::references_data()
+{
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    ConversionSettings s = Settings(kZone7, kWgs, Layout::NameXYH);
+    QTest::newRow("42(zone7) to WGS-84, the road of one conversion")
+        << s << "P1 6181234.567 7412345.678 150" << "P1\t55°44'44.45431\t37°36'08.63335\t162.184 ";
+    s.anglesOut = AnglesOut::PackedDms;
+    QTest::newRow("42(zone7) to WGS-84, packed")
+        << s << "P1 6181234.567 412345.678 150" << "P1\t55.4444454305\t37.3608633348\t162.184 ";
+    s = Settings(kZone7, kKras);
+    s.anglesOut = AnglesOut::PackedDms;
+    QTest::newRow("42(zone7) to BLH(Kras): height kept")
+        << s << "6181234.567 7412345.678 150" << "55.4444338068\t37.3615285252\t150.000 ";
+    s = Settings(kZone7, kZone8);
+    QTest::newRow("zone 7 into zone 8") << s << "6181234.567 7412345.678" << "6205160.747\t8035999.572 \t0.000 ";
+    s = Settings(kKras, kWgs);
+    s.anglesIn = AnglesIn::Degrees;
+    QTest::newRow("BLH(Kras) in degrees to WGS-84: 55.75 is 55°45'")
+        << s << "55.75 37.5 0" << "55°45'00.10983\t37°29'53.34129\t12.309 ";
+    s.anglesIn = AnglesIn::PackedDms;
+    QTest::newRow("BLH(Kras) packed to WGS-84") << s << "55.45 37.3 0" << "55°45'00.10983\t37°29'53.34129\t12.309 ";
+    s = Settings(kWgs, kZone7);
+    s.anglesIn = AnglesIn::PackedDms;
+    QTest::newRow("WGS-84 to 42(zone7)")
+        << s << "55.44444543055 37.36086333481 162.18438" << "6181234.566\t7412345.678 \t150.000 ";
+    s = Settings(kWgs, kKras);
+    s.anglesIn = AnglesIn::PackedDms;
+    s.anglesOut = AnglesOut::PackedDms;
+    QTest::newRow("WGS-84 to BLH(Kras)")
+        << s << "55.44444543055 37.36086333481 162.18438" << "55.4444338083\t37.3615285256\t150.000 ";
+    s = Settings(kKras, kZone7);
+    s.anglesIn = AnglesIn::Degrees;
+    QTest::newRow("BLH(Kras) in degrees to 42(zone7)") << s << "55.75 37.62" << "6181699.088\t7413344.620 \t0.000 ";
+    s.target = kZone8;
+    QTest::newRow("BLH(Kras) in degrees to 42(zone8)") << s << "55.75 37.62" << "6205537.948\t8037037.631 \t0.000 ";
+    s = Settings(kWgs, kWgs);
+    s.anglesIn = AnglesIn::Degrees;
+    s.anglesOut = AnglesOut::Degrees;
+    QTest::newRow("WGS-84 into itself") << s << "55.75 37.62 10" << "55.7500000\t37.6200000\t10.000 ";
+}
+
+void TestChain::references()
+{
+    QFETCH(ConversionSettings, settings);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const ConversionResult r = Run(input, settings);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(r.output, output);
+}
+
+// Every pair of built-in systems converts a point of their common region,
+// and the numbers that come out are finite.
+void TestChain::everyPairConverts()
+{
+    // Moscow region in each system: from BLH(Kras) packed 55°45', 37°30'.
+    for (int source = 0; source < kBuiltinSystemCount; ++source) {
+        ConversionSettings toSource = Settings(kKras, source);
+        toSource.anglesIn = AnglesIn::PackedDms;
+        toSource.anglesOut = AnglesOut::PackedDms;
+        const ConversionResult start = Run(QStringLiteral("55.45 37.3 100"), toSource);
+        QVERIFY(!start.stop);
+
+        for (int target = 0; target < kBuiltinSystemCount; ++target) {
+            ConversionSettings s = Settings(source, target);
+            s.anglesIn = AnglesIn::PackedDms;
+            s.xyIn = XYNotation::Standard;
+            const ConversionResult r = Run(start.output, s);
+            const QByteArray pair = QByteArray::number(source) + " -> " + QByteArray::number(target);
+            QVERIFY2(!r.stop, pair + ": " + (r.stop ? r.stop->reason.toUtf8() : QByteArray()));
+            QCOMPARE(r.points, 1);
+            QVERIFY2(!r.output.contains(u"nan") && !r.output.contains(u"inf"), pair.constData());
+        }
+    }
+}
+
+void TestChain::roundTrips_data()
+{
+    QTest::addColumn<int>("there");
+    QTest::addColumn<double>("tolerance");
+
+    // Metres of X and Y, after going to `there` and back from 42(zone7), for
+    // a point 1.5° west of 39° E. Systems whose meridians are far from the
+    // point lose accuracy in the series.
+    QTest::newRow("63 (P3)") << 6 << 0.002;
+    QTest::newRow("63 (P2)") << 5 << 0.003;
+    QTest::newRow("42(zone8)") << 11 << 0.25;
+    QTest::newRow("BLH(Kras)") << 12 << 0.002;
+    QTest::newRow("WGS-84") << 13 << 0.002;
+    QTest::newRow("M64") << 3 << 0.25;
+}
+
+void TestChain::roundTrips()
+{
+    QFETCH(int, there);
+    QFETCH(double, tolerance);
+
+    const QString start = QStringLiteral("6181234.567 7404321.5 120");
+    ConversionSettings out = Settings(kZone7, there);
+    out.anglesOut = AnglesOut::PackedDms;
+    const ConversionResult a = Run(start, out);
+    QVERIFY(!a.stop);
+
+    ConversionSettings back = Settings(there, kZone7);
+    back.anglesIn = AnglesIn::PackedDms;
+    const ConversionResult b = Run(a.output, back);
+    QVERIFY(!b.stop);
+
+    const QList<double> p = Numbers(b.output);
+    QVERIFY2(std::abs(p[0] - 6181234.567) <= tolerance, qPrintable(b.output));
+    QVERIFY2(std::abs(p[1] - 7404321.5) <= tolerance, qPrintable(b.output));
+    QVERIFY2(std::abs(p[2] - 120) <= 0.002, qPrintable(b.output));
+}
+
+QTEST_APPLESS_MAIN(TestChain)
+#include "tst_chain.moc"
