@@ -2,6 +2,7 @@
 
 #include "engine/chain.h"
 #include "engine/grid_input.h"
+#include "engine/text_buffer.h"
 #include "engine/writers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
@@ -27,7 +28,7 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
                                Prompter &prompter)
 {
     ConversionResult result;
-    QString &out = result.output;
+    TextBuffer out;
 
     const bool nameFirst = settings.layoutIn == Layout::NameXYH;
     const int maxNumbers = settings.layoutIn == Layout::XY ? 2 : 3;
@@ -35,10 +36,12 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
     const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut,
                               settings.anglesOut, settings.decimal};
 
-    // The pane's text without blanks at its ends, then a blank and CR LF, so
-    // that the last line ends with CR LF like the others.
-    QString text = TrimBlanks(input).toString();
-    text += u" \r\n";
+    // The pane's text without blanks at its ends. It is read as if a blank
+    // and CR LF followed, so that its last line ends like the others; that
+    // tail is never written out, only counted.
+    const QStringView text = TrimBlanks(input);
+    constexpr qsizetype kTail = 3; // " \r\n"
+    const qsizetype textEnd = text.size() + kTail;
     out.reserve(text.size() + text.size() / 4);
 
     const ChainSystems systems{SystemAt(settings.source, settings.users),
@@ -62,14 +65,15 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
     qint64 lineNo = 0;
     const auto stop = [&](QString reason) {
         result.stop = ConversionStop{lineNo, std::move(reason)};
+        result.output = out.take();
         return std::move(result);
     };
 
-    while (pos < text.size()) {
+    while (pos < textEnd) {
         if (lineNo >= 1)
             out += kCrLf;
         const LineTaken taken = ReadStr(text, pos);
-        pos = taken.next;
+        pos = taken.next > text.size() ? textEnd : taken.next;
         ++lineNo;
 
         QStringView line = taken.line;
@@ -87,8 +91,10 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         const Outcome<PointFields> fields = RadStr1(line, nameFirst, settings.decimal, maxNumbers);
         if (!fields.ok())
             return stop(fields.error());
-        if (nameFirst)
-            name = fields->name;
+        if (nameFirst) {
+            name.resize(0); // keeps the buffer: no allocation per line
+            name += fields->name;
+        }
         ChainPoint point;
         if (fields->count >= 1)
             point.x = fields->numbers[0];
@@ -128,6 +134,7 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
             out += kCrLf;
         ++result.points;
     }
+    result.output = out.take();
     return result;
 }
 

@@ -76,7 +76,12 @@ Question ZoneQuestion(int zonePart, bool lastItem)
 
 } // namespace
 
-GridInputCheck::GridInputCheck(GridSource source) : source_(std::move(source)) {}
+GridInputCheck::GridInputCheck(GridSource source)
+    : source_(std::move(source)),
+      m64_(source_.itemText == u"M64"),
+      lastItem_(source_.position == source_.itemCount - 1)
+{
+}
 
 GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
 {
@@ -84,12 +89,11 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
         return {false, x, y, QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint))};
     const int zonePart = int(std::trunc(y / kZoneMillions)) * int(kZoneMillions);
 
-    const bool lastItem = source_.position == source_.itemCount - 1;
-    if (!lastItem) {
+    if (!lastItem_) {
         if (source_.shortX)
             source_.system.XOffset = kShortXMillions;
 
-        const bool m64 = source_.itemText == u"M64";
+        const bool m64 = m64_;
         const bool ownOffset = source_.system.XOffset != 0;
         QString hint;
         if (!m64 && source_.position < kBuiltinSystemCount && !ownOffset && !digitsAccepted_
@@ -107,7 +111,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
     }
 
     if (zonePart != 0 && zonePart != source_.system.Zone * int(kZoneMillions) && !zoneAccepted_) {
-        const Question q = ZoneQuestion(zonePart, lastItem);
+        const Question q = ZoneQuestion(zonePart, lastItem_);
         if (!q.text.isEmpty()) {
             zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
             if (!zoneAccepted_)

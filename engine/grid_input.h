@@ -39,6 +39,8 @@ public:
 
 private:
     GridSource source_;
+    bool m64_ = false;      // the source item is "M64"
+    bool lastItem_ = false; // the source is the last item of its list
     bool digitsAccepted_ = false;
     bool zoneAccepted_ = false;
 };

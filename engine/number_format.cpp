@@ -2,70 +2,147 @@
 
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <charconv>
 #include <cmath>
 
 namespace kvadrel {
 
-void AppendByPattern(QString &out, double value, const NumberPattern &pattern, QChar decimal)
+namespace {
+
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr int kMaxFastDecimals = 22; // 5^22 < 2^52, so mantissa times 5^d stays below 2^105
+
+constexpr std::array<std::uint64_t, kMaxFastDecimals + 1> Powers5()
 {
-    // A double written with a few decimals never needs more than this.
-    std::array<char, 400> buf; // to_chars fills it
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed, pattern.decimals);
-    if (res.ec != std::errc()) {
-        out += QLatin1StringView("?");
-        return;
-    }
-    const char *p = buf.data();
-    const char *end = res.ptr;
+    std::array<std::uint64_t, kMaxFastDecimals + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}
 
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
+// |value| times 10^decimals rounded to an integer, exact ties to even, from the
+// exact binary value; nullopt when it does not fit 64 bits (the caller then
+// takes the general path).
+std::optional<std::uint64_t> ScaledRound(double value, int decimals) noexcept
+{
+    if (decimals < 0 || decimals > kMaxFastDecimals || !std::isfinite(value))
+        return std::nullopt;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased == 0 && mantissa == 0)
+        return 0;
+    if (biased != 0)
+        mantissa |= std::uint64_t(1) << 52;
+    // |value| = mantissa * 2^e, so |value| * 10^d = mantissa * 5^d * 2^(e + d).
+    const int e = (biased == 0 ? 1 : biased) - 1075;
+    static constexpr auto kPowers5 = Powers5();
+    Uint128 n = static_cast<Uint128>(mantissa) * kPowers5[std::size_t(decimals)];
+    const int shift = e + decimals;
+    if (shift >= 0) {
+        if (shift >= 64 || (n >> (64 - shift)) != 0)
+            return std::nullopt;
+        n <<= shift;
+    } else {
+        const int k = -shift;
+        if (k >= 127)
+            return 0; // far below half a unit
+        const Uint128 q = n >> k;
+        const Uint128 rem = n - (q << k);
+        const Uint128 half = static_cast<Uint128>(1) << (k - 1);
+        n = q + ((rem > half || (rem == half && (q & 1) != 0)) ? 1 : 0);
     }
-    const char *point = p;
-    while (point < end && *point != '.')
-        ++point;
-    if (*p < '0' || *p > '9') { // "nan", "inf"
-        out += QLatin1StringView(buf.data(), end - buf.data());
-        return;
-    }
+    if ((n >> 64) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(n);
+}
 
+// Writes the pattern's text for a value given by its sign and its digits: the
+// integer part, then `decimals` digits of fraction.
+void AppendDigits(TextBuffer &out, bool negative, const char *digits, qsizetype integerDigits,
+                  const NumberPattern &pattern, QChar decimal)
+{
     // Digits of the fraction that are written: the fixed ones, then the
     // optional ones while they are not trailing zeros.
-    const char *fraction = point < end ? point + 1 : end;
-    qsizetype shown = end - fraction;
+    const char *fraction = digits + integerDigits;
+    qsizetype shown = pattern.decimals;
     while (shown > pattern.fixedDecimals && fraction[shown - 1] == '0')
         --shown;
 
-    if (negative) {
-        bool allZero = true;
-        for (const char *q = p; q < end; ++q)
-            allZero = allZero && (*q == '0' || *q == '.');
-        if (!allZero)
-            out += u'-';
-    }
-    const qsizetype integerDigits = point - p;
+    std::array<char16_t, 448> text; // built here and appended once
+    std::size_t n = 0;
+    if (negative)
+        text[n++] = u'-';
     for (qsizetype pad = integerDigits; pad < pattern.minIntegerDigits; ++pad)
-        out += u'0';
+        text[n++] = u'0';
     // A pattern without a "0" in its integer part writes no lone zero.
-    if (!(pattern.minIntegerDigits == 0 && integerDigits == 1 && *p == '0'))
-        out += QLatin1StringView(p, integerDigits);
-    if (shown > 0) {
-        out += decimal;
-        out += QLatin1StringView(fraction, shown);
+    if (!(pattern.minIntegerDigits == 0 && integerDigits == 1 && digits[0] == '0')) {
+        for (qsizetype i = 0; i < integerDigits; ++i)
+            text[n++] = char16_t(digits[i]);
     }
-    out += QStringView(pattern.suffix.data(), qsizetype(pattern.suffix.size()));
+    if (shown > 0) {
+        text[n++] = decimal.unicode();
+        for (qsizetype i = 0; i < shown; ++i)
+            text[n++] = char16_t(fraction[i]);
+    }
+    for (const char16_t c : pattern.suffix)
+        text[n++] = c;
+    out += QStringView(text.data(), qsizetype(n));
+}
+
+} // namespace
+
+void AppendByPattern(TextBuffer &out, double value, const NumberPattern &pattern, QChar decimal)
+{
+    const int decimals = pattern.decimals;
+    if (const auto scaled = ScaledRound(value, decimals)) {
+        // The digits of the scaled integer, with leading zeros so that one
+        // stands before the point.
+        std::array<char, 48> digits;
+        const int pad = decimals + 1;
+        std::fill_n(digits.begin(), pad, '0');
+        char *end = std::to_chars(digits.data() + pad, digits.data() + digits.size(), *scaled).ptr;
+        const qsizetype written = end - (digits.data() + pad);
+        const qsizetype missing = std::max<qsizetype>(0, pad - written);
+        const char *first = digits.data() + pad - missing;
+        const qsizetype total = end - first;
+        AppendDigits(out, std::signbit(value) && *scaled != 0, first, total - decimals, pattern, decimal);
+        return;
+    }
+
+    // Large or non-finite values: the library's exact fixed notation.
+    std::array<char, 400> buf;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::abs(value),
+                                   std::chars_format::fixed, decimals);
+    if (res.ec != std::errc() || !std::isfinite(value)) {
+        if (std::isinf(value) && value < 0)
+            out += u'-';
+        for (const char *c = buf.data(); res.ec == std::errc() && c < res.ptr; ++c)
+            out += char16_t(*c);
+        return;
+    }
+    // Drop the point: the digits then split at the integer part.
+    char *point = std::find(buf.data(), res.ptr, '.');
+    const qsizetype integerDigits = point - buf.data();
+    if (point != res.ptr)
+        std::copy(point + 1, res.ptr, point);
+    const char *end = point != res.ptr ? res.ptr - 1 : res.ptr;
+    const bool nonZero = std::any_of(buf.data(), const_cast<char *>(end), [](char c) { return c != '0'; });
+    AppendDigits(out, std::signbit(value) && nonZero, buf.data(), integerDigits, pattern, decimal);
 }
 
 QString FormatByPattern(double value, const NumberPattern &pattern, QChar decimal)
 {
-    QString out;
+    TextBuffer out;
     AppendByPattern(out, value, pattern, decimal);
-    return out;
+    return out.take();
 }
 
 QString FormatByPattern(double value, QStringView pattern, QChar decimal)
@@ -93,7 +170,7 @@ double DegToPackedDms(double degrees) noexcept
     return RoundTo15Digits(d + m / kPackedMinutesScale + s / kPackedSecondsScale);
 }
 
-QString PackedDmsToText(double packed, QChar decimal)
+void AppendPackedDmsText(TextBuffer &text, double packed, QChar decimal)
 {
     double d = std::trunc(packed);
     const double minutes = (packed - d) * kPackedMinutesScale;
@@ -104,14 +181,18 @@ QString PackedDmsToText(double packed, QChar decimal)
         m = 0;
     }
     CarryWholeMinute(m, s);
-    QString text;
-    text.reserve(16);
     AppendByPattern(text, d, patterns::kTwoDigits, decimal);
     text += u'°';
     AppendByPattern(text, m, patterns::kTwoDigits, decimal);
     text += u'\'';
     AppendByPattern(text, s, patterns::kSeconds, decimal);
-    return text;
+}
+
+QString PackedDmsToText(double packed, QChar decimal)
+{
+    TextBuffer text;
+    AppendPackedDmsText(text, packed, decimal);
+    return text.take();
 }
 
 } // namespace kvadrel

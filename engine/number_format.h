@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/text_buffer.h"
 #include "geodesy/angles.h"
 
 #include <QChar>
@@ -60,7 +61,7 @@ inline constexpr NumberPattern kWaypointAngle = ParsePattern(u"00.#####0");
 // binary ties to even), all digits of the integer part padded with zeros to
 // the pattern's minimum, `decimal` as the decimal separator, "-" before a
 // negative value unless it rounds to zero, then the literal suffix.
-void AppendByPattern(QString &out, double value, const NumberPattern &pattern, QChar decimal);
+void AppendByPattern(TextBuffer &out, double value, const NumberPattern &pattern, QChar decimal);
 QString FormatByPattern(double value, const NumberPattern &pattern, QChar decimal);
 QString FormatByPattern(double value, QStringView pattern, QChar decimal);
 
@@ -70,5 +71,6 @@ QString FormatByPattern(double value, QStringView pattern, QChar decimal);
 using geodesy::PackedDmsToDeg;                   // packed DMS -> decimal degrees
 double DegToPackedDms(double degrees) noexcept;     // decimal degrees -> packed DMS
 QString PackedDmsToText(double packed, QChar decimal); // e.g. 55°30'15.50000
+void AppendPackedDmsText(TextBuffer &out, double packed, QChar decimal);
 
 } // namespace kvadrel

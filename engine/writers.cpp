@@ -6,7 +6,7 @@ namespace kvadrel {
 
 namespace {
 
-void AppendAngle(QString &out, double packed, const OutputFormat &format)
+void AppendAngle(TextBuffer &out, double packed, const OutputFormat &format)
 {
     switch (format.angles) {
     case AnglesOut::Degrees:
@@ -17,14 +17,14 @@ void AppendAngle(QString &out, double packed, const OutputFormat &format)
         break;
     case AnglesOut::Dms:
     case AnglesOut::Ozi: // waypoints have a writer of their own
-        out += PackedDmsToText(packed, format.decimal);
+        AppendPackedDmsText(out, packed, format.decimal);
         break;
     }
 }
 
 } // namespace
 
-void AppendGridPoint(QString &out, const QString &name, double x, double y,
+void AppendGridPoint(TextBuffer &out, const QString &name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format)
 {
     if (format.nameOut) {
@@ -41,7 +41,7 @@ void AppendGridPoint(QString &out, const QString &name, double x, double y,
     AppendByPattern(out, y, patterns::kYOrHeight, format.decimal);
 }
 
-void AppendGeodeticPoint(QString &out, const QString &name, double b, double l,
+void AppendGeodeticPoint(TextBuffer &out, const QString &name, double b, double l,
                          const OutputFormat &format)
 {
     if (format.nameOut) {
@@ -53,7 +53,7 @@ void AppendGeodeticPoint(QString &out, const QString &name, double b, double l,
     AppendAngle(out, l, format);
 }
 
-void AppendHeight(QString &out, double h, QChar decimal)
+void AppendHeight(TextBuffer &out, double h, QChar decimal)
 {
     out += u'\t';
     AppendByPattern(out, h, patterns::kYOrHeight, decimal);

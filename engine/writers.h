@@ -2,6 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "engine/settings.h"
+#include "engine/text_buffer.h"
 
 #include <QString>
 
@@ -21,14 +22,14 @@ struct OutputFormat
 // [name TAB] X TAB Y blank, for a grid target: a short X loses 6000000, X
 // loses the target's XOffset, and Y gains the zone number in its millions in
 // the full notation and in every system with an XOffset.
-void AppendGridPoint(QString &out, const QString &name, double x, double y,
+void AppendGridPoint(TextBuffer &out, const QString &name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format);
 
 // [name TAB] B TAB L, for a geodetic target; b and l in packed DMS.
-void AppendGeodeticPoint(QString &out, const QString &name, double b, double l,
+void AppendGeodeticPoint(TextBuffer &out, const QString &name, double b, double l,
                          const OutputFormat &format);
 
 // TAB height blank.
-void AppendHeight(QString &out, double h, QChar decimal);
+void AppendHeight(TextBuffer &out, double h, QChar decimal);
 
 } // namespace kvadrel

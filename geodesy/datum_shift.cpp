@@ -72,9 +72,9 @@ struct Geodetic
 Cartesian ToGeocentric(double b, double l, double h, const Ellipsoid &e) noexcept
 {
     const double sb = std::sin(b);
+    const double cb = std::cos(b);
     const double n = e.a / std::sqrt(1 - e.e2 * sb * sb);
-    return {(n + h) * std::cos(b) * std::cos(l), (n + h) * std::cos(b) * std::sin(l),
-            (e.oneMinusE2 * n + h) * sb};
+    return {(n + h) * cb * std::cos(l), (n + h) * cb * std::sin(l), (e.oneMinusE2 * n + h) * sb};
 }
 
 // The scale applies to the coordinate itself only, not to the rotation terms.

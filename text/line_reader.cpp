@@ -67,7 +67,7 @@ Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, in
     if (nameFirst) {
         while (!IsBlank(scan.at(j)))
             ++j;
-        fields.name = line.first(j).toString();
+        fields.name = line.first(j);
         ++j;
     }
 

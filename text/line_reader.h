@@ -44,7 +44,7 @@ constexpr bool IsNumberChar(QChar c) noexcept
 
 struct PointFields
 {
-    QString name;                   // set only when the line begins with a name
+    QStringView name;               // set only when the line begins with a name; a view into the line
     std::array<double, 3> numbers{}; // x, y, h in the order found
     int count = 0;                  // how many of `numbers` were read
     QString rest;                   // what follows the last number taken

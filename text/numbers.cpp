@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace kvadrel {
 
@@ -24,26 +25,24 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
     if (text.isEmpty() || text.size() > kMaxNumberLength)
         return std::nullopt;
 
-    // The digits in full form for from_chars: "-.5" as "-0.5".
-    std::array<char, kMaxNumberLength + 2> buf; // filled up to n below
-    qsizetype n = 0;
-    qsizetype i = 0;
-    if (text[0] == u'-') {
-        buf[n++] = '-';
-        ++i;
-    }
-    bool seenSeparator = false;
+    const bool negative = text[0] == u'-';
+    qsizetype separatorAt = -1;
     bool seenDigit = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
+    int digitCount = 0;     // significant digits, leading zeros not counted
+    int fractionDigits = 0; // digits after the separator
+    std::uint64_t digitsValue = 0;
+    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
-            buf[n++] = static_cast<char>(c.unicode());
             seenDigit = true;
-        } else if ((c == decimal || c == alsoDecimal) && !seenSeparator) {
-            if (!seenDigit)
-                buf[n++] = '0';
-            buf[n++] = '.';
-            seenSeparator = true;
+            if (digitCount > 0 || c != u'0')
+                ++digitCount;
+            if (digitCount <= 15)
+                digitsValue = digitsValue * 10 + (c - u'0');
+            if (separatorAt >= 0)
+                ++fractionDigits;
+        } else if ((c == decimal || c == alsoDecimal) && separatorAt < 0) {
+            separatorAt = i;
         } else {
             return std::nullopt;
         }
@@ -51,6 +50,30 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
     if (!seenDigit)
         return std::nullopt;
 
+    // Up to 15 digits and 22 decimals: digits and power of ten are both exact
+    // doubles, so one correctly rounded division gives the correctly rounded
+    // value. Anything longer goes to the library's reader.
+    if (digitCount <= 15 && fractionDigits <= 22) {
+        static constexpr double kPowers10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double v = double(digitsValue) / kPowers10[fractionDigits];
+        return negative ? -v : v;
+    }
+
+    // The text in the form from_chars reads: "." as separator, "0" before a
+    // leading one.
+    std::array<char, kMaxNumberLength + 2> buf; // filled up to n below
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == separatorAt) {
+            if (i == (negative ? 1 : 0))
+                buf[n++] = '0';
+            buf[n++] = '.';
+        } else {
+            buf[n++] = static_cast<char>(text[i].unicode());
+        }
+    }
     double value = 0;
     const auto [end, ec] = std::from_chars(buf.data(), buf.data() + n, value);
     if (ec != std::errc() || end != buf.data() + n)

@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <charconv>
+#include <random>
+
 using namespace kvadrel;
 
 class TestNumberFormat : public QObject
@@ -12,6 +16,7 @@ class TestNumberFormat : public QObject
 private Q_SLOTS:
     void formatByPattern_data();
     void formatByPattern();
+    void agreesWithExactPrinting();
     void patternsInUse_data();
     void patternsInUse();
     void packedDmsToText_data();
@@ -55,6 +60,42 @@ void TestNumberFormat::formatByPattern()
     QFETCH(QChar, decimal);
     QFETCH(QString, text);
     QCOMPARE(FormatByPattern(value, pattern, decimal), text);
+}
+
+// The rounding of every value, ties included, is that of the exact binary
+// value, as the standard library's exact fixed notation gives it.
+void TestNumberFormat::agreesWithExactPrinting()
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> magnitude(-8, 12);
+    std::uniform_int_distribution<int> places(0, 12);
+    std::uniform_int_distribution<int> tieBits(1, 12);
+    std::uniform_int_distribution<long> whole(-100000000, 100000000);
+
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = places(rng);
+        double value = mantissa(rng) * std::pow(10.0, magnitude(rng));
+        if (i % 3 == 0) // an exact binary fraction: many ties at the last place
+            value = double(whole(rng)) / double(1 << tieBits(rng));
+
+        std::array<char, 512> buf;
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::abs(value),
+                                       std::chars_format::fixed, decimals);
+        QString expected = QString::fromLatin1(buf.data(), res.ptr - buf.data());
+        const bool nonZero = std::any_of(expected.begin(), expected.end(),
+                                         [](QChar c) { return c >= u'1' && c <= u'9'; });
+        if (value < 0 && nonZero)
+            expected.prepend(u'-');
+
+        QString pattern = "0";
+        if (decimals > 0)
+            pattern += "." + QString(decimals, u'0');
+        const QString actual = FormatByPattern(value, pattern, kPoint);
+        if (actual != expected)
+            QFAIL(qPrintable(QString("%1 with %2 decimals: %3, expected %4")
+                                 .arg(value, 0, 'g', 17).arg(decimals).arg(actual, expected)));
+    }
 }
 
 void TestNumberFormat::patternsInUse_data()

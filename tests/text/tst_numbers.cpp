@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <charconv>
+#include <random>
+
 using namespace kvadrel;
 
 class TestNumbers : public QObject
@@ -12,6 +15,7 @@ class TestNumbers : public QObject
 private Q_SLOTS:
     void readNumber_data();
     void readNumber();
+    void agreesWithLibraryReader();
     void numberText_data();
     void numberText();
     void decimalFromLocale();
@@ -57,6 +61,34 @@ void TestNumbers::readNumber()
     QCOMPARE(read.has_value(), ok);
     if (ok)
         QCOMPARE(*read, value);
+}
+
+// Every value is the correctly rounded double of its text, short or long.
+void TestNumbers::agreesWithLibraryReader()
+{
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> length(1, 24);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = i % 2 ? "-" : "";
+        const int integerDigits = length(rng) % 12;
+        // Mostly short enough for the exact fast path, sometimes not.
+        const int fractionDigits = i % 4 == 0 ? length(rng) : 1 + length(rng) % 8;
+        for (int d = 0; d < integerDigits; ++d)
+            text += char('0' + digit(rng));
+        if (integerDigits == 0)
+            text += '0';
+        text += '.';
+        for (int d = 0; d < fractionDigits; ++d)
+            text += char('0' + digit(rng));
+
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const std::optional<double> read = ReadNumber(QString::fromStdString(text), kPoint);
+        QVERIFY(read.has_value());
+        if (*read != expected)
+            QFAIL(text.c_str());
+    }
 }
 
 void TestNumbers::numberText_data()
