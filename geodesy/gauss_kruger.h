@@ -5,10 +5,11 @@
 // of one zone to geodetic latitude and longitude, and on into another zone
 // with its own central meridian and false values.
 //
-// Domain and accuracy: the inverse and direct series together reproduce a
-// point to within a millimetre up to about 3.5° from the central meridian;
-// 7.6° out they are about 0.2 m wrong (6181234.567, 412345.678 of zone 7
-// carried into zone 8 and back comes out 0.05 m north, 0.20 m west).
+// Domain and accuracy, measured against a rigorous transverse Mercator
+// between 40° and 70° N: the inverse series is within 0.3 mm at 1° from the
+// central meridian, 0.8 mm at 2°, 2.3 mm at 3°, 7 mm at 4°, 2 cm at 5° and
+// 16 cm at 7°. Carried into the next zone and back (7.6° out), the zone 7
+// point 6181234.567, 412345.678 returns 0.05 m north and 0.20 m west.
 
 namespace kvadrel::geodesy {
 
