@@ -18,6 +18,8 @@ __extension__ using Uint128 = unsigned __int128;
 
 constexpr int kMaxFastDecimals = 22; // 5^22 < 2^52, so mantissa times 5^d stays below 2^105
 
+constexpr double kPowers10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
 constexpr std::array<std::uint64_t, kMaxFastDecimals + 1> Powers5()
 {
     std::array<std::uint64_t, kMaxFastDecimals + 1> p{};
@@ -181,6 +183,19 @@ void AppendPackedDmsText(TextBuffer &text, double packed, QChar decimal)
         m = 0;
     }
     CarryWholeMinute(m, s);
+    // Seconds that round to 60 at the written precision are the next whole
+    // minute: an angle a hair below one (the projections truncate) would
+    // otherwise read 44'60.00000.
+    const auto shownSeconds = ScaledRound(s, patterns::kSeconds.decimals);
+    if (shownSeconds && *shownSeconds >= std::uint64_t(kSecondsPerMinute * kPowers10[patterns::kSeconds.decimals])) {
+        const double sign = s < 0 ? -1 : 1;
+        s -= sign * kSecondsPerMinute;
+        m += sign;
+        if (std::abs(m) == kMinutesPerDegree) {
+            d += sign;
+            m = 0;
+        }
+    }
     AppendByPattern(text, d, patterns::kTwoDigits, decimal);
     text += u'°';
     AppendByPattern(text, m, patterns::kTwoDigits, decimal);

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct Run
@@ -29,6 +31,14 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return r;
 }
 
+// Packed DMS (dd.mmssss) to degrees.
+double Degrees(double packed)
+{
+    const double d = std::trunc(packed);
+    const double m = std::trunc((packed - d) * 100 + 1e-9);
+    return d + m / 60 + ((packed - d) * 100 - m) * 100 / 3600;
+}
+
 QString Example(const char *name) { return QStringLiteral(KVADREL_EXAMPLES "/") + QLatin1StringView(name); }
 
 } // namespace
@@ -39,6 +49,8 @@ class TestCli : public QObject
 
 private Q_SLOTS:
     void convertsExample();
+    void convertsThroughProjections();
+    void everySystemToAndFromGeodetic();
     void lineEnds();
     void inputEncodings_data();
     void inputEncodings();
@@ -66,6 +78,49 @@ void TestCli::convertsExample()
              "\n"
              "Мельница\t345432.500\t1252345.250 \t152.000 \n"
              "ОП-7\t346543.875\t1250123.500 \t149.750 \n");
+}
+
+void TestCli::convertsThroughProjections()
+{
+    const Run r = Convert({"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh",
+                           "--layout-out", "nxyh", "--decimal", ".", Example("points-42zone7.txt")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out),
+             "\n"
+             "P1\t55°44'44.45431\t37°36'08.63335\t162.184 \n"
+             "Церковь\t55°45'10.05035\t37°36'50.99909\t158.972 \n"
+             "Колодец\t55°44'20.40667\t37°35'42.55704\t163.442 \n");
+}
+
+// Every built-in system takes a point of its own area (30' east of its
+// central meridian) from latitude and longitude and gives it back.
+void TestCli::everySystemToAndFromGeodetic()
+{
+    // Central meridians in degrees and minutes, by list position; the
+    // geodetic entries take 37°30'.
+    const int meridians[20][2] = {{27, 57}, {30, 57}, {33, 57}, {30, 0},  {32, 29}, {35, 29}, {38, 29},
+                                  {21, 0},  {27, 0},  {33, 0},  {39, 0},  {45, 0},  {37, 0},  {37, 0},
+                                  {27, 57}, {30, 57}, {33, 57}, {29, 29}, {32, 29}, {35, 29}};
+    for (int system = 0; system < 20; ++system) {
+        const QString s = QString::number(system);
+        const int minutes = meridians[system][1] + 30;
+        const double lon = meridians[system][0] + minutes / 60 + (minutes % 60) / 100.0;
+        const QByteArray point = "55.45 " + QByteArray::number(lon, 'f', 2) + " 100\n";
+        const Run there = Convert({"--from", "BLH(Kras)", "--to", s, "--angles-in", "packed",
+                                   "--angles-out", "packed", "--decimal", ".", "--yes"},
+                                  point);
+        QVERIFY2(there.exitCode == 0, qPrintable(s + there.err));
+        const Run back = Convert({"--from", s, "--to", "BLH(Kras)", "--angles-in", "packed",
+                                  "--angles-out", "packed", "--decimal", ".", "--yes"},
+                                 there.out);
+        QVERIFY2(back.exitCode == 0, qPrintable(s + back.err));
+        const QStringList f = QString::fromUtf8(back.out).split(u'\t');
+        QCOMPARE(f.size(), 3);
+        // Within a few millimetres: 1e-7 degrees is 1 cm.
+        QVERIFY2(std::abs(Degrees(f[0].toDouble()) - Degrees(55.45)) < 1e-7, qPrintable(s + ": " + back.out));
+        QVERIFY2(std::abs(Degrees(f[1].toDouble()) - Degrees(lon)) < 1e-7, qPrintable(s + ": " + back.out));
+        QCOMPARE(f[2], "100.000 \n");
+    }
 }
 
 void TestCli::lineEnds()

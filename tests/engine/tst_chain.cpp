@@ -56,6 +56,8 @@ private Q_SLOTS:
     void everyPairConverts();
     void roundTrips_data();
     void roundTrips();
+    void farEast_data();
+    void farEast();
 };
 
 void TestChain::references_data()
@@ -173,6 +175,43 @@ void TestChain::roundTrips()
     QVERIFY2(std::abs(p[0] - 6181234.567) <= tolerance, qPrintable(b.output));
     QVERIFY2(std::abs(p[1] - 7404321.5) <= tolerance, qPrintable(b.output));
     QVERIFY2(std::abs(p[2] - 120) <= 0.002, qPrintable(b.output));
+}
+
+void TestChain::farEast_data()
+{
+    QTest::addColumn<QString>("point");
+
+    QTest::newRow("100° E") << "55.3 100.0 50";
+    QTest::newRow("170° E") << "64.3 170.0 50";
+}
+
+// Before, a longitude past 90° E came out of the datum shift in the other
+// hemisphere (100° E as -80°).
+void TestChain::farEast()
+{
+    QFETCH(QString, point);
+
+    ConversionSettings there = Settings(kKras, kWgs);
+    there.anglesIn = AnglesIn::PackedDms;
+    there.anglesOut = AnglesOut::PackedDms;
+    const ConversionResult w = Run(point, there);
+    QVERIFY(!w.stop);
+    const QList<double> wgs = Numbers(w.output);
+    const QList<double> start = Numbers(QString(point).replace(u' ', u'\t'));
+    QVERIFY2(std::abs(geodesy::PackedDmsToDeg(wgs[1]) - geodesy::PackedDmsToDeg(start[1])) < 0.01,
+             qPrintable(w.output));
+
+    ConversionSettings back = Settings(kWgs, kKras);
+    back.anglesIn = AnglesIn::PackedDms;
+    back.anglesOut = AnglesOut::PackedDms;
+    const ConversionResult k = Run(w.output, back);
+    QVERIFY(!k.stop);
+    const QList<double> end = Numbers(k.output);
+    // Back within a millimetre: 1e-8 degrees is about a millimetre.
+    const auto deg = [](double packed) { return geodesy::PackedDmsToDeg(packed); };
+    QVERIFY2(std::abs(deg(end[0]) - deg(start[0])) < 1e-8, qPrintable(k.output));
+    QVERIFY2(std::abs(deg(end[1]) - deg(start[1])) < 1e-8, qPrintable(k.output));
+    QVERIFY2(std::abs(end[2] - start[2]) < 0.002, qPrintable(k.output));
 }
 
 QTEST_APPLESS_MAIN(TestChain)

@@ -131,6 +131,12 @@ void TestNumberFormat::packedDmsToText_data()
     QTest::newRow("comma") << 55.30155 << kComma << "55°30'15,50000";
     QTest::newRow("whole degree") << 39.0 << kPoint << "39°00'00.00000";
     QTest::newRow("packed 39.00000000001") << 39.00000000001 << kPoint << "39°00'00.00000";
+    // Before, an angle a hair below a whole minute, as the projections give
+    // it, was written with 60 seconds (55°44'60.00000).
+    QTest::newRow("a hair below a whole minute") << 55.4459999999995 << kPoint << "55°45'00.00000";
+    QTest::newRow("a hair below a whole degree") << 55.5959999999995 << kPoint << "56°00'00.00000";
+    QTest::newRow("negative, a hair below a whole minute") << -55.4459999999995 << kPoint << "-55°-45'00.00000";
+    QTest::newRow("just below the rounding to 60") << 55.445999994 << kPoint << "55°44'59.99994";
     QTest::newRow("negative: every part negative") << -55.30155 << kPoint << "-55°-30'-15.50000";
     // Before, a negative whole minute came out as 29 minutes and -100 seconds.
     QTest::newRow("negative whole minute held high") << -55.3 << kPoint << "-55°-30'00.00000";
