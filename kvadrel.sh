@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev)
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel)
 
 install_missing() {
   local missing=()

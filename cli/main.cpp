@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "text/cp1251.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 
@@ -114,7 +115,9 @@ int main(int argc, char *argv[])
     const ConversionResult result =
         RunConversion(WithCrLf(DecodeTextFile(bytes)), o.settings, prompter);
 
-    Write(stdout, o.crlf ? result.output : WithLf(result.output));
+    const QString text = o.crlf ? result.output : WithLf(result.output);
+    const QByteArray encoded = o.cp1251 ? EncodeCp1251(text) : text.toUtf8();
+    std::fwrite(encoded.constData(), 1, std::size_t(encoded.size()), stdout);
     std::fflush(stdout);
     if (result.stop) {
         Write(stderr, QStringLiteral("line %1: %2\n").arg(result.stop->line).arg(result.stop->reason));

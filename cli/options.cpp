@@ -73,9 +73,10 @@ QString SystemNames(const UserSystems &users)
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
 }
 
-constexpr std::array<QStringView, 10> kValuedOptions{
-    u"--from",       u"--to",         u"--layout-in", u"--layout-out", u"--xy-in",
-    u"--xy-out",     u"--angles-in",  u"--angles-out", u"--decimal",   u"--extra-lines"};
+constexpr std::array<QStringView, 14> kValuedOptions{
+    u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
+    u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
+    u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding"};
 
 bool TakesValue(const QString &name)
 {
@@ -122,11 +123,27 @@ QString SetOption(Options &o, const QString &name, const QString &value, QString
         if (!n || *n < 0 || *n > 99 || *n != int(*n))
             return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
         s.extraLines = QString::number(int(*n));
+    } else if (name == u"--ozi-placement") {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 0 || n > 7)
+            return BadValue(name, value, QStringLiteral("0 to 7"));
+        s.waypoints.placement = n;
+    } else if (name == u"--ozi-font") {
+        s.waypoints.fontSize = value;
+    } else if (name == u"--ozi-color") {
+        bool ok = false;
+        const qint32 n = value.toInt(&ok);
+        if (!ok || n < 0 || n > 0xFFFFFF)
+            return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
+        s.waypoints.backgroundColour = n;
+    } else if (name == u"--encoding") {
+        if (value != u"utf-8" && value != u"cp1251")
+            return BadValue(name, value, QStringLiteral("utf-8, cp1251"));
+        o.cp1251 = value == u"cp1251";
     }
     return {};
 }
-
-QString WordOf(AnglesIn in) { return QString::fromUtf16(kAnglesIn[std::size_t(in)].word); }
 
 } // namespace
 
@@ -156,6 +173,7 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
         const QString name = eq < 0 ? arg : arg.first(eq);
         bool *flag = name == u"--yes"            ? &o.yes
                      : name == u"--crlf"         ? &o.crlf
+                     : name == u"--translit"     ? &o.settings.waypoints.transliterate
                      : name == u"--list-systems" ? &o.listSystems
                      : name == u"--help"         ? &o.help
                      : name == u"--version"      ? &o.version
@@ -197,17 +215,6 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
     o.settings.source = *source;
     o.settings.target = *target;
 
-    // Notations whose readers and writers are still to come.
-    const auto geodetic = [&](int position) {
-        return SystemAt(position, o.settings.users).ProjType == ProjType::Geodetic;
-    };
-    const AnglesIn in = o.settings.anglesIn;
-    if (geodetic(*source) && in != AnglesIn::Degrees && in != AnglesIn::PackedDms)
-        return fail(QStringLiteral("--angles-in: \"%1\" is not available yet (available: deg, packed)")
-                        .arg(WordOf(in)));
-    if (geodetic(*target) && o.settings.anglesOut == AnglesOut::Ozi)
-        return fail(QStringLiteral(
-            "--angles-out: \"ozi\" is not available yet (available: deg, packed, dms)"));
     return {o, {}};
 }
 
@@ -226,8 +233,19 @@ QString UsageText()
         "                       default xyh\n"
         "  --xy-in N            standard, full or short (default standard)\n"
         "  --xy-out N           standard, full or short (default full)\n"
-        "  --angles-in A        deg, packed, dms, ashtech or trimble (default dms)\n"
-        "  --angles-out A       deg, packed, dms or ozi (default dms)\n"
+        "  --angles-in A        deg (gg.ggggggggg), packed (gg.mmssssss), dms\n"
+        "                       (gg°mm'ss.ssss), ashtech or trimble (receiver\n"
+        "                       reports); default dms\n"
+        "  --angles-out A       deg, packed, dms or ozi (default dms); ozi writes an\n"
+        "                       OziExplorer waypoint file for a geodetic target\n"
+        "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
+        "                       4 below-above, 5 right-left, 6 cycling, 7 random\n"
+        "                       (default 0)\n"
+        "  --ozi-font TEXT      waypoint font size field (default \"  8\")\n"
+        "  --ozi-color N        label background, 0xBBGGRR as a number (default 65535)\n"
+        "  --translit           spell waypoint names in Latin letters\n"
+        "  --encoding E         utf-8 or cp1251 (Windows-1251, for waypoint files);\n"
+        "                       default utf-8\n"
         "  --decimal C          . or , (default: the locale's)\n"
         "  --extra-lines N      empty lines after every point, 0 to 99 (default 0)\n"
         "  --yes                answer Yes to every question about the input\n"
@@ -238,9 +256,12 @@ QString UsageText()
         "Exit status: 0 when the whole input was converted, 1 when the run stopped\n"
         "early (\"line N: reason\" on standard error), 2 for a usage error.\n"
         "\n"
-        "Example:\n"
-        "  kvadrel-convert --from \"63 (C2)\" --to \"47(1)\" --layout-in nxyh \\\n"
-        "                  --layout-out nxyh examples/points-63C2.txt\n");
+        "Examples:\n"
+        "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"
+        "                  --layout-out nxyh examples/points-42zone7.txt\n"
+        "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"
+        "                  --angles-out ozi --translit --encoding cp1251 \\\n"
+        "                  examples/points-42zone7.txt > points.wpt\n");
 }
 
 } // namespace kvadrel::cli

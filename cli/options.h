@@ -14,6 +14,7 @@ struct Options
     ConversionSettings settings;
     bool yes = false;         // answer Yes to every question
     bool crlf = false;        // write CR LF line ends
+    bool cp1251 = false;      // write Windows-1251 instead of UTF-8
     bool listSystems = false;
     bool help = false;
     bool version = false;

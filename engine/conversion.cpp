@@ -4,6 +4,8 @@
 #include "engine/grid_input.h"
 #include "engine/text_buffer.h"
 #include "engine/writers.h"
+#include "engine/waypoints.h"
+#include "text/angle_readers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 
@@ -15,11 +17,16 @@ constexpr QStringView kCrLf = u"\r\n";
 
 bool IsGeodetic(const CoordSystem &system) { return system.ProjType == ProjType::Geodetic; }
 
-// The geodetic input notations whose readers are still to come.
-bool NeedsLineRewrite(AnglesIn notation)
+constexpr QStringView kWarningTitle = u"Ай-ай-ай";
+constexpr QStringView kInvalidValue = u"Встречено недопустимое значение";
+
+// The part of a report line that enters an Ashtech record: up to and
+// including the first double quote from its 8th character on.
+QStringView UpToQuote(QStringView line)
 {
-    return notation == AnglesIn::Dms || notation == AnglesIn::Trimble
-        || notation == AnglesIn::Ashtech;
+    constexpr qsizetype kQuoteFrom = 7; // the 8th character
+    const qsizetype quote = line.indexOf(u'"', kQuoteFrom);
+    return quote < 0 ? QStringView() : line.first(quote + 1);
 }
 
 } // namespace
@@ -30,7 +37,6 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
     ConversionResult result;
     TextBuffer out;
 
-    const bool nameFirst = settings.layoutIn == Layout::NameXYH;
     const int maxNumbers = settings.layoutIn == Layout::XY ? 2 : 3;
     const bool heightOut = settings.layoutOut != Layout::XY;
     const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut,
@@ -59,24 +65,48 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
 
     const std::optional<double> extraLines = ReadNumber(settings.extraLines, settings.decimal);
 
+    const bool waypointsOut = geodeticOut && settings.anglesOut == AnglesOut::Ozi;
+    QString ozitail;
+    PlacementRandom random = settings.random;
+    if (waypointsOut) {
+        AppendWaypointHeader(out);
+        ozitail = OziTail(settings.waypoints.backgroundColour);
+    }
+
+    bool nameFirst = settings.layoutIn == Layout::NameXYH; // a report block sets it for the rest of the run
     QString name;
-    QString expanded; // a line whose tabs were turned into blanks
+    QString expanded;  // a line whose tabs were turned into blanks
+    QString rewritten; // a line of angles rewritten into packed DMS
     qsizetype pos = 0;
     qint64 lineNo = 0;
+    qint64 pointLine = 0; // where the current point begins
+    bool pastEnd = false;
     const auto stop = [&](QString reason) {
-        result.stop = ConversionStop{lineNo, std::move(reason)};
+        result.stop = ConversionStop{pointLine, std::move(reason)};
         result.output = out.take();
+        result.random = random;
         return std::move(result);
+    };
+    // The next line, as the line reader gives it. One line past the end reads
+    // as empty; a second one is a failure.
+    const auto takeLine = [&]() -> std::optional<QStringView> {
+        ++lineNo;
+        if (pos >= textEnd) {
+            if (pastEnd)
+                return std::nullopt;
+            pastEnd = true;
+            return QStringView();
+        }
+        const LineTaken taken = ReadStr(text, pos);
+        pos = taken.next > text.size() ? textEnd : taken.next;
+        return taken.line;
     };
 
     while (pos < textEnd) {
         if (lineNo >= 1)
             out += kCrLf;
-        const LineTaken taken = ReadStr(text, pos);
-        pos = taken.next > text.size() ? textEnd : taken.next;
-        ++lineNo;
-
-        QStringView line = taken.line;
+        QStringView line = *takeLine();
+        pointLine = lineNo;
         if (IsBlankOrTabs(line))
             continue;
         if (line.contains(u'\t')) {
@@ -85,12 +115,43 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
             line = expanded;
         }
 
-        if (geodeticIn && NeedsLineRewrite(settings.anglesIn))
-            return stop(QStringLiteral("чтение широты и долготы в этой записи ещё не реализовано"));
+        QString rewriteError;
+        if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
+            Rewritten r = RadStr3(line, nameFirst, settings.decimal,
+                                  settings.anglesIn == AnglesIn::Trimble);
+            if (r.invalidValue)
+                prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
+            rewriteError = std::move(r.error);
+            rewritten = std::move(r.line);
+            line = rewritten;
+        } else if (geodeticIn && settings.anglesIn == AnglesIn::Ashtech) {
+            // A block of four lines: the point line and the longitude line up
+            // to their closing quotes, the height line whole, one line dropped.
+            QString record = UpToQuote(line).toString();
+            const std::optional<QStringView> longitude = takeLine();
+            const std::optional<QStringView> height = longitude ? takeLine() : std::nullopt;
+            if (!height || !takeLine())
+                return stop(QStringLiteral("блок Ashtech оборван в конце текста"));
+            record += UpToQuote(*longitude);
+            record += *height;
+            record += u"  ";
+            Rewritten r = ReadAsh(record, settings.decimal);
+            if (r.invalidValue)
+                prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
+            else if (!r.error.isEmpty())
+                return stop(r.error);
+            rewriteError = std::move(r.error);
+            rewritten = std::move(r.line);
+            line = rewritten;
+            nameFirst = true;
+        }
 
         const Outcome<PointFields> fields = RadStr1(line, nameFirst, settings.decimal, maxNumbers);
-        if (!fields.ok())
+        if (!fields.ok()) {
+            if (!rewriteError.isEmpty())
+                return stop(kInvalidValue.toString() + QStringLiteral(": ") + rewriteError);
             return stop(fields.error());
+        }
         if (nameFirst) {
             name.resize(0); // keeps the buffer: no allocation per line
             name += fields->name;
@@ -119,8 +180,11 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         const ChainPoint &to = converted.value();
         const double height = systems.usesWgs ? to.h : point.h;
 
-        if (geodeticOut && settings.anglesOut == AnglesOut::Ozi)
-            return stop(QStringLiteral("вывод в формате OziExplorer ещё не реализован"));
+        if (waypointsOut) {
+            AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
+            ++result.points;
+            continue;
+        }
         if (geodeticOut)
             AppendGeodeticPoint(out, name, to.x, to.y, format);
         else
@@ -135,6 +199,7 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         ++result.points;
     }
     result.output = out.take();
+    result.random = random;
     return result;
 }
 

@@ -22,6 +22,7 @@ struct ConversionResult
     QString output;  // the output pane's text: lines separated by CR LF
     qint64 points = 0;
     std::optional<ConversionStop> stop; // set when the run ended early; output keeps what was written
+    PlacementRandom random;             // where the random placements of the next run go on from
 };
 
 // Converts the input pane's text (lines ended by CR LF) with the given

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/coord_system.h"
+#include "engine/waypoints.h"
 #include "text/numbers.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ struct ConversionSettings
     QString extraLines = QStringLiteral("0"); // empty lines after every point, as typed
     QChar decimal = kPoint;                   // the decimal separator in use
     UserSystems users;
+    WaypointSettings waypoints;               // the Ozi properties
+    PlacementRandom random;                   // where the random placements go on from
 };
 
 } // namespace kvadrel

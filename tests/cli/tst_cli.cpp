@@ -56,6 +56,10 @@ private Q_SLOTS:
     void inputEncodings();
     void systemsByTextOrPosition_data();
     void systemsByTextOrPosition();
+    void anglesIn_data();
+    void anglesIn();
+    void invalidAngle();
+    void windows1251Output();
     void stopsEarly();
     void questions();
     void usageErrors_data();
@@ -175,6 +179,49 @@ void TestCli::systemsByTextOrPosition()
     QCOMPARE(r.out, QByteArray("643210.000\t2250000.000 "));
 }
 
+void TestCli::anglesIn_data()
+{
+    QTest::addColumn<QString>("notation");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("dms") << "dms" << QByteArray("P1 55°45'00 37°30'00 0\n");
+    QTest::newRow("trimble") << "trimble" << QByteArray("P1 55 45 0 0.01 37 30 0 0.02 0\n");
+    QTest::newRow("ashtech") << "ashtech"
+                             << QByteArray("Site P1   Lat. N 55° 45' 0\"\nLon. E 37° 30' 0\"\nElv. 0 m\nPDOP 2\n");
+    QTest::newRow("packed") << "packed" << QByteArray("P1 55.45 37.3 0\n");
+    QTest::newRow("deg") << "deg" << QByteArray("P1 55.75 37.5 0\n");
+}
+
+void TestCli::anglesIn()
+{
+    QFETCH(QString, notation);
+    QFETCH(QByteArray, input);
+    const Run r = Convert({"--from", "BLH(Kras)", "--to", "WGS-84", "--angles-in", notation,
+                           "--layout-in", "nxyh", "--layout-out", "nxyh", "--decimal", "."},
+                          input);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(r.out).startsWith("P1\t55°45'00.10983\t37°29'53.34129\t12.309 "),
+             r.out.constData());
+}
+
+void TestCli::invalidAngle()
+{
+    const Run r = Convert({"--from", "BLH(Kras)", "--to", "WGS-84", "--decimal", "."}, "55 45 0 37 30 0\n55 61 0 37 30 0\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("Ай-ай-ай: Встречено недопустимое значение\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("line 2: Встречено недопустимое значение: минуты больше 59"), qPrintable(r.err));
+    QVERIFY(r.out.startsWith("55°45'00.10983"));
+}
+
+void TestCli::windows1251Output()
+{
+    const Run r = Convert({"--from", "0", "--to", "0", "--layout-in", "nxyh", "--layout-out", "nxyh",
+                           "--decimal", ".", "--encoding", "cp1251"},
+                          "Дом 6543210 250000");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 "));
+}
+
 void TestCli::stopsEarly()
 {
     const Run r = Convert({"--from", "0", "--to", "0", "--decimal", "."},
@@ -215,7 +262,10 @@ void TestCli::usageErrors_data()
     QTest::newRow("extra lines not whole") << QStringList{"--from", "0", "--to", "0", "--extra-lines=1.5"} << "--extra-lines";
     QTest::newRow("missing value") << QStringList{"--from", "0", "--to"} << "--to needs a value";
     QTest::newRow("two files") << QStringList{"--from", "0", "--to", "0", "a", "b"} << "only one input file";
-    QTest::newRow("angles not yet read") << QStringList{"--from", "BLH(Kras)", "--to", "WGS-84"} << "--angles-in: \"dms\" is not available yet";
+    QTest::newRow("placement out of range") << QStringList{"--from", "0", "--to", "0", "--ozi-placement", "8"} << "--ozi-placement: unknown value \"8\" (accepted: 0 to 7)";
+    QTest::newRow("bad colour") << QStringList{"--from", "0", "--to", "0", "--ozi-color", "red"} << "--ozi-color";
+    QTest::newRow("bad encoding") << QStringList{"--from", "0", "--to", "0", "--encoding", "koi8-r"} << "--encoding: unknown value \"koi8-r\" (accepted: utf-8, cp1251)";
+    QTest::newRow("flag with a value") << QStringList{"--from", "0", "--to", "0", "--translit=1"} << "--translit takes no value";
     QTest::newRow("unreadable file") << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << "cannot open /nonexistent/list.txt";
 }
 
@@ -246,7 +296,8 @@ void TestCli::helpAndVersion()
     const Run help = Convert({"--help"});
     QCOMPARE(help.exitCode, 0);
     for (const char *option : {"--from", "--to", "--layout-in", "--xy-out", "--angles-in", "--angles-out",
-                               "--decimal", "--extra-lines", "--yes", "--crlf", "--list-systems"})
+                               "--decimal", "--extra-lines", "--yes", "--crlf", "--list-systems",
+                               "--ozi-placement", "--ozi-font", "--ozi-color", "--translit", "--encoding"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = Convert({"--version"});
     QCOMPARE(version.exitCode, 0);

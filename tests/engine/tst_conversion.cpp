@@ -40,6 +40,11 @@ private Q_SLOTS:
     void extraLinesNotANumber();
     void userSystemWithoutTypeAndGeodetic();
     void noLimitOnLength();
+    void anglesIn_data();
+    void anglesIn();
+    void invalidAngleWarnsAndStops();
+    void ashtechBlocks();
+    void ashtechBlockCutShort();
 };
 
 // Each row: the input pane and the expected output pane, "\n" standing for
@@ -223,6 +228,87 @@ void TestConversion::noLimitOnLength()
     QVERIFY(!r.stop);
     QCOMPARE(r.points, count);
     QVERIFY(r.output.endsWith(QStringLiteral("P6040000\t6040000.000\t2000002.000 \t0.000 \r\n")));
+}
+
+void TestConversion::anglesIn_data()
+{
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    ConversionSettings s = Settings(kKras, kKras);
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    s.anglesIn = AnglesIn::Dms;
+    s.anglesOut = AnglesOut::PackedDms;
+    QTest::newRow("degrees, minutes and seconds")
+        << s << "P12;55°45'20.1234 37°37'5.5 150.3" << "P12\t55.4520123400\t37.3705500000\t150.300 ";
+    s.anglesIn = AnglesIn::Trimble;
+    QTest::newRow("Trimble report line")
+        << s << "PT1 N55 45 20.1 0.003 E37 37 10.2 0.004 150.25" << "PT1\t55.4520100000\t37.3710200000\t150.250 ";
+    s.anglesIn = AnglesIn::Dms;
+    s.anglesOut = AnglesOut::Dms;
+    s.target = 13;
+    QTest::newRow("to WGS-84") << s << "P1 55°45'00 37°30'00 0" << "P1\t55°45'00.10983\t37°29'53.34129\t12.309 ";
+    s.anglesIn = AnglesIn::Degrees;
+    QTest::newRow("decimal degrees to WGS-84") << s << "P1 55.75 37.5 0" << "P1\t55°45'00.10983\t37°29'53.34129\t12.309 ";
+}
+
+void TestConversion::anglesIn()
+{
+    QFETCH(ConversionSettings, settings);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(input, settings, prompter);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(r.output, output);
+    QVERIFY(prompter.warnings.isEmpty());
+}
+
+void TestConversion::invalidAngleWarnsAndStops()
+{
+    ConversionSettings s = Settings(kKras, kKras);
+    s.anglesIn = AnglesIn::Dms;
+    s.anglesOut = AnglesOut::PackedDms;
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("55 45 0 37 30 0\n55 60 0 37 30 0\n55 45 0 37 30 0"), s, prompter);
+    QCOMPARE(prompter.titles, QStringList{"Ай-ай-ай"});
+    QCOMPARE(prompter.warnings, QStringList{"Встречено недопустимое значение"});
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 2);
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("минуты больше 59")), qPrintable(r.stop->reason));
+    QCOMPARE(r.output, Crlf("55.4500000000\t37.3000000000\t0.000 \n"));
+}
+
+void TestConversion::ashtechBlocks()
+{
+    ConversionSettings s = Settings(kKras, kKras);
+    s.anglesIn = AnglesIn::Ashtech;
+    s.anglesOut = AnglesOut::PackedDms;
+    s.layoutOut = Layout::NameXYH;
+    const QString block1 = "Site 0001   Lat. N 55° 45' 20.12345\"\nLon. E 37° 37' 10.56789\"\nElv. 150.123 m\nPDOP 2.1\n";
+    const QString block2 = "Site 0002   Lat. N 55° 46' 0\"\nLon. E 37° 38' 0\"\nElv. 151\n";
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf(block1 + "\n" + block2 + "\n5-6"), s, prompter);
+    // One output line a block, one empty line for the blank one between.
+    QCOMPARE(r.points, 2);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 10); // four lines a block: the stray line is the tenth
+    QCOMPARE(r.output, Crlf("0001\t55.4520123450\t37.3710567890\t150.123 \n"
+                            "\n"
+                            "0002\t55.4600000000\t37.3800000000\t151.000 \n"));
+}
+
+void TestConversion::ashtechBlockCutShort()
+{
+    ConversionSettings s = Settings(kKras, kKras);
+    s.anglesIn = AnglesIn::Ashtech;
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(Crlf("Site 0001   Lat. N 55° 45' 20\"\nLon. E 37° 37' 10\""), s, prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 1);
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("Ashtech")), qPrintable(r.stop->reason));
 }
 
 QTEST_APPLESS_MAIN(TestConversion)

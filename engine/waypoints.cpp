@@ -1,0 +1,93 @@
+#include "engine/waypoints.h"
+
+#include "engine/number_format.h"
+#include "text/numbers.h"
+#include "text/transliteration.h"
+
+#include <cmath>
+
+namespace kvadrel {
+
+namespace {
+
+constexpr quint32 kRandomMultiplier = 1140671485;
+constexpr quint32 kRandomIncrement = 12820163;
+constexpr quint32 kRandomModulus = 1u << 24;
+constexpr int kRandomPlacements = 4;
+
+// Commas are not allowed in the format's text fields; character 209 stands for
+// one, and the format's readers turn it back into a comma. In a
+// Windows-1251 file, the code page of waypoint files, byte 209 is "С".
+constexpr QChar kCommaStandIn = u'\u0421';
+
+void AppendTextField(TextBuffer &out, QStringView text)
+{
+    for (const QChar c : text)
+        out += c == u',' ? kCommaStandIn : c;
+}
+
+} // namespace
+
+double PlacementRandom::next() noexcept
+{
+    state = (state * kRandomMultiplier + kRandomIncrement) % kRandomModulus;
+    return double(state) / kRandomModulus;
+}
+
+void AppendWaypointHeader(TextBuffer &out)
+{
+    out += u"OziExplorer Waypoint File Version 1.1\r\n"
+           u"WGS 84\r\n"
+           u"Reserved 2\r\n"
+           u"garmin16\r\n";
+}
+
+QString OziTail(qint32 backgroundColour)
+{
+    return QStringLiteral(",37861.77282,  0, 1, 3,         0,     %1,           ,").arg(backgroundColour);
+}
+
+int LabelPlacement(int mode, qint64 pointCount, PlacementRandom &random)
+{
+    switch (mode) {
+    case int(LabelMode::BelowAbove):
+        return int(pointCount % 2);
+    case int(LabelMode::RightLeft):
+        return 2 + int(pointCount % 2);
+    case int(LabelMode::Cycle):
+        return int(pointCount % 4);
+    case int(LabelMode::Random):
+        // Rounded half to even: 0 to 3 each a quarter of the time.
+        return int(std::nearbyint(random.next() * kRandomPlacements + 0.5)) - 1;
+    default: // the four fixed placements, or a typed text
+        return mode;
+    }
+}
+
+void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double latitude,
+                    double longitude, const WaypointSettings &settings, QStringView tail,
+                    PlacementRandom &random)
+{
+    const int placement = LabelPlacement(settings.placement, pointCount, random);
+    const QString number = QString::number(pointCount + 1);
+    out += number;
+    out += u',';
+    if (name.isEmpty())
+        out += number;
+    else if (settings.transliterate)
+        AppendTextField(out, ReadChar(name));
+    else
+        AppendTextField(out, name);
+    out += u"     ,  ";
+    AppendByPattern(out, PackedDmsToDeg(latitude), patterns::kWaypointAngle, kPoint);
+    out += u" , ";
+    AppendByPattern(out, PackedDmsToDeg(longitude), patterns::kWaypointAngle, kPoint);
+    out += u' ';
+    out += tail;
+    out += QString::number(placement);
+    out += u", 0,    0,   -777, ";
+    AppendTextField(out, settings.fontSize);
+    out += u", 0,17";
+}
+
+} // namespace kvadrel

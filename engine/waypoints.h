@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/text_buffer.h"
+
+#include <QString>
+#include <QStringView>
+
+// OziExplorer waypoint files (text format version 1.1): a header of four
+// lines, then one comma-separated record a point, every blank of the fixed
+// fields as the format's readers expect them.
+
+namespace kvadrel {
+
+// The label placements of the Ozi properties; any other value is a text the
+// user typed and is written as it stands.
+enum class LabelMode : int {
+    Above = 0,      // "Над точкой"
+    Below = 1,      // "Под точкой"
+    Right = 2,      // "Справа"
+    Left = 3,       // "Слева"
+    BelowAbove = 4, // "Снизу-сверху": 0, 1, 0, 1, ...
+    RightLeft = 5,  // "Справа-слева": 2, 3, 2, 3, ...
+    Cycle = 6,      // "Циклично": 0, 1, 2, 3, 0, ...
+    Random = 7,     // "Произвольно": 0 to 3 at random
+};
+
+// A 24-bit linear congruential generator with a fixed start, so that every
+// start of the program gives the same sequence of random placements.
+struct PlacementRandom
+{
+    static constexpr quint32 kStart = 327680;
+    quint32 state = kStart;
+
+    double next() noexcept; // uniform in [0, 1)
+};
+
+// What the Ozi properties hold.
+struct WaypointSettings
+{
+    qint32 backgroundColour = 65535; // 0x00BBGGRR; yellow
+    int placement = 0;               // a LabelMode, or -1 for a typed text
+    QString fontSize = QStringLiteral("  8");
+    bool transliterate = false;      // spell names in Latin letters
+};
+
+void AppendWaypointHeader(TextBuffer &out);
+
+// The fixed part of every record, from the date to the description.
+QString OziTail(qint32 backgroundColour);
+
+// The pointer direction of the record for the point that follows `pointCount`
+// converted points.
+int LabelPlacement(int mode, qint64 pointCount, PlacementRandom &random);
+
+// One record: number, name (or the number again when there is none),
+// latitude and longitude in decimal degrees (packed DMS in), always with ".".
+void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double latitude,
+                    double longitude, const WaypointSettings &settings, QStringView tail,
+                    PlacementRandom &random);
+
+} // namespace kvadrel

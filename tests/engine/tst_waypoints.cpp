@@ -1,0 +1,165 @@
+#include "engine/conversion.h"
+#include "engine/waypoints.h"
+#include "scripted_prompter.h"
+
+#include <QTest>
+
+using namespace kvadrel;
+
+namespace {
+
+constexpr int kKras = 12;
+constexpr int kWgs = 13;
+
+const QString kHeader = "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\ngarmin16\r\n";
+const QString kTail = ",37861.77282,  0, 1, 3,         0,     65535,           ,";
+
+ConversionSettings WaypointRun()
+{
+    ConversionSettings s;
+    s.source = kWgs;
+    s.target = kWgs;
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    s.anglesIn = AnglesIn::PackedDms;
+    s.anglesOut = AnglesOut::Ozi;
+    return s;
+}
+
+ConversionResult Run(const QString &input, const ConversionSettings &s)
+{
+    ScriptedPrompter prompter;
+    return RunConversion(input, s, prompter);
+}
+
+// The pointer direction (field 12) of every record of a waypoint file.
+QList<int> Placements(const QString &file)
+{
+    QList<int> placements;
+    for (const QString &line : file.split(QStringLiteral("\r\n")).mid(4)) {
+        if (!line.isEmpty())
+            placements << line.split(u',').at(11).toInt();
+    }
+    return placements;
+}
+
+} // namespace
+
+class TestWaypoints : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordToTheByte();
+    void wholeFile();
+    void placements_data();
+    void placements();
+    void randomPlacements();
+    void commasInTextFields();
+    void typedPlacementAndSettings();
+};
+
+void TestWaypoints::recordToTheByte()
+{
+    WaypointSettings settings;
+    settings.transliterate = true;
+    PlacementRandom random;
+    TextBuffer out;
+    AppendWaypoint(out, 0, u"ДОМ", 55.30155, 37.36, settings, OziTail(65535), random);
+    QCOMPARE(out.take(), "1,DOM     ,  55.504306 , 37.600000 ,37861.77282,  0, 1, 3,         0,     65535,"
+                         "           ,0, 0,    0,   -777,   8, 0,17");
+}
+
+void TestWaypoints::wholeFile()
+{
+    ConversionSettings s = WaypointRun();
+    s.extraLines = QStringLiteral("2");
+    s.decimal = kComma; // waypoint files always use "."
+    const ConversionResult r = Run("ДОМ 55,30155 37,36 150\r\n\r\nX Y\r\n\t55,3 37,3\r\n", s);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(r.points, 2);
+    QCOMPARE(r.output, kHeader
+                           + "1,ДОМ     ,  55.504306 , 37.600000 " + kTail + "0, 0,    0,   -777,   8, 0,17\r\n"
+                           + "\r\n\r\n"
+                           + "2,2     ,  55.500000 , 37.500000 " + kTail + "0, 0,    0,   -777,   8, 0,17\r\n");
+}
+
+void TestWaypoints::placements_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("above") << 0 << QList<int>{0, 0, 0, 0, 0};
+    QTest::newRow("below") << 1 << QList<int>{1, 1, 1, 1, 1};
+    QTest::newRow("right") << 2 << QList<int>{2, 2, 2, 2, 2};
+    QTest::newRow("left") << 3 << QList<int>{3, 3, 3, 3, 3};
+    QTest::newRow("below-above") << 4 << QList<int>{0, 1, 0, 1, 0};
+    QTest::newRow("right-left") << 5 << QList<int>{2, 3, 2, 3, 2};
+    QTest::newRow("cycle") << 6 << QList<int>{0, 1, 2, 3, 0};
+    QTest::newRow("typed text") << -1 << QList<int>{-1, -1, -1, -1, -1};
+}
+
+// Skipped lines between the points do not advance the sequence.
+void TestWaypoints::placements()
+{
+    QFETCH(int, mode);
+    QFETCH(QList<int>, expected);
+    ConversionSettings s = WaypointRun();
+    s.waypoints.placement = mode;
+    const ConversionResult r = Run("A 55.3 37.3\r\nB 55.31 37.31\r\n\r\nC 55.32 37.32\r\n-\r\nD 55.33 37.33\r\nE 55.34 37.34", s);
+    QCOMPARE(Placements(r.output), expected);
+}
+
+void TestWaypoints::randomPlacements()
+{
+    QString input;
+    for (int i = 0; i < 4000; ++i)
+        input += QStringLiteral("P 55.3 37.3\r\n");
+    ConversionSettings s = WaypointRun();
+    s.waypoints.placement = int(LabelMode::Random);
+    const ConversionResult first = Run(input, s);
+    const QList<int> placements = Placements(first.output);
+    QCOMPARE(placements.size(), 4000);
+    for (int p = 0; p < 4; ++p) {
+        const qsizetype n = placements.count(p);
+        QVERIFY2(n > 850 && n < 1150, qPrintable(QStringLiteral("%1: %2").arg(p).arg(n)));
+    }
+    // The same start gives the same sequence; the next run goes on from where
+    // this one ended.
+    QCOMPARE(Placements(Run(input, s).output), placements);
+    s.random = first.random;
+    QVERIFY(Placements(Run(input, s).output) != placements);
+}
+
+// Before, a comma in a name or in the font size shifted every later field.
+void TestWaypoints::commasInTextFields()
+{
+    WaypointSettings settings;
+    settings.fontSize = QStringLiteral("8,5");
+    PlacementRandom random;
+    TextBuffer out;
+    AppendWaypoint(out, 0, u"DOM,2", 55.3, 37.3, settings, OziTail(65535), random);
+    const QString record = out.take();
+    QCOMPARE(record.count(u','), 17);
+    QVERIFY(record.startsWith(QStringLiteral("1,DOM\u04212     ,  55.500000 , 37.500000 ")));
+    QVERIFY(record.endsWith(QStringLiteral(", 8\u04215, 0,17")));
+}
+
+void TestWaypoints::typedPlacementAndSettings()
+{
+    ConversionSettings s = WaypointRun();
+    s.target = kKras; // the datum line is always WGS 84
+    s.waypoints.backgroundColour = 255;
+    s.waypoints.fontSize = QStringLiteral(" 12");
+    const ConversionResult empty = Run(QString(), s);
+    QCOMPARE(empty.output, kHeader);
+
+    const ConversionResult r = Run("Гора 5 55.3 37.3", s);
+    QVERIFY(!r.stop);
+    QVERIFY(r.output.startsWith(kHeader));
+    QVERIFY2(r.output.contains(QStringLiteral("1,Гора     ,")), qPrintable(r.output));
+    QVERIFY(r.output.contains(QStringLiteral(",     255,           ,0, 0,    0,   -777,  12, 0,17")));
+}
+
+QTEST_APPLESS_MAIN(TestWaypoints)
+#include "tst_waypoints.moc"

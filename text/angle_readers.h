@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+// Readers of latitude and longitude written as degrees, minutes and seconds:
+// they rewrite a line so that both angles stand in packed DMS (dd.mmssss),
+// which the field splitter then reads like any other numbers.
+
+namespace kvadrel {
+
+// What a line becomes when one of its values cannot be taken: it holds no
+// readable number, so the field splitter that reads it next fails.
+inline constexpr QStringView kInvalidLine = u"a-a-a a-a a-a";
+
+struct Rewritten
+{
+    QString line;  // the rewritten line; kInvalidLine after an invalid value
+    QString error; // empty on success, otherwise why the line could not be read
+    bool invalidValue = false; // the failure is a value the user is to be warned of
+};
+
+// A line of "gg°mm'ss.ssss" (or of a Trimble report, with one extra number
+// after each seconds value): [name] latitude longitude [rest] with each angle
+// as degrees, minutes and seconds in any separators. Returns name, both angles
+// in packed DMS and the rest of the line, followed by two blanks. Inside
+// numbers either separator is the decimal one.
+Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout);
+
+// One Ashtech report block, joined into a record (point line and longitude
+// line each up to its closing double quote, then the height line). Returns
+// the point's name, both angles in packed DMS and the rest (the height and
+// what follows it), followed by two blanks so that a height at the very end is
+// read too. Numbers are read with `decimal` as they stand.
+Rewritten ReadAsh(QStringView record, QChar decimal);
+
+} // namespace kvadrel
