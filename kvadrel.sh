@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Kvadrel on Debian or Ubuntu.
-#   ./kvadrel.sh run    install what is missing, build, start the program
+#   ./kvadrel.sh run    install what is missing, build, start the program's window
 #   ./kvadrel.sh test   install what is missing, build, run the whole test suite
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel)
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel fonts-dejavu-core)
 
 install_missing() {
   local missing=()
@@ -29,13 +29,13 @@ case "${1:-}" in
   run)
     install_missing
     build
-    ./build/bin/kvadrel-convert --from "42(zone7)" --to "WGS-84" \
-      --layout-in nxyh --layout-out nxyh examples/points-42zone7.txt
+    exec ./build/bin/kvadrel
     ;;
   test)
     install_missing
     build
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # The window tests need no display.
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
   *)
     echo "usage: $0 run|test" >&2

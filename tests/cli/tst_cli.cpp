@@ -72,7 +72,7 @@ private Q_SLOTS:
 void TestCli::convertsExample()
 {
     const Run r = Convert({"--from", "63 (C2)", "--to", "  47(1)", "--layout-in", "nxyh",
-                           "--layout-out", "nxyh", Example("points-63C2.txt")});
+                           "--layout-out", "nxyh", "--decimal", ".", Example("points-63C2.txt")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
     QCOMPARE(QString::fromUtf8(r.out),

@@ -1,0 +1,437 @@
+// The main window driven as a person would: menus, lists, keys and the ">>"
+// button, with the file dialogs answered by the test and the message boxes
+// clicked when they show.
+
+#include "modal_answerer.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kvadrel;
+using namespace kvadrel::ui;
+
+namespace {
+
+// File dialogs that hand out prepared answers and note what they were shown.
+class ScriptedDialogs final : public FileDialogs
+{
+public:
+    QStringList answers;
+    QStringList filters;
+    QStringList proposals;
+
+    QString openFile(QWidget *, const QString &filter, const QString &proposal) override
+    {
+        return next(filter, proposal);
+    }
+    QString saveFile(QWidget *, const QString &filter, const QString &proposal) override
+    {
+        return next(filter, proposal);
+    }
+
+private:
+    QString next(const QString &filter, const QString &proposal)
+    {
+        filters << filter;
+        proposals << proposal;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startState();
+    void formatGroups();
+    void systemLists();
+    void mirroring();
+    void extraLinesCount();
+    void layoutFollowsTheWindow();
+    void convertsThroughTheButton();
+    void questionAnsweredYesAndNo();
+    void invalidAngleWarns();
+    void stopShowsTheLine();
+    void openAndSave();
+    void saveProposalsAndSaveAs();
+    void saveResults();
+    void failedWriteIsReported();
+    void toolbarAndNew();
+    void dropOpensFile();
+
+private:
+    Form1 *window = nullptr;
+    ScriptedDialogs *dialogs = nullptr;
+    QTemporaryDir dir;
+};
+
+void TestMainWindow::init()
+{
+    QLocale::setDefault(QLocale::c()); // "." as the decimal separator
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    window = new Form1(std::move(d));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestMainWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(window->windowTitle(), "Kvadrel_07");
+    QCOMPARE(window->Combo1->count(), 21);
+    QCOMPARE(window->Combo1->itemText(0), "63 (C2)");
+    QCOMPARE(window->Combo1->itemText(14), "  47(1)");
+    QCOMPARE(window->Combo1->itemText(20), " New...");
+    QCOMPARE(window->Combo2->count(), 21);
+    QCOMPARE(window->Combo3->itemText(1), " Name; X;Y;H");
+    QCOMPARE(window->Combo5->itemText(1), "Name;Lat;Long;H");
+    for (QComboBox *c : {window->Combo1, window->Combo2, window->Combo3, window->Combo4})
+        QCOMPARE(c->currentIndex(), 0);
+    QVERIFY(!window->Combo5->isVisible());
+    QVERIFY(!window->Combo6->isVisible());
+    QVERIFY(window->Combo3->isVisible());
+    QVERIFY(window->mnugms2->isChecked());
+    QVERIFY(window->Stand->isChecked());
+    QVERIFY(window->mnugms2_->isChecked());
+    QVERIFY(window->MaxEnd->isChecked());
+    QVERIFY(!window->mnu_ctr_count->isChecked());
+    QCOMPARE(window->txtCount->text(), "0");
+    QVERIFY(!window->txtCount->isVisible());
+    QCOMPARE(window->Text1->text(), "доп.строк");
+    QVERIFY(!window->mnuMySist1->isEnabled());
+    QVERIFY(!window->mnuMySist2->isEnabled());
+    QVERIFY(!window->Txt_Trap->isVisible());
+    QCOMPARE(window->CmdStart->text(), ">>");
+    QCOMPARE(window->CmdStart->toolTip(), "Расчет новых координат");
+    QCOMPARE(window->CmdExit->toolTip(), "Закрыть программу");
+    QCOMPARE(window->tbNew->objectName(), "New");
+    QCOMPARE(window->tbSaveRez->toolTip(), "Сохранить результаты вычислений");
+    QCOMPARE(window->mnuF1->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->NumP(), DecimalFromLocale(QLocale()));
+    QCOMPARE(window->NotP(), OtherSeparator(window->NumP()));
+}
+
+void TestMainWindow::formatGroups()
+{
+    window->mnuGGG_0->trigger();
+    QVERIFY(window->mnuGGG_0->isChecked());
+    QVERIFY(!window->mnugms2->isChecked());
+    window->mnuGGG_0->trigger(); // the checked item stays checked
+    QVERIFY(window->mnuGGG_0->isChecked());
+
+    window->mnuTrimble->trigger();
+    QVERIFY(window->mnuTrimble->isChecked());
+    QCOMPARE(window->Combo1->currentIndex(), 13);
+    QCOMPARE(window->Combo5->currentIndex(), 1);
+    QCOMPARE(window->Combo3->currentIndex(), 1);
+    QVERIFY(window->Combo5->isVisible());
+
+    window->Combo1->setCurrentIndex(0);
+    window->mnuAshtech->trigger();
+    QCOMPARE(window->Combo1->currentIndex(), 13);
+
+    window->min1->trigger();
+    QVERIFY(window->min1->isChecked() && !window->Stand->isChecked() && !window->max1->isChecked());
+    window->MinEnd->trigger();
+    QCOMPARE(window->settingsSnapshot().xyOut, XYNotation::Short);
+}
+
+void TestMainWindow::systemLists()
+{
+    window->Combo1->setCurrentIndex(3); // M64: standard notation only
+    QVERIFY(!window->min1->isEnabled() && !window->max1->isEnabled());
+    QVERIFY(window->Stand->isChecked());
+    window->Combo1->setCurrentIndex(12);
+    QVERIFY(window->Combo5->isVisible() && !window->Combo3->isVisible());
+    QVERIFY(!window->mnuOGZ->isEnabled());
+    QVERIFY(window->min1->isEnabled());
+    window->Combo1->setCurrentIndex(16);
+    QVERIFY(!window->min1->isEnabled());
+    QVERIFY(window->mnuOGZ->isEnabled());
+
+    window->Combo2->setCurrentIndex(14);
+    QVERIFY(!window->MinEnd->isEnabled() && !window->MaxEnd->isEnabled());
+    QVERIFY(window->StandEnd->isChecked());
+    window->Combo2->setCurrentIndex(10);
+    QVERIFY(window->MinEnd->isEnabled() && window->MaxEnd->isEnabled());
+    QVERIFY(window->MaxEnd->isChecked());
+    window->Combo2->setCurrentIndex(13);
+    QVERIFY(window->Combo6->isVisible() && !window->Combo4->isVisible());
+}
+
+void TestMainWindow::mirroring()
+{
+    window->Combo3->setCurrentIndex(2);
+    QCOMPARE(window->Combo5->currentIndex(), 2);
+    window->Combo5->setCurrentIndex(1);
+    QCOMPARE(window->Combo3->currentIndex(), 1);
+    window->Combo6->setCurrentIndex(1);
+    QCOMPARE(window->Combo4->currentIndex(), 1);
+    window->Combo4->setCurrentIndex(2);
+    QCOMPARE(window->Combo6->currentIndex(), 2);
+}
+
+void TestMainWindow::extraLinesCount()
+{
+    window->mnu_ctr_count->trigger();
+    QVERIFY(window->txtCount->isVisible() && window->Text1->isVisible());
+    window->txtCount->clear();
+    QTest::keyClicks(window->txtCount, "123");
+    QCOMPARE(window->txtCount->text(), "12");
+    QTest::keyClick(window->txtCount, Qt::Key_Backspace);
+    QTest::keyClick(window->txtCount, Qt::Key_A);
+    QCOMPARE(window->txtCount->text(), "1");
+    QTest::keyClick(window->txtCount, Qt::Key_Backspace);
+    QTest::keyClicks(window->txtCount, "3");
+    window->mnu_ctr_count->trigger();
+    QVERIFY(!window->txtCount->isVisible());
+
+    // The hidden count still adds its empty lines.
+    window->Txt1->setPlainText("6543210 250000");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 \n\n\n");
+}
+
+void TestMainWindow::layoutFollowsTheWindow()
+{
+    for (const QSize size : {QSize(700, 300), QSize(1300, 700)}) {
+        window->resize(size);
+        QTest::qWait(20);
+        const MainLayout &l = window->layoutTwips();
+        const auto px = [&](int twips) { return window->toPixels(twips); };
+        QCOMPARE(window->Txt1->geometry(), QRect(px(l.Txt1.left), px(l.Txt1.top), px(l.Txt1.width), px(l.Txt1.height)));
+        QCOMPARE(window->Txt2->x(), px(l.CmdStart.left + 570));
+        QCOMPARE(window->Txt2->width(), window->Txt1->width());
+        QCOMPARE(window->Txt_Trap->geometry(), window->Txt2->geometry());
+        QCOMPARE(window->CmdStart->y(), px(580));
+        QCOMPARE(window->CmdStart->height(), px(l.Txt1.height - 200));
+        QCOMPARE(window->Combo2->x(), px(l.Txt2.left + 500));
+        QCOMPARE(window->Combo4->x(), window->Combo6->x());
+        // Everything stays inside the window.
+        const QWidget *central = window->centralWidget();
+        QVERIFY(window->CmdExit->geometry().bottom() <= central->height());
+        QVERIFY(window->Txt2->geometry().right() <= central->width());
+    }
+}
+
+void TestMainWindow::convertsThroughTheButton()
+{
+    window->Combo1->setCurrentIndex(10);
+    window->Combo2->setCurrentIndex(13);
+    window->Combo3->setCurrentIndex(1);
+    window->Combo6->setCurrentIndex(1);
+    window->Txt1->setFocus();
+    QTest::keyClicks(window->Txt1, "P1 6181234.567 7412345.678 150");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(window->Txt2->toPlainText(), "P1\t55°44'44.45431\t37°36'08.63335\t162.184 ");
+    QCOMPARE(window->statusBar()->currentMessage(), "Пересчитано точек: 1");
+}
+
+void TestMainWindow::questionAnsweredYesAndNo()
+{
+    window->Txt1->setPlainText("6543210 4250000\n6543211 2250000");
+    {
+        ModalAnswerer answerer({QMessageBox::Yes});
+        QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+        QCOMPARE(answerer.shown.size(), 1);
+        QCOMPARE(answerer.shown[0].title, "Внимание!");
+        QCOMPARE(answerer.shown[0].text, "Ошибка в выборе исходной системы координат.\nНадо 63(C4).\nПродолжить вычисления?");
+        QCOMPARE(answerer.shown[0].icon, QMessageBox::NoIcon);
+    }
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 \n6543211.000\t2250000.000 \t0.000 ");
+    {
+        ModalAnswerer answerer({QMessageBox::No});
+        QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+        QCOMPARE(answerer.shown.size(), 1);
+    }
+    QCOMPARE(window->Txt2->toPlainText(), QString());
+    QVERIFY2(window->statusBar()->currentMessage().startsWith("Строка 1: ответ «Нет»"),
+             qPrintable(window->statusBar()->currentMessage()));
+}
+
+void TestMainWindow::invalidAngleWarns()
+{
+    window->Combo1->setCurrentIndex(12);
+    window->Combo2->setCurrentIndex(12);
+    window->Txt1->setPlainText("55 45 0 37 30 0\n55 60 0 37 30 0");
+    ModalAnswerer answerer({QMessageBox::Ok});
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].title, "Ай-ай-ай");
+    QCOMPARE(answerer.shown[0].text, "Встречено недопустимое значение");
+    QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(window->Txt2->toPlainText(), "55°45'00.00000\t37°30'00.00000\t0.000 \n");
+}
+
+void TestMainWindow::stopShowsTheLine()
+{
+    window->Txt1->setPlainText("6543210 250000\n\n1-2 3\n6543211 250000");
+    window->Txt1->moveCursor(QTextCursor::Start);
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(window->statusBar()->currentMessage(), "Строка 3: «1-2» не является числом. Пересчитано точек: 1");
+    QCOMPARE(window->Txt1->textCursor().blockNumber(), 2);
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 \n\n");
+}
+
+void TestMainWindow::openAndSave()
+{
+    // Windows-1251 with tabs and LF line ends.
+    const QString cp = dir.filePath("cp1251.txt");
+    WriteAll(cp, "\xC4\xEE\xEC\t6543210\t250000\nP2 6543211 250000");
+    dialogs->answers << cp;
+    window->mnuOpen->trigger();
+    QCOMPARE(dialogs->filters.last(), "(*.txt);;All (*.*)");
+    QCOMPARE(window->windowTitle(), "Kvadrel07 : cp1251.txt");
+    QCOMPARE(window->Txt1->toPlainText(), "Дом  6543210  250000\nP2 6543211 250000\n");
+    window->mnuSave->trigger();
+    // Its own lines back, then one more empty line.
+    QCOMPARE(ReadAll(cp), QByteArray("\xC4\xEE\xEC  6543210  250000\r\nP2 6543211 250000\r\n\r\n"));
+
+    // A UTF-8 file is saved as UTF-8.
+    const QString utf = dir.filePath("utf8.txt");
+    WriteAll(utf, "\xEF\xBB\xBFЖук 1 2\r\n");
+    window->openFile(utf);
+    QCOMPARE(window->Txt1->toPlainText(), "Жук 1 2\n");
+    window->mnuSave->trigger();
+    QCOMPARE(ReadAll(utf), QByteArray("Жук 1 2\r\n\r\n"));
+
+    // A character that Windows-1251 cannot hold keeps the file UTF-8.
+    window->openFile(cp);
+    window->Txt1->setPlainText("Ĝ 1 2");
+    window->mnuSave->trigger();
+    QCOMPARE(ReadAll(cp), QByteArray("Ĝ 1 2\r\n"));
+
+    // A file that cannot be opened is reported.
+    ModalAnswerer answerer({QMessageBox::Ok});
+    window->openFile(dir.filePath("missing.txt"));
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].title, "Ай-ай-ай...");
+    QVERIFY(answerer.shown[0].text.contains("missing.txt"));
+}
+
+void TestMainWindow::saveProposalsAndSaveAs()
+{
+    window->Txt1->setPlainText("\n\nP12;55.45;37.37\nP13 1 2");
+    dialogs->answers << QString(); // cancelled: nothing changes
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals.last(), "P12.txt");
+    QCOMPARE(dialogs->filters.last(), "(*.*);;Текстовый файл (*.txt)");
+    QCOMPARE(window->currentFileName(), QString());
+
+    window->Txt1->setPlainText(";a b");
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals.last(), QString());
+
+    window->Txt1->setPlainText("Точка_1 5.0 6.0");
+    const QString path = dir.filePath("Точка_1.txt");
+    dialogs->answers << path;
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals.last(), "Точка_1.txt");
+    QCOMPARE(window->windowTitle(), "XY/XY : Точка_1.txt");
+    QCOMPARE(window->currentFileName(), path);
+    QCOMPARE(ReadAll(path), QByteArray("\xD2\xEE\xF7\xEA\xE0_1 5.0 6.0\r\n"));
+
+    // Save as proposes the current file.
+    dialogs->answers << QString();
+    window->mnuSvAs->trigger();
+    QCOMPARE(dialogs->proposals.last(), path);
+}
+
+void TestMainWindow::saveResults()
+{
+    window->Txt1->setPlainText("Дом 6543210 250000");
+    window->Combo3->setCurrentIndex(1);
+    window->Combo4->setCurrentIndex(1);
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    const QString path = dir.filePath("results.txt");
+    dialogs->answers << path;
+    window->mnuSvRez->trigger();
+    QCOMPARE(dialogs->filters.last(), "Text file (*.txt);;All.file (*.*)");
+    QCOMPARE(ReadAll(path), QByteArray("\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 \r\n"));
+}
+
+void TestMainWindow::failedWriteIsReported()
+{
+    const QString existing = dir.filePath("keep.txt");
+    WriteAll(existing, "old");
+    window->Txt1->setPlainText("new");
+    dialogs->answers << dir.filePath("no/such/folder/list.txt");
+    ModalAnswerer answerer({QMessageBox::Ok});
+    window->mnuSvAs->trigger();
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].title, "Ай-ай-ай...");
+    QVERIFY(answerer.shown[0].text.contains("list.txt"));
+    QCOMPARE(ReadAll(existing), QByteArray("old"));
+}
+
+void TestMainWindow::toolbarAndNew()
+{
+    const QString file = dir.filePath("tb.txt");
+    WriteAll(file, "A 1 2\r\n");
+    dialogs->answers << file;
+    QTest::mouseClick(window->tbOpen, Qt::LeftButton);
+    QCOMPARE(window->Txt1->toPlainText(), "A 1 2\n");
+    QCOMPARE(window->currentFileName(), file);
+
+    window->Txt2->setPlainText("x");
+    QTest::mouseClick(window->tbNew, Qt::LeftButton);
+    QCOMPARE(window->Txt1->toPlainText(), QString());
+    QCOMPARE(window->Txt2->toPlainText(), QString());
+    QCOMPARE(window->windowTitle(), "Kvadrel_07");
+    QCOMPARE(window->currentFileName(), QString());
+}
+
+void TestMainWindow::dropOpensFile()
+{
+    const QString file = dir.filePath("dropped.txt");
+    WriteAll(file, "B 3 4\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QWidget *viewport = window->Txt1->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(window->Txt1->toPlainText(), "B 3 4\n");
+    QCOMPARE(window->windowTitle(), "Kvadrel07 : dropped.txt");
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,57 @@
+#include "text/text_files.h"
+
+#include "text/cp1251.h"
+#include "text/line_reader.h"
+#include "text/text_decoding.h"
+
+#include <QStringDecoder>
+
+namespace kvadrel {
+
+PaneText PaneFromFile(QByteArrayView bytes)
+{
+    constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    PaneText pane;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
+    pane.encoding = utf8.hasError() ? FileEncoding::Cp1251 : FileEncoding::Utf8;
+    QString text = WithCrLf(pane.encoding == FileEncoding::Utf8 ? decoded : DecodeCp1251(bytes));
+    text.replace(u'\t', QStringLiteral("  "));
+    // Every line read is followed by CR LF, the last one too.
+    if (!text.isEmpty() && !text.endsWith(u"\r\n"))
+        text += u"\r\n";
+    pane.text = std::move(text);
+    return pane;
+}
+
+QByteArray FileFromPane(QStringView text, FileEncoding preferred)
+{
+    const QString file = text.toString() + QStringLiteral("\r\n");
+    if (preferred == FileEncoding::Cp1251) {
+        const QByteArray bytes = EncodeCp1251(file);
+        if (DecodeCp1251(bytes) == file)
+            return bytes;
+    }
+    return file.toUtf8();
+}
+
+QString ProposedFileName(QStringView paneText)
+{
+    qsizetype pos = 0;
+    while (pos < paneText.size()) {
+        const LineTaken taken = ReadStr(paneText, pos);
+        pos = taken.next;
+        if (taken.line.isEmpty())
+            continue;
+        QString line = taken.line.toString();
+        for (const QChar c : {u'\t', u';', u'.', u','})
+            line.replace(c, u' ');
+        if (line.startsWith(u' '))
+            return {};
+        const qsizetype blank = line.indexOf(u' ');
+        return (blank < 0 ? line : line.first(blank)) + QStringLiteral(".txt");
+    }
+    return {};
+}
+
+} // namespace kvadrel

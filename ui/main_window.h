@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/settings.h"
+#include "text/text_files.h"
+#include "ui/dialogs.h"
+#include "ui/layout.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kvadrel::ui {
+
+// The main window: the input and output panes, the system and layout lists,
+// the Format menu and the file commands. It keeps every setting in its
+// controls and hands the engine a snapshot of them when a command runs.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(std::unique_ptr<FileDialogs> dialogs = std::make_unique<SystemFileDialogs>(),
+                   QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The decimal separator the locale's number reader accepts, and the other.
+    QChar NumP() const { return numP_; }
+    QChar NotP() const { return OtherSeparator(numP_); }
+
+    // What a conversion reads from the window now.
+    ConversionSettings settingsSnapshot() const;
+
+    // The layout last applied, in twips.
+    const MainLayout &layoutTwips() const { return layout_; }
+    // Twips to this screen's pixels.
+    int toPixels(int twips) const;
+
+    // Opens a file into the input pane as Open does, without the dialog.
+    void openFile(const QString &path);
+
+    QString currentFileName() const { return fileName_; }
+
+    // Controls, under the names the program is known by.
+    QPlainTextEdit *Txt1 = nullptr;
+    QPlainTextEdit *Txt2 = nullptr;
+    QPlainTextEdit *Txt_Trap = nullptr;
+    QPushButton *CmdStart = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QWidget *Toolbar1 = nullptr;
+    QToolButton *tbNew = nullptr;
+    QToolButton *tbOpen = nullptr;
+    QToolButton *tbSave = nullptr;
+    QWidget *tbPlaceholder = nullptr;
+    QToolButton *tbSaveRez = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QComboBox *Combo4 = nullptr;
+    QComboBox *Combo5 = nullptr;
+    QComboBox *Combo6 = nullptr;
+    QLineEdit *txtCount = nullptr;
+    QLineEdit *Text1 = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuClose = nullptr, *mnuOpen = nullptr, *mnuSave = nullptr, *mnuSvAs = nullptr,
+            *mnuSvRez = nullptr, *mnuExit = nullptr;
+    QMenu *mnuF = nullptr, *mnuFBegin = nullptr, *mnuFBeginX = nullptr, *mnuFExit = nullptr,
+          *mnuFExitX = nullptr;
+    QAction *mnuGGG_0 = nullptr, *mnugms1 = nullptr, *mnugms2 = nullptr, *mnuAshtech = nullptr,
+            *mnuTrimble = nullptr;
+    QAction *Stand = nullptr, *max1 = nullptr, *min1 = nullptr;
+    QAction *mnuGGG = nullptr, *mnugms1_ = nullptr, *mnugms2_ = nullptr, *fOzi = nullptr;
+    QAction *StandEnd = nullptr, *MaxEnd = nullptr, *MinEnd = nullptr;
+    QAction *mnu_ctr_count = nullptr;
+    QMenu *mnuTools = nullptr, *mnuTrap = nullptr, *mnuMySist = nullptr;
+    QAction *mnuOGZ = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuMySist1 = nullptr,
+            *mnuMySist2 = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuF1 = nullptr, *mnuF2 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void connectControls();
+    void applyLayout();
+
+    void onSourceSystem(int position);
+    void onTargetSystem(int position);
+    void onTrimble();
+    void onAshtech();
+    void onOziFormat();
+    void onExtraLines();
+
+    void runConversion();
+
+    void newList();
+    void open();
+    void save();
+    void saveAs(const QString &proposal);
+    void saveResults();
+    bool writeFile(const QString &path, const QByteArray &bytes);
+    void complain(const QString &text);
+
+    std::unique_ptr<FileDialogs> dialogs_;
+    QChar numP_;
+    MainLayout layout_;
+    QString fileName_;           // the input list's file, empty until one is opened or saved
+    FileEncoding fileEncoding_ = FileEncoding::Cp1251;
+    QString lastDialogName_;     // the name last chosen in a file dialog
+    PlacementRandom random_;     // random label placements go on from run to run
+};
+
+} // namespace kvadrel::ui
