@@ -20,23 +20,6 @@ struct Ellipsoid
 constexpr Ellipsoid kKrassovsky{6378245, 0.00669342162510621, 0.9933065783748938, 42692.283013225555};
 constexpr Ellipsoid kWgs84{6378137, 0.0066943799809475, 0.9933056200190525, 42697.672648540545};
 
-// A seven-parameter similarity: translations in metres, rotations in arc
-// seconds, scale as a fraction.
-struct Similarity
-{
-    double dx, dy, dz;
-    double wx, wy, wz;
-    double m;
-};
-
-constexpr Similarity kKrassovskyToWgs{26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -1.2e-07};
-
-// WGS-84 to Krassovsky takes every parameter negated.
-constexpr Similarity Negated(const Similarity &s)
-{
-    return {-s.dx, -s.dy, -s.dz, -s.wx, -s.wy, -s.wz, -s.m};
-}
-
 // Arc seconds per radian of the rotations; the classical series uses
 // 206264.806247: the difference is deliberate, each formula keeps its own.
 constexpr double kArcSecondsPerRadian = 206264.80625;

@@ -20,6 +20,24 @@
 
 namespace kvadrel::geodesy {
 
+// A seven-parameter similarity: translations in metres, rotations in arc
+// seconds, scale as a fraction.
+struct Similarity
+{
+    double dx, dy, dz;
+    double wx, wy, wz;
+    double m;
+};
+
+// Krassovsky to WGS-84.
+inline constexpr Similarity kKrassovskyToWgs{26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -1.2e-07};
+
+// WGS-84 to Krassovsky takes every parameter negated.
+constexpr Similarity Negated(const Similarity &s)
+{
+    return {-s.dx, -s.dy, -s.dz, -s.wx, -s.wy, -s.wz, -s.m};
+}
+
 struct KruegerPair
 {
     double a = 0; // sin(k·xi)·cosh(k·eta)

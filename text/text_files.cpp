@@ -54,4 +54,13 @@ QString ProposedFileName(QStringView paneText)
     return {};
 }
 
+QString ProposedWaypointFile(QStringView fileName)
+{
+    constexpr qsizetype kExtensionLength = 4; // at most this many characters after the point
+    qsizetype point = fileName.indexOf(u'.');
+    if (point >= 0 && fileName.size() - point - 1 > kExtensionLength)
+        point = fileName.indexOf(u'.', point + 1);
+    return (point < 0 ? fileName : fileName.first(point)).toString();
+}
+
 } // namespace kvadrel

@@ -30,4 +30,10 @@ QByteArray FileFromPane(QStringView text, FileEncoding preferred);
 // first non-blank line with ".txt", or empty.
 QString ProposedFileName(QStringView paneText);
 
+// The file name that the waypoint save proposes for the list in `fileName`:
+// the name without its extension, also when a folder holds a dot
+// (C:\my.data\points.txt gives C:\my.data\points); the whole name when it has
+// no "." the rule can use.
+QString ProposedWaypointFile(QStringView fileName);
+
 } // namespace kvadrel

@@ -4,9 +4,10 @@
 
 namespace kvadrel::ui {
 
-QString SystemFileDialogs::openFile(QWidget *parent, const QString &filter, const QString &proposal)
+QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
+                                    const QString &proposal)
 {
-    QFileDialog dialog(parent, {}, {}, filter);
+    QFileDialog dialog(parent, title, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));

@@ -14,7 +14,8 @@ public:
 
     // An existing file to open, or empty when cancelled. `filter` is in Qt's
     // form ("Text (*.txt);;All (*)").
-    virtual QString openFile(QWidget *parent, const QString &filter, const QString &proposal) = 0;
+    virtual QString openFile(QWidget *parent, const QString &title, const QString &filter,
+                             const QString &proposal) = 0;
 
     // A file to save to (the dialog asks before overwriting), or empty.
     virtual QString saveFile(QWidget *parent, const QString &filter, const QString &proposal) = 0;
@@ -24,7 +25,8 @@ public:
 class SystemFileDialogs final : public FileDialogs
 {
 public:
-    QString openFile(QWidget *parent, const QString &filter, const QString &proposal) override;
+    QString openFile(QWidget *parent, const QString &title, const QString &filter,
+                     const QString &proposal) override;
     QString saveFile(QWidget *parent, const QString &filter, const QString &proposal) override;
 };
 

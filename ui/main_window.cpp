@@ -4,11 +4,13 @@
 #include "engine/coord_system.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
+#include "ui/help_window.h"
 #include "ui/message_prompter.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -302,6 +304,8 @@ void Form1::connectControls()
     connect(mnuAshtech, &QAction::triggered, this, &Form1::onAshtech);
     connect(fOzi, &QAction::triggered, this, &Form1::onOziFormat);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::onExtraLines);
+    connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
+    connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -425,11 +429,23 @@ void Form1::onAshtech()
 
 void Form1::onOziFormat()
 {
-    // Waypoint names stay Cyrillic unless transliterated; the latitude and
-    // longitude then stay on Krassovsky.
-    Combo2->setCurrentIndex(kGeodeticKras);
+    ShowPersistent(ozi_, this, colourPicker_);
+    // Transliterated names are meant for a receiver, which works in WGS-84.
+    const bool forGarmin = ozi_ && ozi_->C_engl->isChecked();
+    Combo2->setCurrentIndex(forGarmin ? kGeodeticWgs : kGeodeticKras);
     Combo6->setCurrentIndex(int(Layout::NameXYH));
     txtCount->setText(QStringLiteral("0"));
+}
+
+void Form1::showHelp()
+{
+    FrmHelp help(*dialogs_, QStringLiteral("Task"), this);
+    help.exec();
+}
+
+void Form1::showParameters()
+{
+    ShowPersistent(param7_, this);
 }
 
 void Form1::onExtraLines()
@@ -462,6 +478,8 @@ ConversionSettings Form1::settingsSnapshot() const
     s.extraLines = txtCount->text();
     s.decimal = numP_;
     s.random = random_;
+    // Settings of Ozi properties never opened are their defaults.
+    s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};
     return s;
 }
 
@@ -502,7 +520,7 @@ void Form1::newList()
 
 void Form1::open()
 {
-    const QString path = dialogs_->openFile(this, QStringLiteral("(*.txt);;All (*.*)"), lastDialogName_);
+    const QString path = dialogs_->openFile(this, {}, QStringLiteral("(*.txt);;All (*.*)"), lastDialogName_);
     if (path.isEmpty())
         return;
     lastDialogName_ = path;
@@ -556,6 +574,14 @@ void Form1::saveAs(const QString &proposal)
 
 void Form1::saveResults()
 {
+    if (Combo2->currentIndex() > kLast1942Zone && fOzi->isChecked()) {
+        const QString path = dialogs_->saveFile(
+            this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)"),
+            ProposedWaypointFile(fileName_));
+        if (!path.isEmpty())
+            writeFile(path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
+        return;
+    }
     const QString path =
         dialogs_->saveFile(this, QStringLiteral("Text file (*.txt);;All.file (*.*)"), lastDialogName_);
     if (path.isEmpty())

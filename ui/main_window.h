@@ -4,6 +4,8 @@
 #include "text/text_files.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
+#include "ui/ozi_properties.h"
+#include "ui/parameter_windows.h"
 
 #include <QMainWindow>
 
@@ -49,6 +51,13 @@ public:
     void openFile(const QString &path);
 
     QString currentFileName() const { return fileName_; }
+
+    // The Ozi properties while they exist (after their first use, until their
+    // close box); the parameter window likewise.
+    FmOzi *oziProperties() const { return ozi_.get(); }
+    Param7 *parameters() const { return param7_.get(); }
+    // How the Ozi properties choose a colour (tests put their own in place).
+    void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
 
     // Controls, under the names the program is known by.
     QPlainTextEdit *Txt1 = nullptr;
@@ -104,6 +113,8 @@ private:
     void onAshtech();
     void onOziFormat();
     void onExtraLines();
+    void showHelp();
+    void showParameters();
 
     void runConversion();
 
@@ -122,6 +133,9 @@ private:
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
     QString lastDialogName_;     // the name last chosen in a file dialog
     PlacementRandom random_;     // random label placements go on from run to run
+    std::unique_ptr<FmOzi> ozi_;
+    std::unique_ptr<Param7> param7_;
+    ColourPicker colourPicker_ = PickColourWithDialog;
 };
 
 } // namespace kvadrel::ui

@@ -26,11 +26,13 @@ class ScriptedDialogs final : public FileDialogs
 {
 public:
     QStringList answers;
+    QStringList titles;
     QStringList filters;
     QStringList proposals;
 
-    QString openFile(QWidget *, const QString &filter, const QString &proposal) override
+    QString openFile(QWidget *, const QString &title, const QString &filter, const QString &proposal) override
     {
+        titles << title;
         return next(filter, proposal);
     }
     QString saveFile(QWidget *, const QString &filter, const QString &proposal) override

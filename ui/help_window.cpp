@@ -1,0 +1,122 @@
+#include "ui/help_window.h"
+
+#include "text/text_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <cmath>
+
+namespace kvadrel::ui {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kFrameWidth = 120;  // twips: the design's borders
+constexpr int kFrameHeight = 405; // twips: its title bar and borders
+// The smallest outer size at which the rules still give every control a
+// place and a size.
+constexpr int kMinWidth = 3500;  // twips
+constexpr int kMinHeight = 1400; // twips
+
+const QString kPathFileName = QStringLiteral("Spr.pth");
+
+// One line followed by CR LF, in the code page of the program's text files.
+bool WritePathFile(const QString &file, const QString &path)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(FileFromPane(path, FileEncoding::Cp1251));
+    return f.commit();
+}
+
+} // namespace
+
+QString HelpPath(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(kPathFileName);
+    QString path;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) {
+        // Every line is followed by CR LF: the last piece of the split is empty.
+        QStringList lines = PaneFromFile(f.readAll()).text.split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        if (!lines.isEmpty())
+            path = lines.last();
+    }
+    if (path.isEmpty()) {
+        // On this file system the trailing dot of "Spravka.htm." would be
+        // part of the name: the default page is the file Spravka.htm.
+        path = QDir(folder).filePath(QStringLiteral("HELP/Spravka.htm"));
+        WritePathFile(file, path);
+    }
+    return path;
+}
+
+FrmHelp::FrmHelp(FileDialogs &dialogs, QString flHelp, QWidget *parent)
+    : QDialog(parent), dialogs_(dialogs), flHelp_(std::move(flHelp))
+{
+    setObjectName(QStringLiteral("FrmHelp"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    WebBr = new QTextBrowser(this);
+    WebBr->setObjectName(QStringLiteral("WebBr"));
+    WebBr->setOpenExternalLinks(false);
+    cmdBrows = new QPushButton(QStringLiteral("Обзор"), this);
+    cmdBrows->setObjectName(QStringLiteral("cmdBrows"));
+    CmdExit = new QPushButton(QStringLiteral("Закрыть"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    connect(cmdBrows, &QPushButton::clicked, this, &FrmHelp::browse);
+    connect(CmdExit, &QPushButton::clicked, this, &QDialog::accept);
+
+    const auto px = [this](int twips) { return int(std::lround(double(twips) * logicalDpiX() / kTwipsPerInch)); };
+    setMinimumSize(px(kMinWidth - kFrameWidth), px(kMinHeight - kFrameHeight));
+    resize(px(9600), px(7200));
+
+    // The load.
+    pathFile_ = QDir::current().filePath(kPathFileName);
+    helpPath_ = HelpPath(QDir::currentPath());
+    setWindowTitle(QStringLiteral("СПРАВКА:  ") + helpPath_);
+    cmdBrows->setToolTip(QStringLiteral("Вероятный путь к справке:  ") + helpPath_);
+    navigate(helpPath_);
+}
+
+void FrmHelp::navigate(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setFragment(flHelp_);
+    WebBr->setSource(url);
+}
+
+void FrmHelp::browse()
+{
+    const QString path = dialogs_.openFile(this, QStringLiteral("Найдите файл справки самостоятельно:"),
+                                           QStringLiteral("Файлы *.htm (*.htm)"), QString());
+    if (path.isEmpty())
+        return;
+    if (!WritePathFile(pathFile_, path))
+        return;
+    navigate(path);
+}
+
+void FrmHelp::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const double dpi = logicalDpiX();
+    const auto tw = [dpi](int px) { return int(std::lround(px * kTwipsPerInch / dpi)); };
+    const auto px = [dpi](int twips) { return int(std::lround(twips * dpi / kTwipsPerInch)); };
+    const int w = tw(width()) + kFrameWidth;
+    const int h = tw(height()) + kFrameHeight;
+    WebBr->setGeometry(0, 0, px(w - 100), px(h - 900));
+    const int buttonHeight = px(375);
+    cmdBrows->setGeometry(px(w - 3400), px(h - 800), px(1500), buttonHeight);
+    CmdExit->setGeometry(px(w - 1700), px(h - 800), px(1500), buttonHeight);
+}
+
+} // namespace kvadrel::ui
