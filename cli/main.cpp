@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "systems/system_list.h"
 #include "text/cp1251.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
@@ -65,7 +66,9 @@ QString KindName(ProjType type)
 void ListSystems(const UserSystems &users)
 {
     QString text;
-    for (int p = 0; p < kBuiltinSystemCount; ++p) {
+    for (int p = 0; p < SystemItemCount(users); ++p) {
+        if (p >= kBuiltinSystemCount && SystemAt(p, users) == CoordSystem{})
+            continue;
         text += QStringLiteral("%1\t%2\t%3\n")
                     .arg(p)
                     .arg(SystemItemText(p, users), KindName(SystemAt(p, users).ProjType));
@@ -81,12 +84,14 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
-    const cli::ParsedOptions parsed = cli::ParseOptions(args, DecimalFromLocale(QLocale::system()));
-    if (!parsed.options) {
-        Write(stderr, QStringLiteral("kvadrel-convert: %1\n").arg(parsed.error));
+    cli::ParsedOptions parsed = cli::ParseOptions(args, DecimalFromLocale(QLocale::system()));
+    const auto usageError = [](const QString &message) {
+        Write(stderr, QStringLiteral("kvadrel-convert: %1\n").arg(message));
         return kExitUsage;
-    }
-    const cli::Options &o = *parsed.options;
+    };
+    if (!parsed.options)
+        return usageError(parsed.error);
+    cli::Options &o = *parsed.options;
     if (o.help) {
         Write(stdout, cli::UsageText());
         return 0;
@@ -95,10 +100,27 @@ int main(int argc, char *argv[])
         Write(stdout, QStringLiteral("kvadrel-convert " KVADREL_VERSION "\n"));
         return 0;
     }
+    if (!o.systemsFile.isEmpty()) {
+        QFile list(o.systemsFile);
+        if (!list.open(QIODevice::ReadOnly))
+            return usageError(QStringLiteral("cannot open %1: %2").arg(o.systemsFile, list.errorString()));
+        const QByteArray bytes = list.readAll();
+        for (const auto &[name, slot] : {std::pair{o.user1, &o.settings.users.first},
+                                         std::pair{o.user2, &o.settings.users.second}}) {
+            if (name.isEmpty())
+                continue;
+            const Outcome<UserSystem> user = LoadUserSystem(bytes, name, o.settings.decimal);
+            if (!user.ok())
+                return usageError(QStringLiteral("%1: %2").arg(o.systemsFile, user.error()));
+            *slot = user.value();
+        }
+    }
     if (o.listSystems) {
         ListSystems(o.settings.users);
         return 0;
     }
+    if (const QString error = cli::ResolveSystems(o); !error.isEmpty())
+        return usageError(error);
 
     QFile in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";

@@ -62,21 +62,28 @@ std::optional<int> PickSystem(const QString &text, const UserSystems &users)
     const int position = text.trimmed().toInt(&isNumber);
     if (isNumber)
         return position >= 0 && position < kBuiltinSystemCount ? std::optional(position) : std::nullopt;
-    return FindSystem(text, users);
+    // The user positions count only once a system stands there.
+    const std::optional<int> found = FindSystem(text, users);
+    if (found && *found >= kBuiltinSystemCount && SystemAt(*found, users) == CoordSystem{})
+        return std::nullopt;
+    return found;
 }
 
 QString SystemNames(const UserSystems &users)
 {
     QStringList names;
-    for (int p = 0; p < kBuiltinSystemCount; ++p)
-        names << QStringLiteral("\"%1\"").arg(SystemItemText(p, users).trimmed());
+    for (int p = 0; p < SystemItemCount(users); ++p) {
+        if (p < kBuiltinSystemCount || SystemAt(p, users) != CoordSystem{})
+            names << QStringLiteral("\"%1\"").arg(SystemItemText(p, users).trimmed());
+    }
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
 }
 
-constexpr std::array<QStringView, 14> kValuedOptions{
+constexpr std::array<QStringView, 17> kValuedOptions{
     u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
     u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
-    u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding"};
+    u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
+    u"--user1",       u"--user2"};
 
 bool TakesValue(const QString &name)
 {
@@ -95,13 +102,19 @@ QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option
 }
 
 // Sets the option `name` to `value`; returns a usage error, or empty.
-QString SetOption(Options &o, const QString &name, const QString &value, QString &from, QString &to)
+QString SetOption(Options &o, const QString &name, const QString &value)
 {
     ConversionSettings &s = o.settings;
     if (name == u"--from")
-        from = value;
+        o.from = value;
     else if (name == u"--to")
-        to = value;
+        o.to = value;
+    else if (name == u"--systems-file")
+        o.systemsFile = value;
+    else if (name == u"--user1")
+        o.user1 = value;
+    else if (name == u"--user2")
+        o.user2 = value;
     else if (name == u"--layout-in")
         return SetChoice(kLayouts, name, value, s.layoutIn);
     else if (name == u"--layout-out")
@@ -151,8 +164,6 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
 {
     Options o;
     o.settings.decimal = defaultDecimal;
-    QString from;
-    QString to;
     const auto fail = [](QString message) { return ParsedOptions{std::nullopt, std::move(message)}; };
 
     bool optionsEnded = false;
@@ -193,29 +204,34 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
             value = args[++i];
         else
             return fail(QStringLiteral("%1 needs a value (see --help)").arg(name));
-        if (const QString error = SetOption(o, name, value, from, to); !error.isEmpty())
+        if (const QString error = SetOption(o, name, value); !error.isEmpty())
             return fail(error);
     }
 
     if (o.help || o.version || o.listSystems)
         return {o, {}};
-    if (from.isNull())
+    if (o.from.isNull())
         return fail(QStringLiteral("--from SYSTEM is required (see --list-systems)"));
-    if (to.isNull())
+    if (o.to.isNull())
         return fail(QStringLiteral("--to SYSTEM is required (see --list-systems)"));
+    if ((!o.user1.isEmpty() || !o.user2.isEmpty()) && o.systemsFile.isEmpty())
+        return fail(QStringLiteral("--user1 and --user2 need --systems-file FILE"));
+    if (!o.user2.isEmpty() && o.user1.isEmpty())
+        return fail(QStringLiteral("--user2 needs --user1: the second user system comes after the first"));
+    return {o, {}};
+}
 
-    const auto source = PickSystem(from, o.settings.users);
+QString ResolveSystems(Options &o)
+{
+    const auto source = PickSystem(o.from, o.settings.users);
     if (!source)
-        return fail(QStringLiteral("--from: unknown system \"%1\" (accepted: %2)")
-                        .arg(from, SystemNames(o.settings.users)));
-    const auto target = PickSystem(to, o.settings.users);
+        return QStringLiteral("--from: unknown system \"%1\" (accepted: %2)").arg(o.from, SystemNames(o.settings.users));
+    const auto target = PickSystem(o.to, o.settings.users);
     if (!target)
-        return fail(QStringLiteral("--to: unknown system \"%1\" (accepted: %2)")
-                        .arg(to, SystemNames(o.settings.users)));
+        return QStringLiteral("--to: unknown system \"%1\" (accepted: %2)").arg(o.to, SystemNames(o.settings.users));
     o.settings.source = *source;
     o.settings.target = *target;
-
-    return {o, {}};
+    return {};
 }
 
 QString UsageText()
@@ -251,6 +267,9 @@ QString UsageText()
         "  --yes                answer Yes to every question about the input\n"
         "  --crlf               end output lines with CR LF instead of LF\n"
         "  --list-systems       print position, item text and kind of every system\n"
+        "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
+        "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"
+        "                       positions 20 and 21; their names work for --from/--to)\n"
         "  --help, --version\n"
         "\n"
         "Exit status: 0 when the whole input was converted, 1 when the run stopped\n"

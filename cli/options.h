@@ -19,6 +19,9 @@ struct Options
     bool help = false;
     bool version = false;
     QString file;             // empty or "-": standard input
+    QString from, to;         // the systems as given
+    QString systemsFile;      // a list file the user systems come from
+    QString user1, user2;     // its entries taken as user systems 1 and 2
 };
 
 struct ParsedOptions
@@ -30,6 +33,10 @@ struct ParsedOptions
 // Reads the command line (without the program name). `defaultDecimal` is the
 // locale's separator, used unless --decimal says otherwise.
 ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal);
+
+// Sets the source and target positions from --from and --to, once the user
+// systems are known; returns a usage error, or empty.
+QString ResolveSystems(Options &options);
 
 QString UsageText();
 

@@ -6,17 +6,19 @@
 
 namespace kvadrel {
 
-QString DecodeTextFile(QByteArrayView bytes)
+DecodedText DecodeText(QByteArrayView bytes)
 {
     constexpr QByteArrayView bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        bytes = bytes.sliced(bom.size());
-
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    QString text = utf8.decode(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
     if (!utf8.hasError())
-        return text;
-    return DecodeCp1251(bytes);
+        return {std::move(text), FileEncoding::Utf8};
+    return {DecodeCp1251(bytes), FileEncoding::Cp1251};
+}
+
+QString DecodeTextFile(QByteArrayView bytes)
+{
+    return DecodeText(bytes).text;
 }
 
 QString WithCrLf(QStringView text)

@@ -6,6 +6,18 @@
 
 namespace kvadrel {
 
+enum class FileEncoding { Cp1251, Utf8 };
+
+struct DecodedText
+{
+    QString text;
+    FileEncoding encoding = FileEncoding::Cp1251;
+};
+
+// A text file's bytes: UTF-8 when they start with a UTF-8 byte-order mark
+// (which is dropped) or are valid UTF-8 throughout, else Windows-1251.
+DecodedText DecodeText(QByteArrayView bytes);
+
 // The text of a point-list file: UTF-8 when the bytes start with a UTF-8
 // byte-order mark (which is dropped) or are valid UTF-8 throughout, else
 // Windows-1251.

@@ -4,18 +4,15 @@
 #include "text/line_reader.h"
 #include "text/text_decoding.h"
 
-#include <QStringDecoder>
 
 namespace kvadrel {
 
 PaneText PaneFromFile(QByteArrayView bytes)
 {
-    constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    const DecodedText decoded = DecodeText(bytes);
     PaneText pane;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
-    pane.encoding = utf8.hasError() ? FileEncoding::Cp1251 : FileEncoding::Utf8;
-    QString text = WithCrLf(pane.encoding == FileEncoding::Utf8 ? decoded : DecodeCp1251(bytes));
+    pane.encoding = decoded.encoding;
+    QString text = WithCrLf(decoded.text);
     text.replace(u'\t', QStringLiteral("  "));
     // Every line read is followed by CR LF, the last one too.
     if (!text.isEmpty() && !text.endsWith(u"\r\n"))

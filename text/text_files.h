@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/text_decoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -7,8 +9,6 @@
 // Point-list files and the panes that show them.
 
 namespace kvadrel {
-
-enum class FileEncoding { Cp1251, Utf8 };
 
 struct PaneText
 {

@@ -2,6 +2,7 @@
 
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "engine/number_format.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 #include "ui/help_window.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -305,6 +307,8 @@ void Form1::connectControls()
     connect(fOzi, &QAction::triggered, this, &Form1::onOziFormat);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::onExtraLines);
     connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
+    connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(1); });
+    connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(2); });
     connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
 }
 
@@ -388,6 +392,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::onSourceSystem(int position)
 {
+    if (MySysState == 1)
+        return;
     const bool geodetic = IsGeodeticPosition(position);
     Combo5->setVisible(geodetic);
     Combo3->setVisible(!geodetic);
@@ -399,10 +405,13 @@ void Form1::onSourceSystem(int position)
     max1->setEnabled(!restricted);
     if (restricted)
         Stand->setChecked(true);
+    offerUserSystem(Combo1, position);
 }
 
 void Form1::onTargetSystem(int position)
 {
+    if (MySysState == 1)
+        return;
     const bool geodetic = IsGeodeticPosition(position);
     Combo6->setVisible(geodetic);
     Combo4->setVisible(!geodetic);
@@ -413,6 +422,85 @@ void Form1::onTargetSystem(int position)
         StandEnd->setChecked(true);
     else
         MaxEnd->setChecked(true);
+    offerUserSystem(Combo2, position);
+}
+
+void Form1::offerUserSystem(QComboBox *list, int position)
+{
+    if (MySysState == 0 && position == kFirstUserPosition) {
+        mnuMySist1->setEnabled(true);
+        EditMySys(1);
+        MaxEnd->setEnabled(true);
+    } else if (position == kSecondUserPosition && list->itemText(position) == u"New...") {
+        mnuMySist2->setEnabled(true);
+        EditMySys(2);
+        MaxEnd->setEnabled(true);
+    }
+}
+
+void Form1::EditMySys(int slot)
+{
+    QAction *entry = slot == 1 ? mnuMySist1 : mnuMySist2;
+    std::optional<UserSystem> &user = slot == 1 ? users_.first : users_.second;
+
+    // 1. Where the lists stand.
+    const int sourceAt = Combo1->currentIndex();
+    const int targetAt = Combo2->currentIndex();
+    const int sourceLast = Combo1->count() - 1;
+    const int targetLast = Combo2->count() - 1;
+
+    // 2. The dialog shows the slot's system (the second slot's always).
+    if (!mySist_)
+        mySist_ = std::make_unique<MySist>(numP_, *dialogs_, this);
+    if ((slot == 1 && MySysState > 0) || slot == 2) {
+        const CoordSystem r = user ? user->record : CoordSystem{};
+        const double cm = r.CMeridian;
+        const double d = std::trunc(cm / 3600);
+        const double m = std::trunc((cm - d * 3600) / 60);
+        mySist_->setFields({entry->text(), int(r.ProjType) - 1, FormatByPattern(d, u"00", numP_),
+                            FormatByPattern(m, u"00", numP_), FormatByPattern(cm - d * 3600 - m * 60, u"0.##00", numP_),
+                            FormatByPattern(r.FalseEast, u"0.##0", numP_), FormatByPattern(r.FalseNorth, u"0.##0", numP_),
+                            QString::number(r.Zone)});
+        mySist_->dLmy = cm;
+    }
+
+    // 3.
+    mySist_->exec();
+
+    // 4. to 6. The name goes into both lists; a list that stood on the slot
+    // stands on it again.
+    const int p = slot == 1 ? kFirstUserPosition : targetLast;
+    const QString name = mySist_->NameMy->text();
+    MySysState = 1;
+    for (QComboBox *list : {Combo1, Combo2}) {
+        const QSignalBlocker block(list);
+        const int at = list->currentIndex();
+        list->removeItem(p);
+        list->insertItem(p, name);
+        const bool stood = list == Combo1 ? (slot == 1 ? sourceAt == p : sourceAt == sourceLast)
+                                          : (slot == 1 ? targetAt == p : targetAt == targetLast);
+        list->setCurrentIndex(stood ? p : at);
+    }
+
+    // 7. The record, every field read as a number.
+    const UserRecord stored = BuildUserRecord(mySist_->fields(), mySist_->dLmy, numP_);
+    user = UserSystem{name, stored.record};
+    if (!stored.unreadable.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
+                        QStringLiteral("Не число, принято 0: %1").arg(stored.unreadable.join(QStringLiteral(", "))),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
+
+    // 8. to 10.
+    entry->setText(name);
+    if (slot == 1 && Combo1->count() <= kSecondUserPosition) {
+        for (QComboBox *list : {Combo1, Combo2}) {
+            const QSignalBlocker block(list);
+            list->addItem(QStringLiteral("New..."));
+        }
+    }
+    MySysState = 2;
 }
 
 void Form1::onTrimble()
@@ -477,6 +565,7 @@ ConversionSettings Form1::settingsSnapshot() const
                                         : AnglesOut::Dms;
     s.extraLines = txtCount->text();
     s.decimal = numP_;
+    s.users = users_;
     s.random = random_;
     // Settings of Ozi properties never opened are their defaults.
     s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};

@@ -4,6 +4,7 @@
 #include "text/text_files.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
+#include "ui/new_system_dialog.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
 
@@ -56,6 +57,12 @@ public:
     // close box); the parameter window likewise.
     FmOzi *oziProperties() const { return ozi_.get(); }
     Param7 *parameters() const { return param7_.get(); }
+    // The user systems: 0 none defined yet, 1 the lists are being rebuilt, 2
+    // at least one defined.
+    int MySysState = 0;
+    const UserSystems &userSystems() const { return users_; }
+    MySist *newSystemDialog() const { return mySist_.get(); }
+
     // How the Ozi properties choose a colour (tests put their own in place).
     void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
 
@@ -108,11 +115,13 @@ private:
     void applyLayout();
 
     void onSourceSystem(int position);
+    void offerUserSystem(QComboBox *list, int position);
     void onTargetSystem(int position);
     void onTrimble();
     void onAshtech();
     void onOziFormat();
     void onExtraLines();
+    void EditMySys(int slot);
     void showHelp();
     void showParameters();
 
@@ -135,6 +144,8 @@ private:
     PlacementRandom random_;     // random label placements go on from run to run
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;
+    std::unique_ptr<MySist> mySist_; // created at first use, then only hidden
+    UserSystems users_;              // MySys1 and MySys2
     ColourPicker colourPicker_ = PickColourWithDialog;
 };
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void listSystems();
+    void userSystemsFromAListFile();
     void helpAndVersion();
     void malformedBytes();
 };
@@ -291,13 +292,47 @@ void TestCli::listSystems()
     QCOMPARE(lines[14], "14\t  47(1)\tzone");
 }
 
+void TestCli::userSystemsFromAListFile()
+{
+    const QStringList users{"--systems-file", Example("Kvadrel06.ini"), "--user1", "42(zone9)", "--user2", "63(P4)",
+                            "--decimal", "."};
+    const Run list = Convert(QStringList(users) << "--list-systems");
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY2(list.out.endsWith("20\t42(zone9)\tsk42-zone\n21\t63(P4)\tzone\n"), list.out.constData());
+
+    // Into the user system and back: the point lies 4° from its meridian, so
+    // the series bring it back within centimetres.
+    const QByteArray point = "6181234.567 412345.678 0\n";
+    const Run viaUser = Convert(QStringList(users) << "--from" << "42(zone7)" << "--to" << "63(P4)" << "--xy-out" << "standard", point);
+    QCOMPARE(viaUser.exitCode, 0);
+    const Run back = Convert(QStringList(users) << "--from" << "63(P4)" << "--to" << "42(zone7)" << "--xy-out" << "standard",
+                             viaUser.out);
+    QCOMPARE(back.exitCode, 0);
+    const QList<QByteArray> f = back.out.trimmed().split('\t');
+    QVERIFY2(std::abs(f[0].toDouble() - 6181234.567) < 0.05 && std::abs(f[1].toDouble() - 412345.678) < 0.05,
+             back.out.constData());
+
+    const Run main = Convert({"--systems-file", Example("Kvadrel06.ini"), "--user1", "63 (C2)", "--from", "0", "--to", "0"});
+    QCOMPARE(main.exitCode, 2);
+    QVERIFY2(main.err.contains("built-in"), qPrintable(main.err));
+    const Run missing = Convert({"--systems-file", Example("Kvadrel06.ini"), "--user1", "Нет такой", "--from", "0", "--to", "0"});
+    QCOMPARE(missing.exitCode, 2);
+    const Run noFile = Convert({"--user1", "A", "--from", "0", "--to", "0"});
+    QCOMPARE(noFile.exitCode, 2);
+    QVERIFY(noFile.err.contains("--systems-file"));
+    // Without a second user system its position is no system.
+    const Run empty = Convert({"--from", "0", "--to", "20"});
+    QCOMPARE(empty.exitCode, 2);
+}
+
 void TestCli::helpAndVersion()
 {
     const Run help = Convert({"--help"});
     QCOMPARE(help.exitCode, 0);
     for (const char *option : {"--from", "--to", "--layout-in", "--xy-out", "--angles-in", "--angles-out",
                                "--decimal", "--extra-lines", "--yes", "--crlf", "--list-systems",
-                               "--ozi-placement", "--ozi-font", "--ozi-color", "--translit", "--encoding"})
+                               "--ozi-placement", "--ozi-font", "--ozi-color", "--translit", "--encoding",
+                               "--systems-file", "--user1", "--user2"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = Convert({"--version"});
     QCOMPARE(version.exitCode, 0);

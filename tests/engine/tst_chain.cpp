@@ -56,6 +56,8 @@ private Q_SLOTS:
     void everyPairConverts();
     void roundTrips_data();
     void roundTrips();
+    void userSystems_data();
+    void userSystems();
     void farEast_data();
     void farEast();
 };
@@ -175,6 +177,52 @@ void TestChain::roundTrips()
     QVERIFY2(std::abs(p[0] - 6181234.567) <= tolerance, qPrintable(b.output));
     QVERIFY2(std::abs(p[1] - 7404321.5) <= tolerance, qPrintable(b.output));
     QVERIFY2(std::abs(p[2] - 120) <= 0.002, qPrintable(b.output));
+}
+
+void TestChain::userSystems_data()
+{
+    QTest::addColumn<int>("builtin");
+    QTest::addColumn<int>("other");
+
+    QTest::newRow("UTM like 63 (C2), to 42(zone7)") << 0 << 10;
+    QTest::newRow("UTM like 63 (C2), to WGS-84") << 0 << 13;
+    QTest::newRow("UTM-42 like 42(zone7), to WGS-84") << 10 << 13;
+    QTest::newRow("UTM-42 like 42(zone7), to 63 (P3)") << 10 << 6;
+    QTest::newRow("UTM-42 like 42(zone7), to BLH(Kras)") << 10 << 12;
+}
+
+// A user system with the members of a built-in one converts as that system,
+// in both directions, from either user position.
+void TestChain::userSystems()
+{
+    QFETCH(int, builtin);
+    QFETCH(int, other);
+    UserSystems users;
+    users.first = UserSystem{QStringLiteral("Первая"), SystemAt(builtin, {})};
+    users.second = UserSystem{QStringLiteral("Вторая"), SystemAt(builtin, {})};
+    const QString grid = QStringLiteral("P1 6181234.567 412345.678 150");
+
+    for (int user : {kFirstUserPosition, kSecondUserPosition}) {
+        ConversionSettings s = Settings(builtin, other, Layout::NameXYH);
+        s.anglesOut = AnglesOut::PackedDms;
+        const ConversionResult expected = Run(grid, s);
+        s.source = user;
+        s.users = users;
+        s.xyIn = XYNotation::Standard;
+        const ConversionResult actual = Run(grid, s);
+        QVERIFY(!expected.stop && !actual.stop);
+        QCOMPARE(actual.output, expected.output);
+
+        ConversionSettings back = Settings(other, builtin, Layout::NameXYH);
+        back.anglesIn = AnglesIn::PackedDms;
+        back.xyOut = XYNotation::Standard;
+        const ConversionResult expectedBack = Run(expected.output, back);
+        back.target = user;
+        back.users = users;
+        const ConversionResult actualBack = Run(expected.output, back);
+        QVERIFY(!expectedBack.stop && !actualBack.stop);
+        QCOMPARE(actualBack.output, expectedBack.output);
+    }
 }
 
 void TestChain::farEast_data()

@@ -1,0 +1,245 @@
+#include "systems/system_list.h"
+
+#include "engine/number_format.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/text_decoding.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kvadrel {
+
+namespace {
+
+constexpr double kSecondsPerDegree = 3600;
+constexpr double kSecondsPerMinute = 60;
+
+// The file's lines: CR LF, LF and a lone CR all end one.
+QStringList Lines(const QString &text)
+{
+    QStringList lines = WithCrLf(text).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString RemoveAllTrimmed(QString name, QChar c)
+{
+    name.remove(c);
+    return TrimBlanks(name).toString();
+}
+
+bool HasDefaultMark(QStringView name) { return name.contains(u'{') && name.contains(u'}'); }
+
+} // namespace
+
+SystemList LoadSystemList(QByteArrayView bytes)
+{
+    const DecodedText decoded = DecodeText(bytes);
+    SystemList list;
+    list.encoding = decoded.encoding;
+    int defaultIndex = 0;
+    for (const QString &raw : Lines(decoded.text)) {
+        const QStringView line = TrimBlanks(raw);
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab < 0) {
+            list.complete = false;
+            list.defaultIndex = -1;
+            return list;
+        }
+        QString name = TrimBlanks(line.first(tab)).toString();
+        if (HasDefaultMark(name)) {
+            name = RemoveAllTrimmed(RemoveAllTrimmed(name, u'{'), u'}');
+            defaultIndex = int(list.entries.size());
+        }
+        SystemEntry entry;
+        if (name.startsWith(u'!')) {
+            entry.main = true;
+            name = RemoveAllTrimmed(name, u'!');
+        }
+        entry.name = name;
+        entry.parameters = line.sliced(tab + 1).toString();
+        list.entries.append(entry);
+    }
+    list.defaultIndex = list.entries.isEmpty() ? -1 : defaultIndex;
+    return list;
+}
+
+QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected)
+{
+    const DecodedText decoded = DecodeText(bytes);
+    QString out;
+    int written = 0;
+    for (const QString &raw : Lines(decoded.text)) {
+        if (written > 0)
+            out += u"\r\n";
+        const QStringView line = TrimBlanks(raw);
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab < 0) {
+            out += raw; // not an entry: kept as it stands
+            ++written;
+            continue;
+        }
+        QString name = TrimBlanks(line.first(tab)).toString();
+        if (HasDefaultMark(name))
+            name = RemoveAllTrimmed(RemoveAllTrimmed(name, u'{'), u'}');
+        if (name == selected)
+            name = u'{' + name + u'}';
+        out += name;
+        out += u'\t';
+        out += line.sliced(tab + 1);
+        ++written;
+    }
+    return FileFromPane(out, decoded.encoding);
+}
+
+QString ParameterText(QStringView parameters)
+{
+    QString text = parameters.toString();
+    text.replace(u'\t', QStringLiteral("\r\n"));
+    return TrimBlanks(text).toString();
+}
+
+std::optional<int> ReadWholeNumber(QStringView text, QChar decimal)
+{
+    const std::optional<double> v = ReadNumber(TrimBlanks(text), decimal);
+    if (!v)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*v);
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return int(rounded);
+}
+
+ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const SystemFields &current,
+                            QChar decimal)
+{
+    ParamsRead r{current, false};
+    SystemFields &f = r.fields;
+    f.NameMy = name.toString();
+
+    const qsizetype degreeSign = parameterText.indexOf(u'°');
+    if (degreeSign < 0)
+        return r;
+    const std::optional<int> degrees = ReadWholeNumber(parameterText.first(degreeSign), decimal);
+    if (!degrees)
+        return r;
+    f.T1 = QString::number(*degrees);
+    const qsizetype minuteSign = parameterText.indexOf(u'\'', degreeSign + 1);
+    if (minuteSign < 0)
+        return r;
+    const std::optional<int> minutes =
+        ReadWholeNumber(parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1), decimal);
+    if (!minutes)
+        return r;
+    f.M1 = FormatByPattern(*minutes, u"00", decimal);
+
+    // The rest, line by line: seconds, false easting, false northing, type, zone.
+    const QStringView rest = parameterText.sliced(minuteSign + 1);
+    qsizetype pos = 0;
+    const auto nextLine = [&]() -> std::optional<QStringView> {
+        if (pos >= rest.size() && pos > 0)
+            return std::nullopt;
+        const LineTaken taken = ReadStr(rest, pos);
+        pos = taken.next;
+        return taken.line;
+    };
+    const auto number = [&](const std::optional<QStringView> &line) -> std::optional<double> {
+        return line ? ReadNumber(*line, decimal) : std::nullopt;
+    };
+
+    const std::optional<double> seconds = number(nextLine());
+    if (!seconds)
+        return r;
+    f.S1 = FormatByPattern(*seconds, u"00.###0", decimal);
+    const std::optional<double> east = number(nextLine());
+    if (!east)
+        return r;
+    f.dYmy = FormatByPattern(*east, u"00.##0", decimal);
+    const std::optional<double> north = number(nextLine());
+    if (!north)
+        return r;
+    f.dXmy = FormatByPattern(*north, u"00.##0", decimal);
+    const std::optional<QStringView> type = nextLine();
+    if (!type)
+        return r;
+    f.cUTM = *type == u"UTM-42" ? 1 : 0;
+    r.complete = true;
+    f.TxZone.clear();
+    const std::optional<QStringView> zoneLine = nextLine();
+    if (!zoneLine)
+        return r;
+    if (const std::optional<int> zone = ReadWholeNumber(*zoneLine, decimal))
+        f.TxZone = QString::number(*zone);
+    return r;
+}
+
+double CentralMeridian(const SystemFields &fields, QChar decimal)
+{
+    const auto read = [decimal](const QString &text) {
+        return ReadNumber(TrimBlanks(text), decimal).value_or(0);
+    };
+    return read(fields.S1) + read(fields.T1) * kSecondsPerDegree + read(fields.M1) * kSecondsPerMinute;
+}
+
+UserRecord BuildUserRecord(const SystemFields &fields, double cMeridian, QChar decimal)
+{
+    UserRecord r;
+    CoordSystem &s = r.record;
+    s.ProjType = fields.cUTM < 0 ? ProjType::None : ProjType(fields.cUTM + 1);
+    const auto read = [&](const QString &text, const char16_t *field) {
+        const std::optional<double> v = ReadNumber(TrimBlanks(text), decimal);
+        if (!v)
+            r.unreadable << QString::fromUtf16(field);
+        return v.value_or(0);
+    };
+    s.FalseNorth = read(fields.dXmy, u"False North");
+    if (!TrimBlanks(fields.TxZone).isEmpty()) {
+        if (const std::optional<int> zone = ReadWholeNumber(fields.TxZone, decimal))
+            s.Zone = *zone;
+        else
+            r.unreadable << QStringLiteral("№ zone");
+    }
+    s.CMeridian = cMeridian;
+    s.FalseEast = read(fields.dYmy, u"False East");
+    return r;
+}
+
+SystemFields InitialFields(QChar decimal)
+{
+    SystemFields f{QStringLiteral("63(P4)"), 0, QStringLiteral("41"), QStringLiteral("29"),
+                   QStringLiteral("00.0000"), QStringLiteral("250000.000"), QStringLiteral("-12900.5630"),
+                   QStringLiteral("4")};
+    for (QString *text : {&f.S1, &f.dYmy, &f.dXmy})
+        text->replace(u'.', decimal);
+    return f;
+}
+
+Outcome<UserSystem> LoadUserSystem(QByteArrayView listFile, QStringView name, QChar decimal)
+{
+    const SystemList list = LoadSystemList(listFile);
+    for (const SystemEntry &e : list.entries) {
+        if (e.name != name)
+            continue;
+        if (e.main)
+            return Outcome<UserSystem>::failure(
+                QStringLiteral("\"%1\" is one of the built-in systems; use it as it is").arg(name));
+        const ParamsRead read = ReadSystemParams(e.name, ParameterText(e.parameters), InitialFields(decimal), decimal);
+        if (!read.complete)
+            return Outcome<UserSystem>::failure(
+                QStringLiteral("the parameters of \"%1\" cannot be read (decimal separator \"%2\")").arg(name, decimal));
+        const UserRecord r = BuildUserRecord(read.fields, CentralMeridian(read.fields, decimal), decimal);
+        if (!r.unreadable.isEmpty())
+            return Outcome<UserSystem>::failure(
+                QStringLiteral("\"%1\": no number in %2").arg(name, r.unreadable.join(QStringLiteral(", "))));
+        return UserSystem{e.name, r.record};
+    }
+    return Outcome<UserSystem>::failure(QStringLiteral("no system \"%1\" in the list file").arg(name));
+}
+
+} // namespace kvadrel

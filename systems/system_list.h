@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/coord_system.h"
+#include "text/outcome.h"
+#include "text/text_files.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The coordinate-system list file: one system a line, fields separated by
+// TAB: name, central meridian (41°29'00.0000), false easting, false
+// northing, projection type ("UTM-42" or any other text for "UTM"), zone
+// number, comment. A name in braces is the default entry; a name that begins
+// with "!" is one of the built-in systems, listed for reference.
+
+namespace kvadrel {
+
+struct SystemEntry
+{
+    QString name;       // the name without its marks
+    bool main = false;  // one of the built-in systems: it cannot be taken over
+    QString parameters; // everything after the first TAB, as it stands
+};
+
+struct SystemList
+{
+    QList<SystemEntry> entries; // in file order; their parameter parts are what `aa` holds
+    int defaultIndex = -1;      // the entry selected on reading; -1 when nothing is
+    bool complete = true;       // false: reading stopped at a non-blank line without a TAB
+    FileEncoding encoding = FileEncoding::Cp1251;
+};
+
+// Reads a list file's bytes (Windows-1251, or UTF-8 when they are valid UTF-8).
+SystemList LoadSystemList(QByteArrayView bytes);
+
+// The file rewritten with the default mark on every entry named `selected`
+// (and on no other), in the encoding it was read in. Lines that are no entry
+// (no TAB) are written back unchanged, so no line is lost.
+QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected);
+
+// An entry's parameter part as the list editor shows it: one value a line.
+QString ParameterText(QStringView parameters);
+
+// The fields of the New-system dialog, as texts.
+struct SystemFields
+{
+    QString NameMy;
+    int cUTM = 0; // 0 "UTM", 1 "UTM-42", -1 none
+    QString T1, M1, S1;
+    QString dYmy, dXmy;
+    QString TxZone;
+};
+
+struct ParamsRead
+{
+    SystemFields fields;
+    bool complete = false; // every field up to the projection type was read
+};
+
+// Takes an entry over into the dialog's fields, starting from `current`: the
+// name, then degrees, minutes, seconds, false easting, false northing,
+// projection type and zone in that order, up to the first value that cannot be
+// read; the fields after it keep their values (the zone is emptied once it is
+// reached).
+ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const SystemFields &current,
+                            QChar decimal);
+
+// A whole number as the dialogs read one: rounded half to even, 16 bits.
+std::optional<int> ReadWholeNumber(QStringView text, QChar decimal);
+
+struct UserRecord
+{
+    CoordSystem record;
+    QStringList unreadable; // names of the fields that held no number (left 0)
+};
+
+// The user-system record from the dialog's fields and its central meridian in
+// arc seconds: projection type from cUTM, false northing from dXmy, zone from
+// TxZone (0 when empty), false easting from dYmy.
+UserRecord BuildUserRecord(const SystemFields &fields, double cMeridian, QChar decimal);
+
+// The central meridian of the dialog's angle boxes, arc seconds.
+double CentralMeridian(const SystemFields &fields, QChar decimal);
+
+// The New-system dialog's fields as it first shows them.
+SystemFields InitialFields(QChar decimal);
+
+// The entry `name` of a list file taken over as a user system, as the
+// New-system dialog would store it; fails for an entry that is not there, is
+// a built-in system, or whose parameters cannot be read.
+Outcome<UserSystem> LoadUserSystem(QByteArrayView listFile, QStringView name, QChar decimal);
+
+} // namespace kvadrel

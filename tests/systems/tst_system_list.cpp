@@ -1,0 +1,171 @@
+#include "systems/system_list.h"
+#include "text/cp1251.h"
+#include "text/numbers.h"
+
+#include <QTest>
+
+using namespace kvadrel;
+
+namespace {
+
+QByteArray Cp(const QString &text) { return EncodeCp1251(text); }
+
+const QString kC2 = "27°57'00.0000\t250000\t-11057.63\tUTM\t2";
+
+} // namespace
+
+class TestSystemList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marks_data();
+    void marks();
+    void malformedLineStopsReading();
+    void emptyFile();
+    void saveMovesTheDefault();
+    void saveKeepsEveryLine();
+    void saveKeepsUtf8();
+    void parameterText();
+    void readSystemParams_data();
+    void readSystemParams();
+    void userRecord();
+};
+
+void TestSystemList::marks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<bool>>("main");
+    QTest::addColumn<int>("defaultIndex");
+
+    QTest::newRow("no mark: the first") << "A\t1\r\nB\t2\r\n" << QStringList{"A", "B"} << QList<bool>{false, false} << 0;
+    QTest::newRow("the last of two marks") << "A\t1\r\n{B}\t2\r\nC\t3\r\n{D}\t4\r\n"
+                                           << QStringList{"A", "B", "C", "D"} << QList<bool>{false, false, false, false} << 3;
+    QTest::newRow("main inside braces") << "{!63 (C2)}\t" + kC2 + "\r\nP4\t1\r\n" << QStringList{"63 (C2)", "P4"}
+                                        << QList<bool>{true, false} << 0;
+    QTest::newRow("main outside braces") << "P4\t1\r\n! {63 (C2)}\t" + kC2 << QStringList{"P4", "63 (C2)"}
+                                         << QList<bool>{false, true} << 1;
+    QTest::newRow("a ! inside a name stays") << "Big!One\t1" << QStringList{"Big!One"} << QList<bool>{false} << 0;
+    QTest::newRow("blank lines and blanks around")
+        << "\r\n   \r\n  Моя СК \t1\t2  \r\n\r\n" << QStringList{"Моя СК"} << QList<bool>{false} << 0;
+    QTest::newRow("only a tab") << "\t\r\nA\t1" << QStringList{"", "A"} << QList<bool>{false, false} << 0;
+    QTest::newRow("lone CR ends a line") << "A\t1\rB\t2" << QStringList{"A", "B"} << QList<bool>{false, false} << 0;
+}
+
+void TestSystemList::marks()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFETCH(QList<bool>, main);
+    QFETCH(int, defaultIndex);
+
+    const SystemList list = LoadSystemList(Cp(file));
+    QVERIFY(list.complete);
+    QStringList read;
+    QList<bool> flags;
+    for (const SystemEntry &e : list.entries) {
+        read << e.name;
+        flags << e.main;
+    }
+    QCOMPARE(read, names);
+    QCOMPARE(flags, main);
+    QCOMPARE(list.defaultIndex, defaultIndex);
+}
+
+void TestSystemList::malformedLineStopsReading()
+{
+    const SystemList list = LoadSystemList(Cp("A\t1\r\n{B}\t2\r\nno tab here\r\nC\t3"));
+    QVERIFY(!list.complete);
+    QCOMPARE(list.entries.size(), 2);
+    QCOMPARE(list.defaultIndex, -1);
+}
+
+void TestSystemList::emptyFile()
+{
+    QCOMPARE(LoadSystemList("").entries.size(), 0);
+    QCOMPARE(LoadSystemList("\r\n  \r\n").defaultIndex, -1);
+}
+
+void TestSystemList::saveMovesTheDefault()
+{
+    const QByteArray file = Cp("\r\n\r\n  A  \t1\t2  \r\n{B}\t2\r\n\r\nC\t3\r\n{D}\t4\r\n{!M64}\t5\r\n\r\n");
+    QCOMPARE(SaveSystemList(file, u"B"), Cp("A\t1\t2\r\n{B}\t2\r\n\r\nC\t3\r\nD\t4\r\n!M64\t5\r\n\r\n"));
+    // A name that no line has: no mark is left.
+    QCOMPARE(SaveSystemList(file, u"Новая"), Cp("A\t1\t2\r\nB\t2\r\n\r\nC\t3\r\nD\t4\r\n!M64\t5\r\n\r\n"));
+}
+
+// Before, a non-blank line without a TAB was dropped by Save.
+void TestSystemList::saveKeepsEveryLine()
+{
+    const QByteArray file = Cp("{A}\t1\r\nзаметка без табуляции\r\nB\t2\r\n");
+    QCOMPARE(SaveSystemList(file, u"B"), Cp("A\t1\r\nзаметка без табуляции\r\n{B}\t2\r\n"));
+}
+
+void TestSystemList::saveKeepsUtf8()
+{
+    const QByteArray file = QString("{Первая}\t1\r\nВторая\t2\r\n").toUtf8();
+    QCOMPARE(LoadSystemList(file).encoding, FileEncoding::Utf8);
+    QCOMPARE(SaveSystemList(file, u"Вторая"), QString("Первая\t1\r\n{Вторая}\t2\r\n").toUtf8());
+}
+
+void TestSystemList::parameterText()
+{
+    QCOMPARE(ParameterText(QString(" " + kC2 + "\tкомментарий ")), "27°57'00.0000\r\n250000\r\n-11057.63\r\nUTM\r\n2\r\nкомментарий");
+}
+
+void TestSystemList::readSystemParams_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QStringList>("fields"); // T1 M1 S1 dYmy dXmy cUTM TxZone
+    QTest::addColumn<bool>("complete");
+
+    const QStringList start{"41", "29", "00.0000", "250000.000", "-12900.5630", "0", "4"};
+    QTest::newRow("five lines") << "27°57'00.0000\r\n250000\r\n-11057.63\r\nUTM\r\n2" << kPoint
+                                << QStringList{"27", "57", "00.0000", "250000.000", "-11057.630", "0", "2"} << true;
+    QTest::newRow("UTM-42, comma") << "45°00'00,0000\r\n500000\r\n0\r\n UTM-42 \r\n8\r\nзона 8" << kComma
+                                   << QStringList{"45", "00", "00,0000", "500000,000", "00,000", "1", "8"} << true;
+    QTest::newRow("no zone line") << "27°57'30.5\r\n250000\r\n-11057.63\r\nUTM" << kPoint
+                                  << QStringList{"27", "57", "30.5000", "250000.000", "-11057.630", "0", ""} << true;
+    QTest::newRow("no degree sign") << "27 57 00\r\n250000" << kPoint << start << false;
+    QTest::newRow("other separator stops at the seconds") << "27°57'00,5\r\n250000" << kPoint
+                                                          << QStringList{"27", "57", "00.0000", "250000.000", "-12900.5630", "0", "4"}
+                                                          << false;
+}
+
+void TestSystemList::readSystemParams()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, decimal);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, complete);
+
+    SystemFields current{"63(P4)", 0, "41", "29", "00.0000", "250000.000", "-12900.5630", "4"};
+    const ParamsRead r = ReadSystemParams(u"Моя", text, current, decimal);
+    QCOMPARE(r.fields.NameMy, "Моя");
+    QCOMPARE((QStringList{r.fields.T1, r.fields.M1, r.fields.S1, r.fields.dYmy, r.fields.dXmy,
+                          QString::number(r.fields.cUTM), r.fields.TxZone}),
+             fields);
+    QCOMPARE(r.complete, complete);
+}
+
+void TestSystemList::userRecord()
+{
+    const SystemFields f{"Моя", 1, "41", "29", "00.0000", "500000.000", "-100.5", "7"};
+    const double cm = CentralMeridian(f, kPoint);
+    QCOMPARE(cm, 41 * 3600.0 + 29 * 60);
+    const UserRecord r = BuildUserRecord(f, cm, kPoint);
+    QVERIFY(r.unreadable.isEmpty());
+    QVERIFY(r.record == (CoordSystem{-100.5, cm, 500000, ProjType::Sk42Zone, 7, 0}));
+
+    // Before, a field that held no number failed silently.
+    const UserRecord bad = BuildUserRecord({"X", -1, "0", "0", "0", "-", "1,2,3", ""}, 0, kComma);
+    QCOMPARE(bad.unreadable, (QStringList{"False North", "False East"}));
+    QCOMPARE(bad.record.FalseEast, 0.0);
+    QCOMPARE(bad.record.ProjType, ProjType::None);
+    QCOMPARE(bad.record.Zone, 0);
+}
+
+QTEST_APPLESS_MAIN(TestSystemList)
+#include "tst_system_list.moc"

@@ -1,0 +1,422 @@
+// The two user systems: the New-system dialog, the list editor and the
+// system lists of the main window, driven as a person would.
+
+#include "modal_answerer.h"
+#include "on_modal.h"
+#include "ui/main_window.h"
+#include "ui/new_system_dialog.h"
+#include "ui/system_list_editor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kvadrel;
+using namespace kvadrel::ui;
+
+namespace {
+
+class ScriptedDialogs final : public FileDialogs
+{
+public:
+    QStringList answers;
+    QStringList filters;
+    QStringList proposals;
+    QString openFile(QWidget *, const QString &, const QString &filter, const QString &proposal) override
+    {
+        filters << filter;
+        proposals << proposal;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString saveFile(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+// Types into a box and leaves it, as a person would with the mouse.
+void TypeAndLeave(QLineEdit *box, const QString &text, QWidget *next)
+{
+    // A message box may just have closed: the dialog takes the focus back first.
+    box->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(box->window());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    next->setFocus();
+    QApplication::processEvents();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class TestUserSystems : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstSystemFromTheTargetList();
+    void editAgainAndRename();
+    void secondSystem();
+    void notationsOnUserSystems();
+    void keyFiltersAndLeaving();
+    void unreadableFieldIsReported();
+    void loadIniFile();
+    void editorCommands();
+    void editorSaveKeepsLines();
+    void convertsWithUserSystems();
+
+private:
+    void defineFirst(const QString &name, int type = 0);
+
+    Form1 *window = nullptr;
+    ScriptedDialogs *dialogs = nullptr;
+    QTemporaryDir dir;
+};
+
+void TestUserSystems::init()
+{
+    QLocale::setDefault(QLocale::c());
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    window = new Form1(std::move(d));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestUserSystems::cleanup() { delete window; }
+
+void TestUserSystems::defineFirst(const QString &name, int type)
+{
+    OnNextModal([name, type](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->NameMy->setText(name);
+        d->cUTM->setCurrentIndex(type);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+}
+
+void TestUserSystems::firstSystemFromTheTargetList()
+{
+    window->Combo1->setCurrentIndex(10);
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), "New sistem grid");
+        QCOMPARE(d->NameMy->text(), "63(P4)");
+        QCOMPARE(d->cUTM->currentText(), "UTM");
+        QCOMPARE(d->Text6->text(), "KRASS");
+        QCOMPARE(d->T1->text(), "41");
+        QCOMPARE(d->M1->text(), "29");
+        QCOMPARE(d->S1->text(), "00.0000");
+        QCOMPARE(d->dYmy->text(), "250000.000");
+        QCOMPARE(d->dXmy->text(), "-12900.5630");
+        QCOMPARE(d->TxZone->text(), "4");
+        d->NameMy->setText("Моя");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+
+    for (QComboBox *list : {window->Combo1, window->Combo2}) {
+        QCOMPARE(list->count(), 22);
+        QCOMPARE(list->itemText(20), "Моя");
+        QCOMPARE(list->itemText(21), "New...");
+    }
+    QCOMPARE(window->Combo2->currentIndex(), 20);
+    QCOMPARE(window->Combo1->currentIndex(), 10);
+    QCOMPARE(window->mnuMySist1->text(), "Моя");
+    QVERIFY(window->mnuMySist1->isEnabled());
+    QVERIFY(!window->mnuMySist2->isEnabled());
+    QCOMPARE(window->MySysState, 2);
+    QVERIFY(window->userSystems().first->record
+            == (CoordSystem{-12900.563, 41 * 3600.0 + 29 * 60, 250000, ProjType::LocalZone, 4, 0}));
+
+    // Choosing it again only selects it.
+    window->Combo2->setCurrentIndex(0);
+    window->Combo2->setCurrentIndex(20);
+    QTest::qWait(30);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestUserSystems::editAgainAndRename()
+{
+    defineFirst("Моя");
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->NameMy->setText("Вторая");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo1->setCurrentIndex(21);
+    QCOMPARE(window->Combo1->currentIndex(), 21);
+
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        // Filled from the stored system: 41°29'00".
+        QCOMPARE(d->NameMy->text(), "Моя");
+        QCOMPARE(d->T1->text(), "41");
+        QCOMPARE(d->M1->text(), "29");
+        QCOMPARE(d->S1->text(), "0.0000");
+        d->NameMy->setText("Другая");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->mnuMySist1->trigger();
+    QCOMPARE(window->Combo1->itemText(20), "Другая");
+    QCOMPARE(window->Combo2->itemText(20), "Другая");
+    QCOMPARE(window->mnuMySist1->text(), "Другая");
+    QCOMPARE(window->Combo1->currentIndex(), 21); // a list that stood elsewhere keeps its item
+    QCOMPARE(window->Combo2->currentIndex(), 20);
+}
+
+void TestUserSystems::secondSystem()
+{
+    defineFirst("Первая");
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        // The second slot's first use: its name and zero values.
+        QCOMPARE(d->NameMy->text(), "New...");
+        QCOMPARE(d->cUTM->currentIndex(), -1);
+        QCOMPARE(d->TxZone->text(), "0");
+        QCOMPARE(d->dYmy->text(), "0.000");
+        d->NameMy->setText("Вторая");
+        d->cUTM->setCurrentIndex(1);
+        d->TxZone->setText("7");
+        d->T1->setText("39");
+        d->M1->setText("00");
+        d->dYmy->setText("500000");
+        d->dXmy->setText("0");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo1->setCurrentIndex(21);
+    for (QComboBox *list : {window->Combo1, window->Combo2}) {
+        QCOMPARE(list->count(), 22);
+        QCOMPARE(list->itemText(21), "Вторая");
+    }
+    QCOMPARE(window->Combo1->currentIndex(), 21);
+    QCOMPARE(window->Combo2->currentIndex(), 20);
+    QVERIFY(window->mnuMySist2->isEnabled());
+    QVERIFY(window->userSystems().second->record == (CoordSystem{0, 140400, 500000, ProjType::Sk42Zone, 7, 0}));
+}
+
+void TestUserSystems::notationsOnUserSystems()
+{
+    defineFirst("Моя");
+    window->Combo1->setCurrentIndex(20);
+    QVERIFY(!window->min1->isEnabled() && !window->max1->isEnabled());
+    QVERIFY(window->Stand->isChecked());
+    window->StandEnd->trigger();
+    window->Combo2->setCurrentIndex(0);
+    window->Combo2->setCurrentIndex(20);
+    QVERIFY(window->MinEnd->isEnabled() && window->MaxEnd->isEnabled());
+    QVERIFY(window->MaxEnd->isChecked());
+}
+
+void TestUserSystems::keyFiltersAndLeaving()
+{
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->T1->setFocus();
+        d->T1->selectAll();
+        QTest::keyClicks(d->T1, "4a5");
+        QCOMPARE(d->T1->text(), "45");
+        TypeAndLeave(d->M1, "", d->T1);
+        QCOMPARE(d->M1->text(), "00");
+        TypeAndLeave(d->M1, "7", d->T1);
+        QCOMPARE(d->M1->text(), "07");
+        {
+            ModalAnswerer answerer({QMessageBox::Ok});
+            TypeAndLeave(d->M1, "75", d->T1);
+            QCOMPARE(answerer.shown.size(), 1);
+            QCOMPARE(answerer.shown[0].title, "Ай-ай-ай");
+            QCOMPARE(answerer.shown[0].text, "Значение больше 59");
+            QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
+        }
+        QCOMPARE(d->M1->text(), "75");
+        TypeAndLeave(d->S1, ".", d->T1);
+        QCOMPARE(d->S1->text(), "00.0000");
+        TypeAndLeave(d->S1, "5,5", d->T1); // "," is not the separator in use
+        QCOMPARE(d->S1->text(), "55.0000");
+        TypeAndLeave(d->dXmy, "-12a", d->T1);
+        QCOMPARE(d->dXmy->text(), "-12.000");
+        d->NameMy->setFocus();
+        d->NameMy->clear();
+        QTest::keyClicks(d->NameMy, "ABCDEFGHIJKL");
+        QCOMPARE(d->NameMy->text(), "ABCDEFGHIJ");
+        TypeAndLeave(d->NameMy, "   ", d->T1);
+        QVERIFY(!d->OKButton->isEnabled());
+        QTest::keyClick(d->NameMy, Qt::Key_Z);
+        QVERIFY(d->OKButton->isEnabled());
+        d->NameMy->setText("K");
+        d->T1->setText("41");
+        d->M1->setText("29");
+        d->S1->setText("00.0000");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+    QCOMPARE(window->newSystemDialog()->dLmy, 41 * 3600.0 + 29 * 60);
+}
+
+// Before, a field that held no number was stored without a word.
+void TestUserSystems::unreadableFieldIsReported()
+{
+    ModalAnswerer *answerer = nullptr;
+    OnNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->dXmy->setText("-");
+        answerer = new ModalAnswerer({QMessageBox::Ok});
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+    QTest::qWait(50);
+    QVERIFY(answerer);
+    QCOMPARE(answerer->shown.size(), 1);
+    QCOMPARE(answerer->shown[0].title, "Ай-ай-ай");
+    QVERIFY(answerer->shown[0].text.contains("False North"));
+    QCOMPARE(window->userSystems().first->record.FalseNorth, 0.0);
+    delete answerer;
+}
+
+void TestUserSystems::loadIniFile()
+{
+    const QString ini = dir.filePath("Kvadrel06.ini");
+    QFile::remove(ini);
+    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
+    dialogs->answers << ini;
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        OnNextModal([](QWidget *inner) {
+            auto *e = qobject_cast<Trans_ini *>(inner);
+            QVERIFY(e);
+            QCOMPARE(e->windowTitle(), "Kvadrel06.ini (cписок основных и дополнительных СК):");
+            QCOMPARE(e->Combo1->currentText(), "63(P4)"); // the default entry
+            QVERIFY(e->Text1->toPlainText().startsWith("41°29'00.0000\n250000\n-12900.563\nUTM\n4"));
+            QVERIFY(!e->CmdSv->isEnabled());
+            // A main entry: the notice, no OK.
+            const int main = e->Combo1->findText("63 (C2)");
+            e->Combo1->setCurrentIndex(main);
+            Q_EMIT e->Combo1->activated(main);
+            QVERIFY(e->Label5->isVisible());
+            QVERIFY(!e->CmdOK->isEnabled());
+            const int zone9 = e->Combo1->findText("42(zone9)");
+            e->Combo1->setCurrentIndex(zone9);
+            Q_EMIT e->Combo1->activated(zone9);
+            QVERIFY(!e->Label5->isVisible());
+            QVERIFY(e->CmdOK->isEnabled() && e->CmdSv->isEnabled());
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
+        QCOMPARE(d->NameMy->text(), "42(zone9)");
+        QCOMPARE(d->T1->text(), "51");
+        QCOMPARE(d->M1->text(), "00");
+        QCOMPARE(d->S1->text(), "00.0000");
+        QCOMPARE(d->dYmy->text(), "500000.000");
+        QCOMPARE(d->dXmy->text(), "00.000");
+        QCOMPARE(d->cUTM->currentText(), "UTM-42");
+        QCOMPARE(d->TxZone->text(), "9");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+    QCOMPARE(dialogs->filters.last(), "(*.ini);;All (*.*)");
+    QCOMPARE(dialogs->proposals.last(), "Kvadrel06.ini");
+    QVERIFY(window->userSystems().first->record == (CoordSystem{0, 51 * 3600.0, 500000, ProjType::Sk42Zone, 9, 0}));
+    QCOMPARE(window->Combo2->itemText(20), "42(zone9)");
+}
+
+void TestUserSystems::editorCommands()
+{
+    Trans_ini e("list.ini", QString("{A}\t1°02'03\r\nB\t4°05'06\r\n").toUtf8());
+    e.show();
+    QCOMPARE(e.Combo1->currentText(), "A");
+    QVERIFY(!e.CmDel->isEnabled());
+    QTest::mouseClick(e.CmdAdd, Qt::LeftButton);
+    QVERIFY(e.panel->isVisible() && e.Cmd3Add->isVisible() && !e.CmdAdd->isVisible());
+    {
+        ModalAnswerer answerer({QMessageBox::Ok});
+        QTest::mouseClick(e.Cmd3Add, Qt::LeftButton); // no name
+        QCOMPARE(answerer.shown.size(), 1);
+        QCOMPARE(answerer.shown[0].text, "Введите название системы координат");
+    }
+    QCOMPARE(e.Combo1->count(), 2);
+    e.Text3->setText("Новая");
+    QTest::mouseClick(e.Cmd3Add, Qt::LeftButton);
+    QTest::mouseClick(e.CmdAdd, Qt::LeftButton);
+    e.Text3->setText("Новее");
+    QTest::mouseClick(e.Cmd3Add, Qt::LeftButton);
+    QCOMPARE(e.Combo1->count(), 3); // one pending entry, the second name
+    QCOMPARE(e.Combo1->currentText(), "Новее");
+    QCOMPARE(e.Text1->toPlainText(), e.Text2->toPlainText());
+    QVERIFY(e.CmDel->isEnabled());
+    QTest::mouseClick(e.CmDel, Qt::LeftButton);
+    QCOMPARE(e.Combo1->count(), 2);
+    QCOMPARE(e.Combo1->currentText(), "A");
+    QCOMPARE(e.Text1->toPlainText(), "1°02'03");
+    QTest::mouseClick(e.CmDel, Qt::LeftButton); // nothing pending: nothing happens
+    QCOMPARE(e.Combo1->count(), 2);
+
+    // Cancel hands back the default entry.
+    e.Combo1->setCurrentIndex(1);
+    Q_EMIT e.Combo1->activated(1);
+    QTest::mouseClick(e.Command2, Qt::LeftButton);
+    QCOMPARE(e.selectedName(), "A");
+    QCOMPARE(e.parameterText(), "1°02'03");
+}
+
+void TestUserSystems::editorSaveKeepsLines()
+{
+    const QString ini = dir.filePath("save.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly);
+    f.write("\r\n{A}\t1\r\nnote without a tab\r\nB\t2\r\n");
+    f.close();
+    Trans_ini e(ini, ReadAll(ini));
+    e.show();
+    // Reading stopped at the line without a TAB: nothing is selected.
+    QCOMPARE(e.Combo1->count(), 1);
+    QCOMPARE(e.Combo1->currentIndex(), -1);
+    e.Combo1->setEditText("B");
+    QTest::mouseClick(e.CmdOK, Qt::LeftButton);
+
+    Trans_ini again(ini, QByteArray("{A}\t1\r\nB\t2\r\n"));
+    again.InName = ini;
+    again.Combo1->setCurrentIndex(1);
+    Q_EMIT again.Combo1->activated(1);
+    QTest::mouseClick(again.CmdSv, Qt::LeftButton);
+    QCOMPARE(ReadAll(ini), QByteArray("A\t1\r\nnote without a tab\r\n{B}\t2\r\n"));
+}
+
+void TestUserSystems::convertsWithUserSystems()
+{
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->NameMy->setText("Z7");
+        d->cUTM->setCurrentIndex(1);
+        d->T1->setText("39");
+        d->M1->setText("00");
+        d->S1->setText("00.0000");
+        d->dYmy->setText("500000");
+        d->dXmy->setText("0");
+        d->TxZone->setText("7");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo1->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(13);
+    window->Txt1->setPlainText("6181234.567 412345.678 150");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(window->Txt2->toPlainText(), "55°44'44.45431\t37°36'08.63335\t162.184 ");
+}
+
+QTEST_MAIN(TestUserSystems)
+#include "tst_user_systems.moc"

@@ -1,0 +1,242 @@
+#include "ui/system_list_editor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kvadrel::ui {
+
+namespace {
+
+constexpr int kNarrowWidth = 7125;  // twips: the panel hidden
+constexpr int kWideWidth = 12510;   // twips: the panel shown
+constexpr int kTwipsPerInch = 1440;
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1StringView(name));
+    return b;
+}
+
+} // namespace
+
+Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
+    : QDialog(parent), InName(std::move(inName))
+{
+    setObjectName(QStringLiteral("Trans_ini"));
+    setWindowTitle(QStringLiteral("Список основных и дополнительных СК:"));
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo2 = new QComboBox(this);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->hide();
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true); // nothing can be typed or dropped into it
+    Label5 = new QLabel(QStringLiteral("Эта система координат есть в основном списке "), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-style: italic"));
+    Label5->hide();
+    CmdOK = Button(this, "CmdOK", QStringLiteral("OK"));
+    Command2 = Button(this, "Command2", QStringLiteral("Cancel"));
+    CmdSv = Button(this, "CmdSv", QStringLiteral("Save"));
+    CmdAdd = Button(this, "CmdAdd", QStringLiteral("New >>"));
+    Cmd3Add = Button(this, "Cmd3Add", QStringLiteral("<< Add"));
+    CmDel = Button(this, "CmDel", QStringLiteral("Del"));
+    Cmd3Add->hide();
+
+    auto *labels = new QLabel(QStringLiteral("Centr.Meridian   = \nFalse East  (dY) = \nFalse North (dX) =\n"
+                                             "Type projection:\n№ zone      = \nComment:"),
+                              this);
+    auto *main = new QWidget(this);
+    auto *grid = new QGridLayout(main);
+    grid->addWidget(new QLabel(QStringLiteral("Name: "), main), 0, 0);
+    grid->addWidget(Combo1, 0, 1);
+    grid->addWidget(labels, 1, 0, Qt::AlignTop);
+    grid->addWidget(Text1, 1, 1);
+    grid->addWidget(Label5, 2, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {CmdOK, Command2, CmdSv, CmdAdd, Cmd3Add, CmDel})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    Text3 = new QLineEdit(panel);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text2 = new QPlainTextEdit(QStringLiteral("00°00'00.0000\n0.000\n0.000\nUTM\n"), panel);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Command4 = Button(panel, "Command4", QStringLiteral("Cansel"));
+    auto *panelLayout = new QFormLayout(panel);
+    panelLayout->addRow(QStringLiteral("Name:"), Text3);
+    panelLayout->addRow(new QLabel(QStringLiteral("C.Meridian   = \nFalse East  = \nFalse North =\nType project.:\nComment"), panel),
+                        Text2);
+    panelLayout->addRow(Command4);
+    panel->hide();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(main, 1);
+    layout->addWidget(panel, 1);
+
+    connect(Combo1, &QComboBox::activated, this, &Trans_ini::select);
+    connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        restoreDefault();
+        accept();
+    });
+    connect(CmdSv, &QPushButton::clicked, this, &Trans_ini::save);
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { showPanel(true); });
+    connect(Command4, &QPushButton::clicked, this, [this] { showPanel(false); });
+    connect(Cmd3Add, &QPushButton::clicked, this, &Trans_ini::add);
+    connect(CmDel, &QPushButton::clicked, this, &Trans_ini::removePending);
+
+    // Opening: a fresh editor on the file as it stands.
+    resize(twips(kNarrowWidth), twips(4800));
+    list_ = LoadSystemList(bytes);
+    for (const SystemEntry &e : list_.entries) {
+        Combo1->addItem(e.name);
+        Combo2->addItem(e.main ? QStringLiteral("!") : QStringLiteral("0"));
+    }
+    if (list_.defaultIndex >= 0) {
+        select(list_.defaultIndex);
+        InitText = Text1->toPlainText();
+        InitIndex = list_.defaultIndex;
+        InitName = Combo1->currentText();
+    } else {
+        Combo1->setCurrentIndex(-1);
+    }
+    Label5->hide();
+    CmdSv->setEnabled(false);
+    CmDel->setEnabled(false);
+}
+
+int Trans_ini::twips(int t) const { return int(std::lround(double(t) * logicalDpiX() / kTwipsPerInch)); }
+
+QString Trans_ini::selectedName() const { return Combo1->currentText(); }
+
+QString Trans_ini::parameterText() const
+{
+    QString text = Text1->toPlainText();
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void Trans_ini::select(int index)
+{
+    if (index < 0)
+        return;
+    Combo1->setCurrentIndex(index);
+    if (index < list_.entries.size())
+        Text1->setPlainText(ParameterText(list_.entries[index].parameters).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Combo2->setCurrentIndex(index);
+    const bool main = Combo2->currentText() == u"!";
+    Text1->setEnabled(!main);
+    CmdOK->setEnabled(!main);
+    CmdSv->setEnabled(!main);
+    Label5->setVisible(main);
+    if (main)
+        QApplication::beep();
+    if (Combo1->currentText() == Text3->text())
+        Text1->setPlainText(Text2->toPlainText());
+    CmDel->setEnabled(index == Combo1->count() - 1 && NewPending);
+}
+
+void Trans_ini::showPanel(bool shown)
+{
+    panel->setVisible(shown);
+    CmdAdd->setVisible(!shown);
+    Cmd3Add->setVisible(shown);
+    if (shown)
+        CmDel->setEnabled(false);
+    resize(twips(shown ? kWideWidth : kNarrowWidth), height());
+}
+
+void Trans_ini::add()
+{
+    if (Text3->text().trimmed().isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), QStringLiteral("Введите название системы координат"),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    if (NewPending) {
+        Combo1->removeItem(Combo1->count() - 1);
+        Combo2->removeItem(Combo2->count() - 1);
+    }
+    NewPending = true;
+    showPanel(false);
+    Combo1->addItem(Text3->text());
+    Combo2->addItem(QStringLiteral("0"));
+    select(Combo1->count() - 1);
+    CmdOK->setEnabled(true);
+    CmdSv->setEnabled(true);
+    CmDel->setEnabled(true);
+}
+
+void Trans_ini::restoreDefault()
+{
+    if (Combo1->count() > 0)
+        select(InitIndex);
+    Text1->setPlainText(QString(InitText));
+    Combo1->setEditText(InitName);
+}
+
+void Trans_ini::removePending()
+{
+    if (!NewPending)
+        return;
+    restoreDefault();
+    Combo1->removeItem(Combo1->count() - 1);
+    Combo2->removeItem(Combo2->count() - 1);
+    CmDel->setEnabled(false);
+    NewPending = false;
+}
+
+void Trans_ini::save()
+{
+    // From the file as it now stands: a file that cannot be read whole is
+    // left as it was.
+    QFile in(InName);
+    const auto complain = [this](const QString &why) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."),
+                        QStringLiteral("Не удалось сохранить список %1: %2").arg(QDir::toNativeSeparators(InName), why),
+                        QMessageBox::Ok, this);
+        box.exec();
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return complain(in.errorString());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return complain(in.errorString());
+    in.close();
+    QSaveFile out(InName);
+    const QByteArray rewritten = SaveSystemList(bytes, Combo1->currentText());
+    if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit())
+        return complain(out.errorString());
+    accept();
+}
+
+void Trans_ini::closeEvent(QCloseEvent *event)
+{
+    restoreDefault(); // the window's frame hands back the default entry, as Cancel does
+    QDialog::closeEvent(event);
+}
+
+} // namespace kvadrel::ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "systems/system_list.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace kvadrel::ui {
+
+// The list editor: pick one system of a list file to take over, make it the
+// file's default ("Save"), or type a new one in to take over ("New >>",
+// "<< Add", "Del"). Opened afresh each time on the file's bytes.
+class Trans_ini final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent = nullptr);
+
+    // What the caller takes over when the editor closes.
+    QString selectedName() const;
+    QString parameterText() const;
+
+    QString InName;
+    QComboBox *Combo1 = nullptr; // names
+    QComboBox *Combo2 = nullptr; // flags, hidden: "!" main, "0" additional
+    QPlainTextEdit *Text1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *CmdOK = nullptr, *Command2 = nullptr, *CmdSv = nullptr, *CmdAdd = nullptr,
+                *Cmd3Add = nullptr, *CmDel = nullptr, *Command4 = nullptr;
+    QWidget *panel = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QPlainTextEdit *Text2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void select(int index);
+    void showPanel(bool shown);
+    void add();
+    void removePending();
+    void restoreDefault();
+    void save();
+    int twips(int t) const;
+
+    SystemList list_;
+    bool NewPending = false;
+    int InitIndex = 0;
+    QString InitText;
+    QString InitName;
+};
+
+} // namespace kvadrel::ui
