@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "engine/tasks.h"
 #include "systems/system_list.h"
 #include "text/cp1251.h"
 #include "text/numbers.h"
@@ -134,15 +135,38 @@ int main(int argc, char *argv[])
     const QByteArray bytes = in.readAll();
 
     CommandLinePrompter prompter(o.yes);
-    const ConversionResult result =
-        RunConversion(WithCrLf(DecodeTextFile(bytes)), o.settings, prompter);
+    const QString input = WithCrLf(DecodeTextFile(bytes));
+    QString output;
+    std::optional<ConversionStop> stop;
+    switch (o.task) {
+    case cli::Options::Task::Convert: {
+        const ConversionResult r = RunConversion(input, o.settings, prompter);
+        output = r.output;
+        stop = r.stop;
+        break;
+    }
+    case cli::Options::Task::Sheets200:
+    case cli::Options::Task::Sheets100: {
+        const int scale = o.task == cli::Options::Task::Sheets200 ? kSheetScale200 : kSheetScale100;
+        const SheetsResult r = RunSheetTask(input, o.settings, scale, prompter);
+        output = r.sheets;
+        stop = r.stop;
+        break;
+    }
+    case cli::Options::Task::InverseProblem: {
+        const ConversionResult r = RunInverseProblem(input, o.settings);
+        output = r.output;
+        stop = r.stop;
+        break;
+    }
+    }
 
-    const QString text = o.crlf ? result.output : WithLf(result.output);
+    const QString text = o.crlf ? output : WithLf(output);
     const QByteArray encoded = o.cp1251 ? EncodeCp1251(text) : text.toUtf8();
     std::fwrite(encoded.constData(), 1, std::size_t(encoded.size()), stdout);
     std::fflush(stdout);
-    if (result.stop) {
-        Write(stderr, QStringLiteral("line %1: %2\n").arg(result.stop->line).arg(result.stop->reason));
+    if (stop) {
+        Write(stderr, QStringLiteral("line %1: %2\n").arg(stop->line).arg(stop->reason));
         return kExitStopped;
     }
     return 0;

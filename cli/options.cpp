@@ -79,11 +79,15 @@ QString SystemNames(const UserSystems &users)
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
 }
 
-constexpr std::array<QStringView, 17> kValuedOptions{
+constexpr std::array<Choice<Options::Task>, 3> kTasks{{{u"sheets200", Options::Task::Sheets200},
+                                                      {u"sheets100", Options::Task::Sheets100},
+                                                      {u"ogz", Options::Task::InverseProblem}}};
+
+constexpr std::array<QStringView, 18> kValuedOptions{
     u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
     u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
     u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
-    u"--user1",       u"--user2"};
+    u"--user1",       u"--user2",      u"--task"};
 
 bool TakesValue(const QString &name)
 {
@@ -115,6 +119,8 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         o.user1 = value;
     else if (name == u"--user2")
         o.user2 = value;
+    else if (name == u"--task")
+        return SetChoice(kTasks, name, value, o.task);
     else if (name == u"--layout-in")
         return SetChoice(kLayouts, name, value, s.layoutIn);
     else if (name == u"--layout-out")
@@ -210,6 +216,12 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
 
     if (o.help || o.version || o.listSystems)
         return {o, {}};
+    // The inverse problem works on the plane coordinates as they stand, and
+    // the sheet tasks always go to "BLH(Kras)".
+    if (o.task == Options::Task::InverseProblem && o.from.isNull())
+        o.from = QStringLiteral("0");
+    if (o.task != Options::Task::Convert && o.to.isNull())
+        o.to = QStringLiteral("BLH(Kras)");
     if (o.from.isNull())
         return fail(QStringLiteral("--from SYSTEM is required (see --list-systems)"));
     if (o.to.isNull())
@@ -238,6 +250,8 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
+        "       kvadrel-convert --task sheets200|sheets100 --from SYSTEM [options] [FILE]\n"
+        "       kvadrel-convert --task ogz [options] [FILE]\n"
         "\n"
         "Converts a list of points, one a line, from FILE or standard input and\n"
         "writes the converted list to standard output.\n"
@@ -266,6 +280,10 @@ QString UsageText()
         "  --extra-lines N      empty lines after every point, 0 to 99 (default 0)\n"
         "  --yes                answer Yes to every question about the input\n"
         "  --crlf               end output lines with CR LF instead of LF\n"
+        "  --task T             sheets200 or sheets100: the map sheet (1:200 000 or\n"
+        "                       1:100 000) of every point, one a line; ogz: the\n"
+        "                       inverse problem (direction angle and distance between\n"
+        "                       consecutive points; an empty line closes a traverse)\n"
         "  --list-systems       print position, item text and kind of every system\n"
         "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
         "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"

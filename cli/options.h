@@ -18,6 +18,8 @@ struct Options
     bool listSystems = false;
     bool help = false;
     bool version = false;
+    enum class Task { Convert, Sheets200, Sheets100, InverseProblem };
+    Task task = Task::Convert;
     QString file;             // empty or "-": standard input
     QString from, to;         // the systems as given
     QString systemsFile;      // a list file the user systems come from

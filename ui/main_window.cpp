@@ -3,6 +3,7 @@
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
 #include "engine/number_format.h"
+#include "engine/tasks.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 #include "ui/help_window.h"
@@ -307,6 +308,9 @@ void Form1::connectControls()
     connect(fOzi, &QAction::triggered, this, &Form1::onOziFormat);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::onExtraLines);
     connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
+    connect(mnuOGZ, &QAction::triggered, this, &Form1::runInverseProblem);
+    connect(tr200, &QAction::triggered, this, [this] { runSheetTask(kSheetScale200); });
+    connect(tr50, &QAction::triggered, this, [this] { runSheetTask(kSheetScale100); });
     connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(1); });
     connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(2); });
     connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
@@ -580,21 +584,47 @@ void Form1::runConversion()
     random_ = result.random;
     SetPaneText(Txt2, result.output);
 
-    const QString converted = QStringLiteral("Пересчитано точек: %1").arg(result.points);
-    if (!result.stop) {
+    showOutcome(result.points, result.stop);
+}
+
+void Form1::showOutcome(qint64 points, const std::optional<ConversionStop> &stop)
+{
+    const QString converted = QStringLiteral("Пересчитано точек: %1").arg(points);
+    if (!stop) {
         statusBar()->showMessage(converted);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Строка %1: %2. %3")
-                                 .arg(result.stop->line)
-                                 .arg(result.stop->reason, converted));
+    statusBar()->showMessage(QStringLiteral("Строка %1: %2. %3").arg(stop->line).arg(stop->reason, converted));
     // The cursor of the input pane goes to the line that stopped the run.
-    const QTextBlock block = Txt1->document()->findBlockByNumber(int(result.stop->line - 1));
+    const QTextBlock block = Txt1->document()->findBlockByNumber(int(stop->line - 1));
     if (block.isValid()) {
-        QTextCursor cursor(block);
-        Txt1->setTextCursor(cursor);
+        Txt1->setTextCursor(QTextCursor(block));
         Txt1->centerCursor();
     }
+}
+
+void Form1::runSheetTask(int scale)
+{
+    const int target = Combo2->currentIndex();
+    Combo2->setCurrentIndex(kGeodeticKras);
+    mnugms1_->setChecked(true); // packed DMS, and it stays so
+    MessageBoxPrompter prompter(this);
+    const SheetsResult result = RunSheetTask(PaneContents(Txt1), settingsSnapshot(), scale, prompter);
+    random_ = result.conversion.random;
+    SetPaneText(Txt2, result.conversion.output);
+    SetPaneText(Txt_Trap, result.sheets);
+    Txt_Trap->show();
+    Txt_Trap->raise();
+    Combo2->setCurrentIndex(target);
+    showOutcome(result.conversion.points, result.stop);
+}
+
+void Form1::runInverseProblem()
+{
+    Txt_Trap->hide();
+    const ConversionResult result = RunInverseProblem(PaneContents(Txt1), settingsSnapshot());
+    SetPaneText(Txt2, result.output);
+    showOutcome(result.points, result.stop);
 }
 
 void Form1::newList()

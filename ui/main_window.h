@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/conversion.h"
 #include "engine/settings.h"
 #include "text/text_files.h"
 #include "ui/dialogs.h"
@@ -126,6 +127,9 @@ private:
     void showParameters();
 
     void runConversion();
+    void runSheetTask(int scale);
+    void runInverseProblem();
+    void showOutcome(qint64 points, const std::optional<ConversionStop> &stop);
 
     void newList();
     void open();

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void questions();
     void usageErrors_data();
     void usageErrors();
+    void tasks();
     void listSystems();
     void userSystemsFromAListFile();
     void helpAndVersion();
@@ -280,6 +281,26 @@ void TestCli::usageErrors()
     QCOMPARE(r.out, QByteArray());
 }
 
+void TestCli::tasks()
+{
+    const QByteArray zone7 = "P1 6181234.567 7412345.678 150\n";
+    const QStringList named{"--from", "42(zone7)", "--layout-in", "nxyh", "--layout-out", "nxyh", "--decimal", "."};
+    const Run s200 = Convert(QStringList(named) << "--task" << "sheets200", zone7);
+    QCOMPARE(s200.exitCode, 0);
+    QCOMPARE(s200.out, QByteArray("P1; N-37-II\n\n"));
+    const Run s100 = Convert({"--task", "sheets100", "--from", "42(zone7)", "--decimal", "."}, "6181234.567 7412345.678");
+    QCOMPARE(s100.out, QByteArray("N-37-4\n"));
+    const Run ogz = Convert({"--task", "ogz", "--decimal", "."}, "0 0\n30 40\n0 80\n");
+    QCOMPARE(ogz.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(ogz.out), "53°07'48.4\t050.000\n126°52'11.6\t050.000\n270°00'00.0\t080.000\n\n");
+    const Run bad = Convert({"--task", "ogz", "--decimal", "."}, "0 0\n1-2 3\n");
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY(bad.err.startsWith("line 2: "));
+    const Run unknown = Convert({"--task", "trap"});
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY(unknown.err.contains("sheets200, sheets100, ogz"));
+}
+
 void TestCli::listSystems()
 {
     const Run r = Convert({"--list-systems"});
@@ -332,7 +353,7 @@ void TestCli::helpAndVersion()
     for (const char *option : {"--from", "--to", "--layout-in", "--xy-out", "--angles-in", "--angles-out",
                                "--decimal", "--extra-lines", "--yes", "--crlf", "--list-systems",
                                "--ozi-placement", "--ozi-font", "--ozi-color", "--translit", "--encoding",
-                               "--systems-file", "--user1", "--user2"})
+                               "--systems-file", "--user1", "--user2", "--task"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = Convert({"--version"});
     QCOMPARE(version.exitCode, 0);

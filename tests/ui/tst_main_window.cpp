@@ -89,6 +89,7 @@ private Q_SLOTS:
     void failedWriteIsReported();
     void toolbarAndNew();
     void dropOpensFile();
+    void tasksFromTheMenu();
 
 private:
     Form1 *window = nullptr;
@@ -433,6 +434,37 @@ void TestMainWindow::dropOpensFile()
     QApplication::sendEvent(viewport, &drop);
     QCOMPARE(window->Txt1->toPlainText(), "B 3 4\n");
     QCOMPARE(window->windowTitle(), "Kvadrel07 : dropped.txt");
+}
+
+void TestMainWindow::tasksFromTheMenu()
+{
+    window->Combo1->setCurrentIndex(10);
+    window->Combo2->setCurrentIndex(5);
+    window->Combo3->setCurrentIndex(1);
+    window->Combo4->setCurrentIndex(1);
+    window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
+    window->tr200->trigger();
+    QVERIFY(window->Txt_Trap->isVisible());
+    QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37-II\n");
+    QCOMPARE(window->Txt2->toPlainText(), "P1\t55.4444338068\t37.3615285252\t150.000 ");
+    QCOMPARE(window->Combo2->currentIndex(), 5); // the target is restored
+    QVERIFY(window->mnugms1_->isChecked());      // the notation stays packed
+    window->tr50->trigger();
+    QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37-4\n");
+
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QVERIFY(!window->Txt_Trap->isVisible());
+    window->tr200->trigger();
+    window->Txt1->setPlainText("A 0 0\nB 30 40");
+    window->mnuOGZ->trigger();
+    QVERIFY(!window->Txt_Trap->isVisible());
+    QCOMPARE(window->Txt2->toPlainText(), "A-B\t53°07'48.4\t050.000\n");
+    QCOMPARE(window->statusBar()->currentMessage(), "Пересчитано точек: 1");
+    window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
+    window->tr200->trigger();
+    QVERIFY(window->Txt_Trap->isVisible());
+    window->mnuClose->trigger();
+    QVERIFY(!window->Txt_Trap->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

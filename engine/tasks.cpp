@@ -1,0 +1,180 @@
+#include "engine/tasks.h"
+
+#include "engine/number_format.h"
+#include "engine/text_buffer.h"
+#include "geodesy/inverse_problem.h"
+#include "geodesy/sheets.h"
+#include "text/line_reader.h"
+
+#include <cmath>
+
+namespace kvadrel {
+
+namespace {
+
+constexpr int kKrassovskyPosition = 12;
+constexpr QStringView kCrLf = u"\r\n";
+
+// Lines of a pane as the tasks read them: blanks trimmed at both ends of the
+// text, which reads as if a blank and CR LF followed.
+class PaneLines
+{
+public:
+    explicit PaneLines(QStringView text) : text_(TrimBlanks(text)), end_(text_.size() + 3) {}
+
+    bool atEnd() const { return pos_ >= end_; }
+    qint64 lineNo() const { return lineNo_; }
+
+    // The next line, tabs as two blanks; empty when blank.
+    QStringView next()
+    {
+        const LineTaken taken = ReadStr(text_, pos_);
+        pos_ = taken.next > text_.size() ? end_ : taken.next;
+        ++lineNo_;
+        if (!taken.line.contains(u'\t'))
+            return taken.line;
+        buffer_ = taken.line.toString().replace(u'\t', QStringLiteral("  "));
+        return TrimBlanks(buffer_);
+    }
+
+private:
+    QStringView text_;
+    qsizetype end_;
+    qsizetype pos_ = 0;
+    qint64 lineNo_ = 0;
+    QString buffer_;
+};
+
+struct PlanePoint
+{
+    double x = 0;
+    double y = 0;
+    QString name;
+};
+
+constexpr NumberPattern kMinutes = ParsePattern(u"00");
+constexpr NumberPattern kAngleSeconds = ParsePattern(u"0#.0");
+constexpr NumberPattern kDistance = ParsePattern(u"0##.000");
+constexpr double kMinutesPerDegree = 60;
+constexpr double kSecondsPerMinute = 60;
+constexpr int kFullTurn = 360; // degrees
+
+// A direction angle as 53°07'48.4. Seconds that round to 60.0 are the next
+// whole minute (and 360° is 0°), so no angle is written with 60 seconds.
+void AppendDirection(TextBuffer &out, double angle, QChar decimal)
+{
+    int d = int(std::trunc(angle));
+    const double f = (angle - d) * kMinutesPerDegree;
+    int m = int(std::trunc(f));
+    const double s = (f - m) * kSecondsPerMinute;
+    QString seconds = FormatByPattern(s, kAngleSeconds, decimal);
+    if (seconds.startsWith(u"60")) {
+        seconds = FormatByPattern(s - kSecondsPerMinute, kAngleSeconds, decimal);
+        if (++m == int(kMinutesPerDegree)) {
+            m = 0;
+            if (++d == kFullTurn)
+                d = 0;
+        }
+    }
+    out += QString::number(d);
+    out += u'°';
+    AppendByPattern(out, m, kMinutes, decimal);
+    out += u'\'';
+    out += seconds;
+}
+
+} // namespace
+
+SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int scale, Prompter &prompter)
+{
+    settings.target = kKrassovskyPosition;
+    settings.anglesOut = AnglesOut::PackedDms;
+    SheetsResult result;
+    result.conversion = RunConversion(input, settings, prompter);
+    result.stop = result.conversion.stop;
+
+    const bool names = settings.layoutOut == Layout::NameXYH;
+    TextBuffer sheets;
+    PaneLines lines(result.conversion.output);
+    while (!lines.atEnd()) {
+        const QStringView line = lines.next();
+        if (!line.isEmpty()) {
+            const Outcome<PointFields> f = RadStr1(line, names, settings.decimal, 3);
+            if (!f.ok()) {
+                result.stop = ConversionStop{lines.lineNo(), f.error()};
+                break;
+            }
+            if (names) {
+                sheets += f->name;
+                sheets += u"; ";
+            }
+            const double b = f->count >= 1 ? PackedDmsToDeg(f->numbers[0]) : 0;
+            const double l = f->count >= 2 ? PackedDmsToDeg(f->numbers[1]) : 0;
+            sheets += QString::fromStdString(geodesy::SheetNomenclature(scale, b, l));
+        }
+        sheets += kCrLf;
+    }
+    result.sheets = sheets.take();
+    return result;
+}
+
+ConversionResult RunInverseProblem(QStringView input, const ConversionSettings &settings)
+{
+    const bool namesIn = settings.layoutIn == Layout::NameXYH;
+    const bool namesOut = settings.layoutOut == Layout::NameXYH;
+    ConversionResult result;
+    TextBuffer out;
+    PaneLines lines(input);
+
+    const auto read = [&](QStringView line) -> std::optional<PlanePoint> {
+        const Outcome<PointFields> f = RadStr1(line, namesIn, settings.decimal, 3);
+        if (!f.ok()) {
+            result.stop = ConversionStop{lines.lineNo(), f.error()};
+            return std::nullopt;
+        }
+        return PlanePoint{f->count >= 1 ? f->numbers[0] : 0, f->count >= 2 ? f->numbers[1] : 0, f->name.toString()};
+    };
+
+    while (!lines.atEnd()) {
+        // The start of a traverse: its first point.
+        QStringView line = lines.next();
+        if (line.isEmpty()) {
+            out += kCrLf;
+            continue;
+        }
+        std::optional<PlanePoint> p1 = read(line);
+        if (!p1)
+            break;
+        const PlanePoint first = *p1;
+        bool closing = false;
+        while (!closing && !lines.atEnd()) {
+            line = lines.next();
+            std::optional<PlanePoint> p2 = line.isEmpty() ? std::optional(first) : read(line);
+            if (!p2)
+                break;
+            closing = line.isEmpty();
+
+            const geodesy::Bearing bearing = geodesy::InverseProblem(p1->x, p1->y, p2->x, p2->y);
+            if (namesOut) {
+                out += p1->name;
+                out += u'-';
+                out += p2->name;
+                out += u'\t';
+            }
+            AppendDirection(out, bearing.angle, settings.decimal);
+            out += u'\t';
+            AppendByPattern(out, bearing.distance, kDistance, settings.decimal);
+            out += kCrLf;
+            ++result.points;
+            p1 = p2;
+        }
+        if (result.stop)
+            break;
+        if (closing)
+            out += kCrLf;
+    }
+    result.output = out.take();
+    return result;
+}
+
+} // namespace kvadrel
