@@ -9,6 +9,8 @@
 #include "text/line_reader.h"
 #include "text/numbers.h"
 
+#include <cmath>
+
 namespace kvadrel {
 
 namespace {
@@ -179,6 +181,10 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
             return stop(converted.error());
         const ChainPoint &to = converted.value();
         const double height = systems.usesWgs ? to.h : point.h;
+        // Numbers outside every method's domain (X = 1e300, a latitude of
+        // 90° into a projection) give no point at all rather than "nan".
+        if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(height))
+            return stop(QStringLiteral("точка вне области пересчёта: результат не является конечным числом"));
 
         if (waypointsOut) {
             AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);

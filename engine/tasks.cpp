@@ -110,6 +110,10 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int sc
             }
             const double b = f->count >= 1 ? PackedDmsToDeg(f->numbers[0]) : 0;
             const double l = f->count >= 2 ? PackedDmsToDeg(f->numbers[1]) : 0;
+            if (!geodesy::OnTheSheetGrid(b, l)) {
+                result.stop = ConversionStop{lines.lineNo(), QStringLiteral("широта или долгота вне пределов")};
+                break;
+            }
             sheets += QString::fromStdString(geodesy::SheetNomenclature(scale, b, l));
         }
         sheets += kCrLf;
@@ -155,6 +159,10 @@ ConversionResult RunInverseProblem(QStringView input, const ConversionSettings &
             closing = line.isEmpty();
 
             const geodesy::Bearing bearing = geodesy::InverseProblem(p1->x, p1->y, p2->x, p2->y);
+            if (!std::isfinite(bearing.angle) || !std::isfinite(bearing.distance)) {
+                result.stop = ConversionStop{lines.lineNo(), QStringLiteral("расстояние не является конечным числом")};
+                break;
+            }
             if (namesOut) {
                 out += p1->name;
                 out += u'-';

@@ -3,6 +3,7 @@
 #include "geodesy/angles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvadrel::geodesy {
 
@@ -41,6 +42,9 @@ constexpr double kInverse[4] = {0.000837612099, 5.904e-08, 1.72e-10, 6.777e-13};
 constexpr double kConformalToGeodetic[3] = {0.003356069582, 6.570026e-06, 1.7698e-08};
 // Forward series (orders 2 to 8).
 constexpr double kForward[4] = {0.00083761176, 7.6085e-07, 1.203e-09, 2.948e-12};
+
+constexpr double kQuarterTurnRadians = 1.5707963267948966;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Cartesian
 {
@@ -118,6 +122,8 @@ GeodeticResult GridToWgs(double first, double second, double height, bool toWgs,
 
         const double xi0 = first / kRectifyingRadius;
         const double eta0 = y / kRectifyingRadius;
+        if (!(std::abs(xi0) <= kQuarterTurnRadians) || !(std::abs(eta0) < 1))
+            return {kNaN, kNaN, kNaN}; // beyond the pole or a radian across the zone
         double xi = xi0;
         double eta = eta0;
         for (int i = 0; i < 4; ++i) {
@@ -161,6 +167,10 @@ GridResult WgsToGrid(double latitude, double longitude, double height, bool from
     }
 
     const double dl = l - l0 / kDegreesPerRadian;
+    // Latitudes beyond the poles, or a quarter turn and more from the zone's
+    // meridian: no number rather than a wrong one.
+    if (!(std::abs(b) <= kQuarterTurnRadians) || !(std::abs(dl) < kQuarterTurnRadians))
+        return {kNaN, kNaN, h};
     const double e = kKrassovskyE;
     const double esb = e * std::sin(b);
     const double q = std::pow((1 - esb) / (1 + esb), e / 2);

@@ -3,6 +3,7 @@
 #include "geodesy/angles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvadrel::geodesy {
 
@@ -15,6 +16,7 @@ constexpr double kMeridianRadius = 6367558.4969;
 // uses 206264.80625: the difference is deliberate, each formula keeps its own.
 constexpr double kArcSecondsPerRadian = 206264.806247;
 constexpr double kFootpointScale = 1e-10;
+constexpr double kQuarterTurnRadians = 1.5707963267948966; // the pole
 
 // Radius of curvature in the prime vertical, metres, at a latitude whose
 // squared cosine is c2.
@@ -34,6 +36,11 @@ GkResult GkZoneTransform(double x, double y, double sourceFalseNorth, double tar
     const double ys = y - sourceFalseEast;
 
     const double beta = xs / kMeridianRadius;
+    // Beyond the pole, or a radian and more across the zone, the series mean
+    // nothing: the caller gets no number rather than a wrong one.
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (!(std::abs(beta) <= kQuarterTurnRadians))
+        return {kNaN, kNaN};
     const double cb = std::cos(beta);
     const double cb2 = cb * cb;
     const double bx = beta
@@ -50,6 +57,8 @@ GkResult GkZoneTransform(double x, double y, double sourceFalseNorth, double tar
     const double b5 = 0.2 - (0.1667 - 0.0088 * cx2) * cx2;
 
     const double z = ys / (nx * cx);
+    if (!(std::abs(z) < 1))
+        return {kNaN, kNaN};
     const double z2 = z * z;
     const double b = bx - z2 * (1 - (b2 - 0.12 * z2) * z2) * a0; // latitude, radians
     const double lz = z * (1 - (b4 - b5 * z2) * z2);           // from the source central meridian, radians

@@ -31,6 +31,14 @@ constexpr std::array<std::array<const char *, 6>, 6> kRoman = {{
 
 } // namespace
 
+constexpr double kMaxLatitude = 90;   // degrees
+constexpr double kMaxLongitude = 360; // degrees
+
+bool OnTheSheetGrid(double b, double l) noexcept
+{
+    return std::abs(b) <= kMaxLatitude && std::abs(l) <= kMaxLongitude;
+}
+
 std::string Sheet200kNumber(double b, double l, int b0, int l0)
 {
     const int r = kSheets200PerSide - int(std::trunc((b - b0) / kSheet200Height));
@@ -49,6 +57,8 @@ std::string Sheet100kNumber(double b, double l, int b0, int l0)
 
 std::string SheetNomenclature(int scale, double b, double l)
 {
+    if (!OnTheSheetGrid(b, l))
+        return {};
     const int b0 = int(std::trunc(b / kRowHeight) * kRowHeight);
     const int row = b0 / int(kRowHeight) - kFirstRowIndex;
     const int l0 = int(std::trunc(l / kColumnWidth) * kColumnWidth);

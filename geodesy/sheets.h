@@ -13,6 +13,10 @@
 
 namespace kvadrel::geodesy {
 
+// Whether latitude b and longitude l (decimal degrees) are a position the
+// sheet names are defined for: |b| <= 90 and |l| <= 360.
+bool OnTheSheetGrid(double b, double l) noexcept;
+
 // The Roman numeral of the 1:200 000 sheet that holds latitude b and
 // longitude l (decimal degrees) in the 1:1 000 000 sheet whose south-west
 // corner is b0, l0 (whole degrees); empty outside that sheet's grid.
@@ -23,7 +27,8 @@ std::string Sheet100kNumber(double b, double l, int b0, int l0);
 
 // The full name at scale 200 or 100 (N-37-II, N-37-4); any other scale gives
 // the 1:1 000 000 prefix alone. Outside the rows K to S the prefix is empty.
-// b, l: decimal degrees on the Krassovsky ellipsoid.
+// b, l: decimal degrees on the Krassovsky ellipsoid; outside the grid (see
+// OnTheSheetGrid) the name is empty.
 std::string SheetNomenclature(int scale, double b, double l);
 
 } // namespace kvadrel::geodesy

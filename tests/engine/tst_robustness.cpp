@@ -1,0 +1,127 @@
+// Input that makes no sense, or is very large: a result or a clear reason,
+// never a crash, a hang, or "nan" in the output.
+
+#include "engine/conversion.h"
+#include "engine/tasks.h"
+#include "scripted_prompter.h"
+
+#include <QTest>
+
+using namespace kvadrel;
+
+namespace {
+
+ConversionSettings Settings(int source, int target)
+{
+    ConversionSettings s;
+    s.source = source;
+    s.target = target;
+    s.anglesIn = AnglesIn::Degrees;
+    return s;
+}
+
+} // namespace
+
+class TestRobustness : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nonsenseStops_data();
+    void nonsenseStops();
+    void tasksStopOnNonsense();
+    void longLine();
+    void nulBytesAndControlCharacters();
+    void twoMillionLines();
+};
+
+void TestRobustness::nonsenseStops_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<QString>("line");
+
+    const QString huge = "6" + QString(300, u'0');
+    const QString grid = "6100001 200";
+    const QString geodetic = "55.5 37.5";
+    QTest::newRow("X of 301 digits, grid to grid") << 0 << 10 << grid << huge + " 250000";
+    QTest::newRow("X of 301 digits, grid to WGS-84") << 10 << 13 << grid << huge + " 7412345";
+    QTest::newRow("X beyond the pole") << 10 << 12 << grid << "10100000 7412345";
+    QTest::newRow("latitude beyond the pole") << 12 << 10 << geodetic << "95 37";
+    QTest::newRow("longitude a quarter turn from the zone") << 12 << 10 << geodetic << "55 150";
+    QTest::newRow("into M64 from far away") << 12 << 3 << geodetic << "55 170";
+}
+
+// Before, such points were written as "nan" or as huge wrong numbers.
+void TestRobustness::nonsenseStops()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QString, good);
+    QFETCH(QString, line);
+    ScriptedPrompter prompter({true, true});
+    const ConversionResult r = RunConversion(good + "\r\n" + line, Settings(source, target), prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 2);
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("вне области")), qPrintable(r.stop->reason));
+    QVERIFY(!r.output.contains(u"nan") && !r.output.contains(u"inf"));
+}
+
+void TestRobustness::tasksStopOnNonsense()
+{
+    ScriptedPrompter prompter;
+    const QString huge = "6" + QString(300, u'0');
+    const ConversionResult ogz = RunInverseProblem(QStringLiteral("0 0\r\n") + huge + "0 1", {});
+    QVERIFY(ogz.stop);
+    QCOMPARE(ogz.stop->line, 2);
+    QVERIFY(!ogz.output.contains(u"inf"));
+
+    ConversionSettings s;
+    s.source = 12;
+    s.anglesIn = AnglesIn::PackedDms;
+    const SheetsResult sheets = RunSheetTask(u"55.3 37.3\r\n300 37", s, kSheetScale200, prompter);
+    QVERIFY(sheets.stop);
+    QCOMPARE(sheets.stop->line, 2);
+    QCOMPARE(sheets.sheets, "N-37-II\r\n");
+}
+
+void TestRobustness::longLine()
+{
+    // A million characters of text, then a point: read in one pass.
+    const QString line = QString(1000000, u'x') + " 6100001 200";
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(line, Settings(0, 0), prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.output, "6100001.000\t2000200.000 \t0.000 ");
+
+    // A million digits is no number.
+    const ConversionResult digits = RunConversion(QString(1000000, u'7') + " 1", Settings(0, 0), prompter);
+    QVERIFY(digits.stop);
+}
+
+void TestRobustness::nulBytesAndControlCharacters()
+{
+    const QString text = QStringView(u"P\0 6100001\0200\x01\x7f 3\r\n\0\0\r\n", 26).toString();
+    ConversionSettings s = Settings(0, 0);
+    s.layoutIn = Layout::NameXYH;
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(text, s, prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.points, 1);
+}
+
+void TestRobustness::twoMillionLines()
+{
+    QString text;
+    text.reserve(2000000 * 14);
+    for (int i = 0; i < 2000000; ++i)
+        text += u"6100001 200\r\n";
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(text, Settings(0, 0), prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.points, 2000000);
+}
+
+QTEST_APPLESS_MAIN(TestRobustness)
+#include "tst_robustness.moc"
