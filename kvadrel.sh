@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Kvadrel on Debian or Ubuntu.
-#   ./kvadrel.sh run    install what is missing, build, start the program's window
-#   ./kvadrel.sh test   install what is missing, build, run the whole test suite
+#   ./kvadrel.sh run       install what is missing, build, start the program's window
+#   ./kvadrel.sh test      install what is missing, build, run the whole test suite
+#   ./kvadrel.sh sanitize  the whole test suite built with clang's address and
+#                          undefined behaviour sanitizers
+#   ./kvadrel.sh deps PKG  install Debian packages when they are missing
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,7 +12,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbab
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -37,8 +40,19 @@ case "${1:-}" in
     # The window tests need no display.
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
+  sanitize)
+    install_missing clang libclang-rt-14-dev
+    CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVADREL_SANITIZE=ON
+    cmake --build build-sanitize
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    ;;
+  deps)
+    shift
+    install_missing "$@"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|sanitize|deps PKG..." >&2
     exit 2
     ;;
 esac

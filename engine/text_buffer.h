@@ -22,6 +22,8 @@ public:
 
     TextBuffer &operator+=(QStringView s)
     {
+        if (s.isEmpty())
+            return *this; // an empty view may have no data at all
         if (size_ + s.size() > capacity_)
             grow(size_ + s.size());
         std::memcpy(data_ + size_, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));

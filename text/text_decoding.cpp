@@ -9,7 +9,8 @@ namespace kvadrel {
 DecodedText DecodeText(QByteArrayView bytes)
 {
     constexpr QByteArrayView bom("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One byte-order mark is dropped here; a second one is text.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
     if (!utf8.hasError())
         return {std::move(text), FileEncoding::Utf8};

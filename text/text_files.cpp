@@ -29,7 +29,10 @@ QByteArray FileFromPane(QStringView text, FileEncoding preferred)
         if (DecodeCp1251(bytes) == file)
             return bytes;
     }
-    return file.toUtf8();
+    // A text that begins with the character U+FEFF gets a byte-order mark
+    // before it, or reading the file back would take it for one.
+    const QByteArray bom = file.startsWith(QChar(0xFEFF)) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    return bom + file.toUtf8();
 }
 
 QString ProposedFileName(QStringView paneText)

@@ -29,6 +29,9 @@ void TestTextDecoding::decode_data()
     QTest::newRow("windows-1251") << QByteArray("\xD2\xEE\xF7\xEA\xE0 1") << "Точка 1";
     QTest::newRow("windows-1251 degree and yo")
         << QByteArray("55\xB0 \xA8\xB8") << QString::fromUtf8("55° Ёё");
+    // Before, a second mark was dropped as well, and the text lost a character.
+    QTest::newRow("second byte-order mark is text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A") << QStringLiteral("\uFEFFA");
     QTest::newRow("NUL byte kept") << QByteArray("A\0B", 3) << QStringView(u"A\0B", 3).toString();
 }
 

@@ -1,0 +1,18 @@
+// The trapezoid task and the inverse problem.
+#include "engine/tasks.h"
+#include "fuzz_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace kvadrel;
+    fuzz::Bytes b(data, size);
+    const ConversionSettings settings = fuzz::AnySettings(b);
+    const int scale = b.flag() ? kSheetScale200 : kSheetScale100;
+    const QString input = b.rest();
+    fuzz::BytePrompter prompter(b);
+    const SheetsResult sheets = RunSheetTask(input, settings, scale, prompter);
+    fuzz::CheckNoNonsense(sheets.sheets);
+    const ConversionResult ogz = RunInverseProblem(input, settings);
+    fuzz::CheckNoNonsense(ogz.output);
+    return 0;
+}
