@@ -659,15 +659,26 @@ void Form1::openFile(const QString &path)
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(paneCapacity_ + 1);
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
+    // More than the pane holds: the whole lines that fit, and a word.
+    const bool tooLarge = bytes.size() > paneCapacity_;
+    if (tooLarge) {
+        bytes.truncate(paneCapacity_);
+        bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
+    }
     const PaneText pane = PaneFromFile(bytes);
     fileEncoding_ = pane.encoding;
     SetPaneText(Txt1, pane.text);
+    if (tooLarge) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 void Form1::save()

@@ -54,6 +54,10 @@ public:
 
     QString currentFileName() const { return fileName_; }
 
+    // The most of a file, in bytes, that Open puts into the input pane.
+    static constexpr qint64 kPaneCapacity = 100 * 1024 * 1024;
+    void setPaneCapacity(qint64 bytes) { paneCapacity_ = bytes; }
+
     // The Ozi properties while they exist (after their first use, until their
     // close box); the parameter window likewise.
     FmOzi *oziProperties() const { return ozi_.get(); }
@@ -145,6 +149,7 @@ private:
     QString fileName_;           // the input list's file, empty until one is opened or saved
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
     QString lastDialogName_;     // the name last chosen in a file dialog
+    qint64 paneCapacity_ = kPaneCapacity;
     PlacementRandom random_;     // random label placements go on from run to run
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;

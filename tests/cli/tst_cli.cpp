@@ -2,6 +2,7 @@
 // status, as a script sees them.
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void userSystemsFromAListFile();
     void helpAndVersion();
     void malformedBytes();
+    void largeFile();
 };
 
 void TestCli::convertsExample()
@@ -370,6 +372,25 @@ void TestCli::malformedBytes()
     }
     const Run r = Convert({"--from", "0", "--to", "0", "--yes"}, noise);
     QVERIFY2(r.exitCode == 0 || r.exitCode == 1, qPrintable(r.err));
+}
+
+// 200 MB of text lines with a point at the end: read whole, converted.
+void TestCli::largeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.txt");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(999, 'x') + '\n';
+        for (int i = 0; i < 200000; ++i)
+            f.write(line);
+        f.write("6543210 250000\n");
+    }
+    const Run r = Convert({"--from", "0", "--to", "0", "--decimal", ".", path});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.size(), 200000 + qsizetype(sizeof("6543210.000\t2250000.000 \t0.000 \n")) - 1);
+    QVERIFY(r.out.endsWith("6543210.000\t2250000.000 \t0.000 \n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -102,7 +102,9 @@ void TestRobustness::longLine()
 
 void TestRobustness::nulBytesAndControlCharacters()
 {
-    const QString text = QStringView(u"P\0 6100001\0200\x01\x7f 3\r\n\0\0\r\n", 26).toString();
+    const QChar nul(0);
+    const QString text = QStringLiteral("P") + nul + QStringLiteral(" 6100001") + nul + QStringLiteral("200")
+        + QChar(1) + QChar(0x7f) + QStringLiteral(" 3\r\n") + nul + nul + QStringLiteral("\r\n");
     ConversionSettings s = Settings(0, 0);
     s.layoutIn = Layout::NameXYH;
     ScriptedPrompter prompter;

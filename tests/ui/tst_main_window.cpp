@@ -90,6 +90,7 @@ private Q_SLOTS:
     void toolbarAndNew();
     void dropOpensFile();
     void tasksFromTheMenu();
+    void tooLargeFile();
 
 private:
     Form1 *window = nullptr;
@@ -465,6 +466,19 @@ void TestMainWindow::tasksFromTheMenu()
     QVERIFY(window->Txt_Trap->isVisible());
     window->mnuClose->trigger();
     QVERIFY(!window->Txt_Trap->isVisible());
+}
+
+void TestMainWindow::tooLargeFile()
+{
+    const QString file = dir.filePath("large.txt");
+    WriteAll(file, "6543210 250000\r\n6543211 250000\r\n6543212 250000\r\n");
+    window->setPaneCapacity(40); // the first two lines and part of the third
+    ModalAnswerer answerer({QMessageBox::Ok});
+    window->openFile(file);
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].title, "Ай-ай-ай...");
+    QCOMPARE(answerer.shown[0].text, " Слишком большой файл");
+    QCOMPARE(window->Txt1->toPlainText(), "6543210 250000\n6543211 250000\n");
 }
 
 QTEST_MAIN(TestMainWindow)
