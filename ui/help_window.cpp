@@ -2,7 +2,9 @@
 
 #include "text/text_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPushButton>
 #include <QSaveFile>
@@ -33,6 +35,19 @@ bool WritePathFile(const QString &file, const QString &path)
         return false;
     f.write(FileFromPane(path, FileEncoding::Cp1251));
     return f.commit();
+}
+
+// The page that ships with the program: beside it in the build tree, or in
+// its share folder when installed.
+QString InstalledHelpPage()
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {bin.filePath(QStringLiteral("HELP/Spravka.htm")),
+                                     bin.filePath(QStringLiteral("../share/kvadrel/HELP/Spravka.htm"))}) {
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return {};
 }
 
 } // namespace
@@ -84,7 +99,12 @@ FrmHelp::FrmHelp(FileDialogs &dialogs, QString flHelp, QWidget *parent)
     helpPath_ = HelpPath(QDir::currentPath());
     setWindowTitle(QStringLiteral("СПРАВКА:  ") + helpPath_);
     cmdBrows->setToolTip(QStringLiteral("Вероятный путь к справке:  ") + helpPath_);
-    navigate(helpPath_);
+    // A program started from the desktop's menu runs in the home folder,
+    // where the default page is not: the page that ships with it stands in.
+    const QString shipped = InstalledHelpPage();
+    const bool missingDefault = helpPath_ == QDir::current().filePath(QStringLiteral("HELP/Spravka.htm"))
+        && !QFileInfo::exists(helpPath_);
+    navigate(missingDefault && !shipped.isEmpty() ? shipped : helpPath_);
 }
 
 void FrmHelp::navigate(const QString &path)
