@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +19,16 @@ inline void OnNextModal(std::function<void(QWidget *)> act)
             return;
         timer->stop();
         timer->deleteLater();
+        // A check that fails inside the window leaves it open: close it after
+        // a while, so that the test fails instead of hanging.
+        QTimer::singleShot(3000, modal, [w = QPointer<QWidget>(modal)] {
+            if (w && w->isVisible()) {
+                if (auto *d = qobject_cast<QDialog *>(w.data()))
+                    d->reject();
+                else
+                    w->close();
+            }
+        });
         act(modal);
     });
     timer->start(5);

@@ -300,7 +300,10 @@ void TestDialogs::helpWithoutPathFile()
         QCOMPARE(help->windowTitle(), "СПРАВКА:  " + page);
         QCOMPARE(help->cmdBrows->toolTip(), "Вероятный путь к справке:  " + page);
         QCOMPARE(help->WebBr->source().fragment(), "Task");
-        QCOMPARE(help->WebBr->source().toLocalFile(), page);
+        // The default page is not in this folder: the page shipped beside the
+        // program stands in (as for a program started from the desktop's menu).
+        QCOMPARE(help->WebBr->source().toLocalFile(),
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + "/HELP/Spravka.htm"));
         QTest::mouseClick(help->CmdExit, Qt::LeftButton);
     });
     QTest::keyClick(window, Qt::Key_F1);
