@@ -3,6 +3,7 @@
 
 #include "on_modal.h"
 #include "ui/help_window.h"
+#include "scripted_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
@@ -24,48 +25,6 @@ using namespace kvadrel;
 using namespace kvadrel::ui;
 
 namespace {
-
-class ScriptedDialogs final : public FileDialogs
-{
-public:
-    QStringList answers;
-    QStringList titles;
-    QStringList filters;
-    QStringList proposals;
-
-    QString openFile(QWidget *, const QString &title, const QString &filter, const QString &proposal) override
-    {
-        titles << title;
-        return next(filter, proposal);
-    }
-    QString saveFile(QWidget *, const QString &filter, const QString &proposal) override
-    {
-        titles << QString();
-        return next(filter, proposal);
-    }
-
-private:
-    QString next(const QString &filter, const QString &proposal)
-    {
-        filters << filter;
-        proposals << proposal;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-};
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 template <typename T>
 T *Find(QWidget *w, const char *name)

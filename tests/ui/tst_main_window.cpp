@@ -3,6 +3,7 @@
 // clicked when they show.
 
 #include "modal_answerer.h"
+#include "scripted_dialogs.h"
 #include "ui/main_window.h"
 
 #include <QAction>
@@ -18,52 +19,6 @@
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
-
-namespace {
-
-// File dialogs that hand out prepared answers and note what they were shown.
-class ScriptedDialogs final : public FileDialogs
-{
-public:
-    QStringList answers;
-    QStringList titles;
-    QStringList filters;
-    QStringList proposals;
-
-    QString openFile(QWidget *, const QString &title, const QString &filter, const QString &proposal) override
-    {
-        titles << title;
-        return next(filter, proposal);
-    }
-    QString saveFile(QWidget *, const QString &filter, const QString &proposal) override
-    {
-        return next(filter, proposal);
-    }
-
-private:
-    QString next(const QString &filter, const QString &proposal)
-    {
-        filters << filter;
-        proposals << proposal;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-};
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {

@@ -3,6 +3,7 @@
 
 #include "modal_answerer.h"
 #include "on_modal.h"
+#include "scripted_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
 #include "ui/system_list_editor.h"
@@ -21,21 +22,6 @@ using namespace kvadrel::ui;
 
 namespace {
 
-class ScriptedDialogs final : public FileDialogs
-{
-public:
-    QStringList answers;
-    QStringList filters;
-    QStringList proposals;
-    QString openFile(QWidget *, const QString &, const QString &filter, const QString &proposal) override
-    {
-        filters << filter;
-        proposals << proposal;
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-    QString saveFile(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
 // Types into a box and leaves it, as a person would with the mouse.
 void TypeAndLeave(QLineEdit *box, const QString &text, QWidget *next)
 {
@@ -48,13 +34,6 @@ void TypeAndLeave(QLineEdit *box, const QString &text, QWidget *next)
     QTest::keyClicks(box, text);
     next->setFocus();
     QApplication::processEvents();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
