@@ -55,6 +55,8 @@ inline constexpr int kShortXMillions = 6000000;
 inline constexpr int kBuiltinSystemCount = 20;
 inline constexpr int kFirstUserPosition = 20;
 inline constexpr int kSecondUserPosition = 21;
+inline constexpr int kM64Position = 3;
+inline constexpr int kKrassovskyPosition = 12;
 inline constexpr int kWgs84Position = 13;
 
 // The record for a list position; any position without a system (such as -1,

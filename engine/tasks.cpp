@@ -2,6 +2,7 @@
 
 #include "engine/number_format.h"
 #include "engine/text_buffer.h"
+#include "geodesy/angles.h"
 #include "geodesy/inverse_problem.h"
 #include "geodesy/sheets.h"
 #include "text/line_reader.h"
@@ -12,7 +13,9 @@ namespace kvadrel {
 
 namespace {
 
-constexpr int kKrassovskyPosition = 12;
+using geodesy::kMinutesPerDegree;
+using geodesy::kSecondsPerMinute;
+
 constexpr QStringView kCrLf = u"\r\n";
 
 // Lines of a pane as the tasks read them: blanks trimmed at both ends of the
@@ -55,8 +58,6 @@ struct PlanePoint
 constexpr NumberPattern kMinutes = ParsePattern(u"00");
 constexpr NumberPattern kAngleSeconds = ParsePattern(u"0#.0");
 constexpr NumberPattern kDistance = ParsePattern(u"0##.000");
-constexpr double kMinutesPerDegree = 60;
-constexpr double kSecondsPerMinute = 60;
 constexpr int kFullTurn = 360; // degrees
 
 // A direction angle as 53°07'48.4. Seconds that round to 60.0 are the next

@@ -13,6 +13,7 @@ inline constexpr double kDegreesPerRadian = 57.2957795131;
 
 inline constexpr double kMinutesPerDegree = 60;
 inline constexpr double kSecondsPerMinute = 60;
+inline constexpr double kSecondsPerDegree = 3600;
 inline constexpr double kPackedMinutesScale = 100;   // minutes stand in the first two decimals
 inline constexpr double kPackedSecondsScale = 10000; // seconds stand from the third decimal on
 // Packed seconds this close to 100 are a whole minute that binary floating

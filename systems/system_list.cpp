@@ -1,19 +1,19 @@
 #include "systems/system_list.h"
 
 #include "engine/number_format.h"
+#include "geodesy/angles.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 
 #include <cmath>
-#include <limits>
 
 namespace kvadrel {
 
 namespace {
 
-constexpr double kSecondsPerDegree = 3600;
-constexpr double kSecondsPerMinute = 60;
+using geodesy::kSecondsPerDegree;
+using geodesy::kSecondsPerMinute;
 
 // The file's lines: CR LF, LF and a lone CR all end one.
 QStringList Lines(const QString &text)
@@ -108,12 +108,7 @@ QString ParameterText(QStringView parameters)
 std::optional<int> ReadWholeNumber(QStringView text, QChar decimal)
 {
     const std::optional<double> v = ReadNumber(TrimBlanks(text), decimal);
-    if (!v)
-        return std::nullopt;
-    const double rounded = std::nearbyint(*v);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
-        return std::nullopt;
-    return int(rounded);
+    return v ? ToInt16(*v) : std::nullopt;
 }
 
 ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const SystemFields &current,

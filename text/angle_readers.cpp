@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace kvadrel {
@@ -37,17 +36,11 @@ Field RoleOf(int field, bool ashtech)
     return field >= 0 && field < int(kLine.size()) ? kLine[std::size_t(field)] : Field::None;
 }
 
-// A whole number as the 16-bit integer reader takes it: rounded half to even,
-// and equal to the value read as a real.
+// A whole number: its 16-bit integer value equals its value as a real.
 std::optional<int> WholeNumber(double v)
 {
-    if (!(v >= std::numeric_limits<qint16>::min() - 0.5 && v <= std::numeric_limits<qint16>::max() + 0.5))
-        return std::nullopt;
-    const double rounded = std::nearbyint(v);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max()
-        || rounded != v)
-        return std::nullopt;
-    return int(rounded);
+    const std::optional<int> n = ToInt16(v);
+    return n && *n == v ? n : std::nullopt;
 }
 
 // The digits of a seconds value: its plain decimal text (at most 15

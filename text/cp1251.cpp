@@ -27,6 +27,12 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// А (U+0410) to я (U+044F) stand in order at bytes 0xC0 to 0xFF.
+constexpr char16_t kCapitalA = 0x0410;
+constexpr char16_t kLettersAtoYa = 64;
+constexpr unsigned kByteOfCapitalA = 0xC0;
+static_assert(kHighHalf[kByteOfCapitalA - 0x80] == kCapitalA && kHighHalf[0x7F] == kCapitalA + kLettersAtoYa - 1);
+
 } // namespace
 
 QString DecodeCp1251(QByteArrayView bytes)
@@ -49,6 +55,8 @@ QByteArray EncodeCp1251(QStringView text)
         char b = '?';
         if (u < 0x80) {
             b = static_cast<char>(u);
+        } else if (u >= kCapitalA && u < kCapitalA + kLettersAtoYa) {
+            b = static_cast<char>(kByteOfCapitalA + (u - kCapitalA)); // А to я, the common case
         } else {
             for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
                 if (kHighHalf[i] == u) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kvadrel {
 
@@ -79,6 +80,14 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
     if (ec != std::errc() || end != buf.data() + n)
         return std::nullopt;
     return value;
+}
+
+std::optional<int> ToInt16(double value) noexcept
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        return std::nullopt;
+    return int(rounded);
 }
 
 QString NumberText(double value, QChar decimal)

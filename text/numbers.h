@@ -30,6 +30,10 @@ std::optional<double> ReadNumber(QStringView text, QChar decimal);
 // other separator into the one in use.
 std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal);
 
+// A value as the program's 16-bit whole numbers take it: rounded to the
+// nearest, halves to even; nothing outside -32768 to 32767 (or not finite).
+std::optional<int> ToInt16(double value) noexcept;
+
 // The default text of a double: at most 15 significant digits, no trailing
 // zeros, the given decimal separator; exponent form only for very large or
 // very small magnitudes.

@@ -1,6 +1,7 @@
 #include "ui/help_window.h"
 
 #include "text/text_files.h"
+#include "ui/layout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@ namespace kvadrel::ui {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kFrameWidth = 120;  // twips: the design's borders
 constexpr int kFrameHeight = 405; // twips: its title bar and borders
 // The smallest outer size at which the rules still give every control a
@@ -90,7 +90,7 @@ FrmHelp::FrmHelp(FileDialogs &dialogs, QString flHelp, QWidget *parent)
     connect(cmdBrows, &QPushButton::clicked, this, &FrmHelp::browse);
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::accept);
 
-    const auto px = [this](int twips) { return int(std::lround(double(twips) * logicalDpiX() / kTwipsPerInch)); };
+    const auto px = [this](int twips) { return TwipsToPixels(twips, logicalDpiX()); };
     setMinimumSize(px(kMinWidth - kFrameWidth), px(kMinHeight - kFrameHeight));
     resize(px(9600), px(7200));
 
@@ -129,8 +129,8 @@ void FrmHelp::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const double dpi = logicalDpiX();
-    const auto tw = [dpi](int px) { return int(std::lround(px * kTwipsPerInch / dpi)); };
-    const auto px = [dpi](int twips) { return int(std::lround(twips * dpi / kTwipsPerInch)); };
+    const auto tw = [dpi](int px) { return PixelsToTwips(px, dpi); };
+    const auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
     const int w = tw(width()) + kFrameWidth;
     const int h = tw(height()) + kFrameHeight;
     WebBr->setGeometry(0, 0, px(w - 100), px(h - 900));

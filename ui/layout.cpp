@@ -4,6 +4,16 @@
 
 namespace kvadrel::ui {
 
+int TwipsToPixels(int twips, double dpi)
+{
+    return int(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+int PixelsToTwips(int pixels, double dpi)
+{
+    return int(std::lround(pixels * kTwipsPerInch / dpi));
+}
+
 MainLayout LayOut(int w, int h, MainLayout l)
 {
     const int paneHeight = h - 1615;

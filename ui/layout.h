@@ -34,6 +34,12 @@ struct MainLayout
     friend bool operator==(const MainLayout &, const MainLayout &) = default;
 };
 
+// Twips are 1/1440 inch; the window applies them through the screen's
+// logical resolution (dots per inch).
+inline constexpr int kTwipsPerInch = 1440;
+int TwipsToPixels(int twips, double dpi);
+int PixelsToTwips(int pixels, double dpi);
+
 // Widths that the rules read but do not set.
 inline constexpr int kCombo6Width = 1935;
 inline constexpr int kTxtCountWidth = 315;

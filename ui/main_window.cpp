@@ -39,7 +39,6 @@ namespace kvadrel::ui {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 // The layout rules were made for the outer size of the designed window. The
 // client area below the menu plus the design's frame (borders, title bar,
 // menu) stands for it, so the controls fit the same way whatever the
@@ -49,9 +48,6 @@ constexpr int kFrameHeight = 705; // twips: title bar, menu and borders
 constexpr int kToolbarHeight = 405;
 constexpr int kToolButtonWidth = 345;
 
-constexpr int kGeodeticKras = 12;
-constexpr int kGeodeticWgs = 13;
-constexpr int kM64 = 3;
 constexpr int kLast1942Zone = 7; // list positions above it take a waypoint save
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
@@ -61,7 +57,7 @@ const QStringList kGridLayouts{QStringLiteral(" X; Y; H"), QStringLiteral(" Name
 const QStringList kGeodeticLayouts{QStringLiteral("Lat; Long; H"), QStringLiteral("Name;Lat;Long;H"),
                                    QStringLiteral("Lat; Long")};
 
-bool IsGeodeticPosition(int position) { return position == kGeodeticKras || position == kGeodeticWgs; }
+bool IsGeodeticPosition(int position) { return position == kKrassovskyPosition || position == kWgs84Position; }
 
 // The pane's text with CR LF line ends, as the engine takes it.
 QString PaneContents(const QPlainTextEdit *pane) { return WithCrLf(pane->toPlainText()); }
@@ -125,7 +121,7 @@ Form1::~Form1() = default;
 
 int Form1::toPixels(int twips) const
 {
-    return int(std::lround(double(twips) * logicalDpiX() / kTwipsPerInch));
+    return TwipsToPixels(twips, logicalDpiX());
 }
 
 void Form1::buildMenus()
@@ -324,7 +320,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::applyLayout()
 {
-    const auto twips = [this](int px) { return int(std::lround(double(px) * kTwipsPerInch / logicalDpiX())); };
+    const auto twips = [this](int px) { return PixelsToTwips(px, logicalDpiX()); };
     const QWidget *central = centralWidget();
     layout_ = LayOut(twips(central->width()) + kFrameWidth, twips(central->height()) + kFrameHeight, layout_);
 
@@ -404,7 +400,7 @@ void Form1::onSourceSystem(int position)
     mnuOGZ->setEnabled(!geodetic);
     // M64, the 1947 and 1953 systems and the user systems are read in their
     // standard notation only.
-    const bool restricted = position == kM64 || position > kGeodeticWgs;
+    const bool restricted = position == kM64Position || position > kWgs84Position;
     min1->setEnabled(!restricted);
     max1->setEnabled(!restricted);
     if (restricted)
@@ -419,7 +415,7 @@ void Form1::onTargetSystem(int position)
     const bool geodetic = IsGeodeticPosition(position);
     Combo6->setVisible(geodetic);
     Combo4->setVisible(!geodetic);
-    const bool restricted = position == kM64 || (position > kGeodeticWgs && position < kFirstUserPosition);
+    const bool restricted = position == kM64Position || (position > kWgs84Position && position < kFirstUserPosition);
     MinEnd->setEnabled(!restricted);
     MaxEnd->setEnabled(!restricted);
     if (restricted)
@@ -459,10 +455,12 @@ void Form1::EditMySys(int slot)
     if ((slot == 1 && MySysState > 0) || slot == 2) {
         const CoordSystem r = user ? user->record : CoordSystem{};
         const double cm = r.CMeridian;
-        const double d = std::trunc(cm / 3600);
-        const double m = std::trunc((cm - d * 3600) / 60);
+        using geodesy::kSecondsPerDegree;
+        using geodesy::kSecondsPerMinute;
+        const double d = std::trunc(cm / kSecondsPerDegree);
+        const double m = std::trunc((cm - d * kSecondsPerDegree) / kSecondsPerMinute);
         mySist_->setFields({entry->text(), int(r.ProjType) - 1, FormatByPattern(d, u"00", numP_),
-                            FormatByPattern(m, u"00", numP_), FormatByPattern(cm - d * 3600 - m * 60, u"0.##00", numP_),
+                            FormatByPattern(m, u"00", numP_), FormatByPattern(cm - d * kSecondsPerDegree - m * kSecondsPerMinute, u"0.##00", numP_),
                             FormatByPattern(r.FalseEast, u"0.##0", numP_), FormatByPattern(r.FalseNorth, u"0.##0", numP_),
                             QString::number(r.Zone)});
         mySist_->dLmy = cm;
@@ -510,13 +508,13 @@ void Form1::EditMySys(int slot)
 void Form1::onTrimble()
 {
     // Receivers report WGS-84, one named point a line.
-    Combo1->setCurrentIndex(kGeodeticWgs);
+    Combo1->setCurrentIndex(kWgs84Position);
     Combo5->setCurrentIndex(int(Layout::NameXYH));
 }
 
 void Form1::onAshtech()
 {
-    Combo1->setCurrentIndex(kGeodeticWgs);
+    Combo1->setCurrentIndex(kWgs84Position);
 }
 
 void Form1::onOziFormat()
@@ -524,7 +522,7 @@ void Form1::onOziFormat()
     ShowPersistent(ozi_, this, colourPicker_);
     // Transliterated names are meant for a receiver, which works in WGS-84.
     const bool forGarmin = ozi_ && ozi_->C_engl->isChecked();
-    Combo2->setCurrentIndex(forGarmin ? kGeodeticWgs : kGeodeticKras);
+    Combo2->setCurrentIndex(forGarmin ? kWgs84Position : kKrassovskyPosition);
     Combo6->setCurrentIndex(int(Layout::NameXYH));
     txtCount->setText(QStringLiteral("0"));
 }
@@ -606,7 +604,7 @@ void Form1::showOutcome(qint64 points, const std::optional<ConversionStop> &stop
 void Form1::runSheetTask(int scale)
 {
     const int target = Combo2->currentIndex();
-    Combo2->setCurrentIndex(kGeodeticKras);
+    Combo2->setCurrentIndex(kKrassovskyPosition);
     mnugms1_->setChecked(true); // packed DMS, and it stays so
     MessageBoxPrompter prompter(this);
     const SheetsResult result = RunSheetTask(PaneContents(Txt1), settingsSnapshot(), scale, prompter);

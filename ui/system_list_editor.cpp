@@ -1,5 +1,7 @@
 #include "ui/system_list_editor.h"
 
+#include "ui/layout.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int kNarrowWidth = 7125;  // twips: the panel hidden
 constexpr int kWideWidth = 12510;   // twips: the panel shown
-constexpr int kTwipsPerInch = 1440;
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text)
 {
@@ -128,7 +129,7 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     CmDel->setEnabled(false);
 }
 
-int Trans_ini::twips(int t) const { return int(std::lround(double(t) * logicalDpiX() / kTwipsPerInch)); }
+int Trans_ini::twips(int t) const { return TwipsToPixels(t, logicalDpiX()); }
 
 QString Trans_ini::selectedName() const { return Combo1->currentText(); }
 
