@@ -87,6 +87,16 @@ int SystemItemCount(const UserSystems &users)
     return users.first ? kSecondUserPosition + 1 : kFirstUserPosition + 1;
 }
 
+bool ShortAndFullIn(int position)
+{
+    return position != kM64Position && position <= kWgs84Position;
+}
+
+bool ShortAndFullOut(int position)
+{
+    return position != kM64Position && (position <= kWgs84Position || position >= kFirstUserPosition);
+}
+
 std::optional<int> FindSystem(QStringView text, const UserSystems &users)
 {
     const QStringView wanted = TrimBlanks(text);

@@ -71,6 +71,13 @@ QString SystemItemText(int position, const UserSystems &users);
 // exists.
 int SystemItemCount(const UserSystems &users);
 
+// Whether the short and full X,Y notations are offered for a system at this
+// list position: M64, the 1947 and 1953 systems and the user systems are read
+// in their standard notation only; M64, the 1947 and 1953 systems are written
+// in it only.
+bool ShortAndFullIn(int position);
+bool ShortAndFullOut(int position);
+
 // The list position whose item text equals `text` after blanks at both ends of
 // both are removed, among positions 0 to count - 1.
 std::optional<int> FindSystem(QStringView text, const UserSystems &users);

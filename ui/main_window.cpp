@@ -400,7 +400,7 @@ void Form1::onSourceSystem(int position)
     mnuOGZ->setEnabled(!geodetic);
     // M64, the 1947 and 1953 systems and the user systems are read in their
     // standard notation only.
-    const bool restricted = position == kM64Position || position > kWgs84Position;
+    const bool restricted = !ShortAndFullIn(position);
     min1->setEnabled(!restricted);
     max1->setEnabled(!restricted);
     if (restricted)
@@ -415,7 +415,7 @@ void Form1::onTargetSystem(int position)
     const bool geodetic = IsGeodeticPosition(position);
     Combo6->setVisible(geodetic);
     Combo4->setVisible(!geodetic);
-    const bool restricted = position == kM64Position || (position > kWgs84Position && position < kFirstUserPosition);
+    const bool restricted = !ShortAndFullOut(position);
     MinEnd->setEnabled(!restricted);
     MaxEnd->setEnabled(!restricted);
     if (restricted)
