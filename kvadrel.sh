@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel fonts-dejavu-core desktop-file-utils)
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel fonts-dejavu-core desktop-file-utils locales)
 
 install_missing() {
   local missing=()
@@ -21,6 +21,22 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The tests run under the C locale and under the Russian one (decimal ","),
+# the setting of the program's users.
+ensure_russian_locale() {
+  locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Generating the ru_RU.UTF-8 locale"
+  if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null; then
+    "${sudo[@]}" sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen
+  else
+    "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
 }
 
 build() {
@@ -36,12 +52,14 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    ensure_russian_locale
     build
     # The window tests need no display.
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
     ;;
   sanitize)
     install_missing clang libclang-rt-14-dev
+    ensure_russian_locale
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVADREL_SANITIZE=ON
     cmake --build build-sanitize
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
