@@ -71,7 +71,8 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
     QString ozitail;
     PlacementRandom random = settings.random;
     if (waypointsOut) {
-        AppendWaypointHeader(out);
+        AppendWaypointHeader(out, settings.target == kWgs84Position ? WaypointDatum::Wgs84
+                                                                    : WaypointDatum::Pulkovo1942);
         ozitail = OziTail(settings.waypoints.backgroundColour);
     }
 

@@ -34,11 +34,11 @@ double PlacementRandom::next() noexcept
     return double(state) / kRandomModulus;
 }
 
-void AppendWaypointHeader(TextBuffer &out)
+void AppendWaypointHeader(TextBuffer &out, WaypointDatum datum)
 {
-    out += u"OziExplorer Waypoint File Version 1.1\r\n"
-           u"WGS 84\r\n"
-           u"Reserved 2\r\n"
+    out += u"OziExplorer Waypoint File Version 1.1\r\n";
+    out += datum == WaypointDatum::Wgs84 ? u"WGS 84\r\n" : u"Pulkovo 1942 (1)\r\n";
+    out += u"Reserved 2\r\n"
            u"garmin16\r\n";
 }
 

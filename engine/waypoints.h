@@ -43,7 +43,16 @@ struct WaypointSettings
     bool transliterate = false;      // spell names in Latin letters
 };
 
-void AppendWaypointHeader(TextBuffer &out);
+// The datums a waypoint file can name on its second line, in the format's
+// own words.
+enum class WaypointDatum {
+    Wgs84,      // "WGS 84"
+    Pulkovo1942 // "Pulkovo 1942 (1)": the Krassovsky ellipsoid of the 1942 system
+};
+
+// The four header lines; the second names the datum of the coordinates that
+// follow, so that readers place the points where they are.
+void AppendWaypointHeader(TextBuffer &out, WaypointDatum datum);
 
 // The fixed part of every record, from the date to the description.
 QString OziTail(qint32 backgroundColour);

@@ -12,6 +12,8 @@ constexpr int kKras = 12;
 constexpr int kWgs = 13;
 
 const QString kHeader = "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\ngarmin16\r\n";
+const QString kKrassovskyHeader =
+    "OziExplorer Waypoint File Version 1.1\r\nPulkovo 1942 (1)\r\nReserved 2\r\ngarmin16\r\n";
 const QString kTail = ",37861.77282,  0, 1, 3,         0,     65535,           ,";
 
 ConversionSettings WaypointRun()
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void randomPlacements();
     void commasInTextFields();
     void typedPlacementAndSettings();
+    void datumLine_data();
+    void datumLine();
 };
 
 void TestWaypoints::recordToTheByte()
@@ -148,17 +152,47 @@ void TestWaypoints::commasInTextFields()
 void TestWaypoints::typedPlacementAndSettings()
 {
     ConversionSettings s = WaypointRun();
-    s.target = kKras; // the datum line is always WGS 84
     s.waypoints.backgroundColour = 255;
     s.waypoints.fontSize = QStringLiteral(" 12");
-    const ConversionResult empty = Run(QString(), s);
-    QCOMPARE(empty.output, kHeader);
-
     const ConversionResult r = Run("Гора 5 55.3 37.3", s);
     QVERIFY(!r.stop);
     QVERIFY(r.output.startsWith(kHeader));
     QVERIFY2(r.output.contains(QStringLiteral("1,Гора     ,")), qPrintable(r.output));
     QVERIFY(r.output.contains(QStringLiteral(",     255,           ,0, 0,    0,   -777,  12, 0,17")));
+}
+
+// Before, Krassovsky coordinates were written under "WGS 84", and every
+// reader put the points 115-125 m off.
+void TestWaypoints::datumLine_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("WGS-84, empty list") << kWgs << kWgs << QString() << kHeader;
+    QTest::newRow("WGS-84 from Krassovsky") << kKras << kWgs << "P1 55.3 37.3" << kHeader;
+    QTest::newRow("Krassovsky, empty list") << kKras << kKras << QString() << kKrassovskyHeader;
+    QTest::newRow("Krassovsky from WGS-84") << kWgs << kKras << "P1 55.3 37.3" << kKrassovskyHeader;
+    QTest::newRow("Krassovsky from zone 7") << 10 << kKras << "P1 6181234.567 7412345.678 150" << kKrassovskyHeader;
+}
+
+void TestWaypoints::datumLine()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QString, input);
+    QFETCH(QString, header);
+
+    ConversionSettings s = WaypointRun();
+    s.source = source;
+    s.target = target;
+    const ConversionResult r = Run(input, s);
+    QVERIFY(!r.stop);
+    QVERIFY2(r.output.startsWith(header), qPrintable(r.output));
+    QCOMPARE(r.output.count(u"\r\n"), 4);
+    if (input.isEmpty())
+        QCOMPARE(r.output, header);
 }
 
 QTEST_APPLESS_MAIN(TestWaypoints)

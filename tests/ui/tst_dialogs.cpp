@@ -240,7 +240,9 @@ void TestDialogs::waypointSaveFromTheWindow()
     QCOMPARE(dialogs->proposals.last(), dir.filePath("route"));
     QCOMPARE(dialogs->filters.last(), "OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)");
     const QByteArray bytes = ReadAll(wpt);
-    QVERIFY(bytes.startsWith("OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\ngarmin16\r\n1,P1"));
+    // The Ozi dialog's defaults keep "BLH(Kras)": the file names that datum.
+    QCOMPARE(window->Combo2->currentIndex(), 12);
+    QVERIFY(bytes.startsWith("OziExplorer Waypoint File Version 1.1\r\nPulkovo 1942 (1)\r\nReserved 2\r\ngarmin16\r\n1,P1"));
     QVERIFY(bytes.endsWith(", 0,17\r\n\r\n")); // the list ended with a line break
 
     // A grid target writes the results as text, whatever the notation.
