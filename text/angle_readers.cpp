@@ -232,8 +232,10 @@ Rewritten ReadAsh(QStringView record, QChar decimal)
 
     // Each line of the line reader ends in two blanks; the record gets them
     // back so that a height with nothing after it is read.
+    // Receivers write "." whatever the computer's locale: either separator
+    // is read as the decimal one.
     return Compose(ScanAngles(after, afterBlank < 0 ? 0 : afterBlank + 1, name + u' ', decimal,
-                              decimal, false, true),
+                              OtherSeparator(decimal), false, true),
                    u"  ");
 }
 

@@ -32,7 +32,8 @@ Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleL
 // line each up to its closing double quote, then the height line). Returns
 // the point's name, both angles in packed DMS and the rest (the height and
 // what follows it), followed by two blanks so that a height at the very end is
-// read too. Numbers are read with `decimal` as they stand.
+// read too. Numbers are read with either separator as the decimal one, as
+// receivers write "." whatever the locale.
 Rewritten ReadAsh(QStringView record, QChar decimal);
 
 } // namespace kvadrel

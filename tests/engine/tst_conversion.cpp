@@ -45,6 +45,7 @@ private Q_SLOTS:
     void invalidAngleWarnsAndStops();
     void ashtechBlocks();
     void ashtechBlockCutShort();
+    void ashtechReportInACommaLocale();
 };
 
 // Each row: the input pane and the expected output pane, "\n" standing for
@@ -309,6 +310,24 @@ void TestConversion::ashtechBlockCutShort()
     QVERIFY(r.stop);
     QCOMPARE(r.stop->line, 1);
     QVERIFY2(r.stop->reason.contains(QStringLiteral("Ashtech")), qPrintable(r.stop->reason));
+}
+
+// Before, a report was refused wherever "," is the decimal separator:
+// receivers write ".".
+void TestConversion::ashtechReportInACommaLocale()
+{
+    ConversionSettings s = Settings(kKras, kKras);
+    s.anglesIn = AnglesIn::Ashtech;
+    s.anglesOut = AnglesOut::PackedDms;
+    s.layoutOut = Layout::NameXYH;
+    s.decimal = u',';
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(
+        Crlf("Site 0001   Lat. N 55° 45' 20.12345\"\nLon. E 37° 37' 10.56789\"\nElv. 150.123 m\nPDOP 2.1\n"), s,
+        prompter);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(prompter.warnings.size(), 0);
+    QCOMPARE(r.output, Crlf("0001\t55,4520123450\t37,3710567890\t150,123 \n"));
 }
 
 QTEST_APPLESS_MAIN(TestConversion)

@@ -107,15 +107,22 @@ void TestAngleReaders::readAsh_data()
         << "PNT7 55.452012345 37.371056789  150.123 m  ";
     QTest::newRow("southern and western angles stay positive")
         << "Site 0002   Lat. S 33° 5' 0\"Lon. W 70° 40' 5.5\"Elv. 520 m  " << "0002 33.050000000001 70.40055  520 m  ";
+    QTest::newRow("comma fractions")
+        << "Site 0001   Lat. N 55° 45' 20,12345\"Lon. E 37° 37' 10,56789\"Elv. 150,123 m  "
+        << "0001 55.452012345 37.371056789  150,123 m  ";
 }
 
+// Before, a report (receivers write ".") was refused in every "," locale:
+// "«20.12345» не является числом".
 void TestAngleReaders::readAsh()
 {
     QFETCH(QString, record);
     QFETCH(QString, result);
-    const Rewritten r = ReadAsh(record, kPoint);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.line, result);
+    for (const QChar decimal : {kPoint, kComma}) {
+        const Rewritten r = ReadAsh(record, decimal);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.line, result);
+    }
 }
 
 void TestAngleReaders::readAshFailures_data()
@@ -126,8 +133,8 @@ void TestAngleReaders::readAshFailures_data()
 
     QTest::newRow("signs without blanks run together")
         << "Site 0001   Lat. N 55°45'20.1\"Lon. E 37° 37' 10.5\"Elv. 150 m  " << kPoint << true;
-    QTest::newRow("point fraction with comma in use")
-        << "Site 0001   Lat. N 55° 45' 20.1\"Lon. E 37° 37' 10.5\"Elv. 150 m  " << kComma << true;
+    QTest::newRow("two separators in a fraction")
+        << "Site 0001   Lat. N 55° 45' 20.1,5\"Lon. E 37° 37' 10.5\"Elv. 150 m  " << kComma << true;
     QTest::newRow("mark without a blank after the name")
         << "Site 0001  Lat.55" << kPoint << false;
 }
