@@ -4,6 +4,7 @@
 #include "geodesy/angles.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "text/quoted.h"
 #include "text/text_decoding.h"
 
 #include <cmath>
@@ -111,27 +112,43 @@ std::optional<int> ReadWholeNumber(QStringView text, QChar decimal)
     return v ? ToInt16(*v) : std::nullopt;
 }
 
-ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const SystemFields &current,
-                            QChar decimal)
+Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterText, QChar decimal)
 {
-    ParamsRead r{current, false};
-    SystemFields &f = r.fields;
+    constexpr int kMaxDegrees = 180;
+    constexpr double kSixty = 60; // minutes and seconds stay below it
+    const auto fail = [](QStringView field, const QString &why) {
+        return Outcome<SystemFields>::failure(QStringLiteral("поле «%1»: %2").arg(field, why));
+    };
+    const auto number = [decimal](QStringView text) {
+        return ReadNumberEither(TrimBlanks(text), decimal, OtherSeparator(decimal));
+    };
+    const auto notANumber = [](QStringView text) {
+        return Quoted(TrimBlanks(text)) + QStringLiteral(" не является числом");
+    };
+
+    SystemFields f;
     f.NameMy = name.toString();
 
     const qsizetype degreeSign = parameterText.indexOf(u'°');
     if (degreeSign < 0)
-        return r;
-    const std::optional<int> degrees = ReadWholeNumber(parameterText.first(degreeSign), decimal);
-    if (!degrees)
-        return r;
+        return fail(kFieldCentralMeridian, QStringLiteral("нет знака градусов «°»"));
+    const QStringView degreesText = parameterText.first(degreeSign);
+    const std::optional<double> degreesValue = number(degreesText);
+    const std::optional<int> degrees = degreesValue ? ToInt16(*degreesValue) : std::nullopt;
+    if (!degrees || std::abs(*degrees) > kMaxDegrees)
+        return fail(kFieldCentralMeridian,
+                    QStringLiteral("градусы %1 не являются целым числом от -180 до 180").arg(Quoted(TrimBlanks(degreesText))));
     f.T1 = QString::number(*degrees);
+
     const qsizetype minuteSign = parameterText.indexOf(u'\'', degreeSign + 1);
     if (minuteSign < 0)
-        return r;
-    const std::optional<int> minutes =
-        ReadWholeNumber(parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1), decimal);
-    if (!minutes)
-        return r;
+        return fail(kFieldCentralMeridian, QStringLiteral("нет знака минут «'»"));
+    const QStringView minutesText = parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1);
+    const std::optional<double> minutesValue = number(minutesText);
+    const std::optional<int> minutes = minutesValue ? ToInt16(*minutesValue) : std::nullopt;
+    if (!minutes || *minutes >= kSixty)
+        return fail(kFieldCentralMeridian,
+                    QStringLiteral("минуты %1 не являются целым числом меньше 60").arg(Quoted(TrimBlanks(minutesText))));
     f.M1 = FormatByPattern(*minutes, u"00", decimal);
 
     // The rest, line by line: seconds, false easting, false northing, type, zone.
@@ -144,34 +161,43 @@ ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const S
         pos = taken.next;
         return taken.line;
     };
-    const auto number = [&](const std::optional<QStringView> &line) -> std::optional<double> {
-        return line ? ReadNumber(*line, decimal) : std::nullopt;
-    };
+    const QString missing = QStringLiteral("нет значения");
 
-    const std::optional<double> seconds = number(nextLine());
+    const std::optional<QStringView> secondsLine = nextLine();
+    const std::optional<double> seconds = secondsLine ? number(*secondsLine) : std::nullopt;
     if (!seconds)
-        return r;
+        return fail(kFieldCentralMeridian, secondsLine ? notANumber(*secondsLine) : missing);
+    if (*seconds >= kSixty)
+        return fail(kFieldCentralMeridian, QStringLiteral("секунды %1 не меньше 60").arg(Quoted(TrimBlanks(*secondsLine))));
     f.S1 = FormatByPattern(*seconds, u"00.###0", decimal);
-    const std::optional<double> east = number(nextLine());
+
+    const std::optional<QStringView> eastLine = nextLine();
+    const std::optional<double> east = eastLine ? number(*eastLine) : std::nullopt;
     if (!east)
-        return r;
+        return fail(kFieldFalseEast, eastLine ? notANumber(*eastLine) : missing);
     f.dYmy = FormatByPattern(*east, u"00.##0", decimal);
-    const std::optional<double> north = number(nextLine());
+
+    const std::optional<QStringView> northLine = nextLine();
+    const std::optional<double> north = northLine ? number(*northLine) : std::nullopt;
     if (!north)
-        return r;
+        return fail(kFieldFalseNorth, northLine ? notANumber(*northLine) : missing);
     f.dXmy = FormatByPattern(*north, u"00.##0", decimal);
+
     const std::optional<QStringView> type = nextLine();
     if (!type)
-        return r;
+        return fail(kFieldProjection, missing);
     f.cUTM = *type == u"UTM-42" ? 1 : 0;
-    r.complete = true;
-    f.TxZone.clear();
+
+    // The zone may be missing, or its field left empty.
     const std::optional<QStringView> zoneLine = nextLine();
-    if (!zoneLine)
-        return r;
-    if (const std::optional<int> zone = ReadWholeNumber(*zoneLine, decimal))
+    if (zoneLine && !TrimBlanks(*zoneLine).isEmpty()) {
+        const std::optional<double> zoneValue = number(*zoneLine);
+        const std::optional<int> zone = zoneValue ? ToInt16(*zoneValue) : std::nullopt;
+        if (!zone)
+            return fail(kFieldZone, Quoted(TrimBlanks(*zoneLine)) + QStringLiteral(" не является целым числом"));
         f.TxZone = QString::number(*zone);
-    return r;
+    }
+    return f;
 }
 
 double CentralMeridian(const SystemFields &fields, QChar decimal)
@@ -224,14 +250,13 @@ Outcome<UserSystem> LoadUserSystem(QByteArrayView listFile, QStringView name, QC
         if (e.main)
             return Outcome<UserSystem>::failure(
                 QStringLiteral("\"%1\" is one of the built-in systems; use it as it is").arg(name));
-        const ParamsRead read = ReadSystemParams(e.name, ParameterText(e.parameters), InitialFields(decimal), decimal);
-        if (!read.complete)
-            return Outcome<UserSystem>::failure(
-                QStringLiteral("the parameters of \"%1\" cannot be read (decimal separator \"%2\")").arg(name, decimal));
-        const UserRecord r = BuildUserRecord(read.fields, CentralMeridian(read.fields, decimal), decimal);
+        const Outcome<SystemFields> read = ReadSystemParams(e.name, ParameterText(e.parameters), decimal);
+        if (!read.ok())
+            return Outcome<UserSystem>::failure(QStringLiteral("entry \"%1\": %2").arg(name, read.error()));
+        const UserRecord r = BuildUserRecord(read.value(), CentralMeridian(read.value(), decimal), decimal);
         if (!r.unreadable.isEmpty())
             return Outcome<UserSystem>::failure(
-                QStringLiteral("\"%1\": no number in %2").arg(name, r.unreadable.join(QStringLiteral(", "))));
+                QStringLiteral("entry \"%1\": no number in %2").arg(name, r.unreadable.join(QStringLiteral(", "))));
         return UserSystem{e.name, r.record};
     }
     return Outcome<UserSystem>::failure(QStringLiteral("no system \"%1\" in the list file").arg(name));

@@ -56,19 +56,22 @@ struct SystemFields
     QString TxZone;
 };
 
-struct ParamsRead
-{
-    SystemFields fields;
-    bool complete = false; // every field up to the projection type was read
-};
+// The names of an entry's fields, as the list editor labels them.
+inline constexpr QStringView kFieldCentralMeridian = u"Centr.Meridian";
+inline constexpr QStringView kFieldFalseEast = u"False East (dY)";
+inline constexpr QStringView kFieldFalseNorth = u"False North (dX)";
+inline constexpr QStringView kFieldProjection = u"Type projection";
+inline constexpr QStringView kFieldZone = u"№ zone";
 
-// Takes an entry over into the dialog's fields, starting from `current`: the
-// name, then degrees, minutes, seconds, false easting, false northing,
-// projection type and zone in that order, up to the first value that cannot be
-// read; the fields after it keep their values (the zone is emptied once it is
-// reached).
-ParamsRead ReadSystemParams(QStringView name, QStringView parameterText, const SystemFields &current,
-                            QChar decimal);
+// Takes an entry over into the dialog's fields: the name, then degrees,
+// minutes, seconds, false easting, false northing, projection type and zone
+// (which may be missing: the zone box is then empty). Numbers are read with
+// either decimal separator, as a list file written on another computer holds
+// them, and written with `decimal`. An entry is taken whole or not at all:
+// a value that cannot be read, or an angle out of range (degrees beyond 180
+// either way, minutes or seconds of 60 and more), fails with the field's name
+// and why.
+Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterText, QChar decimal);
 
 // A whole number as the dialogs read one: rounded half to even, 16 bits.
 std::optional<int> ReadWholeNumber(QStringView text, QChar decimal);

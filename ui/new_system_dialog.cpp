@@ -215,7 +215,19 @@ void MySist::loadIniFile()
     Trans_ini editor(IniName, bytes, this);
     editor.setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" (cписок основных и дополнительных СК):"));
     editor.exec();
-    setFields(ReadSystemParams(editor.selectedName(), editor.parameterText(), fields(), decimal_).fields);
+    // An entry is taken whole or not at all: the boxes keep what they had.
+    const QString name = editor.selectedName();
+    if (TrimBlanks(editor.parameterText()).isEmpty())
+        return; // nothing chosen, or an entry with nothing to take
+    const Outcome<SystemFields> read = ReadSystemParams(name, editor.parameterText(), decimal_);
+    if (!read.ok()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
+                        QStringLiteral("Система «%1» не взята из списка:\n%2").arg(name, read.error()),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    setFields(read.value());
 }
 
 } // namespace kvadrel::ui

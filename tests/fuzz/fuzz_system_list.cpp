@@ -2,6 +2,8 @@
 #include "fuzz_common.h"
 #include "systems/system_list.h"
 
+#include <cmath>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace kvadrel;
@@ -10,8 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const SystemList list = LoadSystemList(bytes);
     for (const SystemEntry &e : list.entries) {
-        const ParamsRead read = ReadSystemParams(e.name, ParameterText(e.parameters), InitialFields(decimal), decimal);
-        BuildUserRecord(read.fields, CentralMeridian(read.fields, decimal), decimal);
+        const Outcome<SystemFields> read = ReadSystemParams(e.name, ParameterText(e.parameters), decimal);
+        if (read.ok()) {
+            // An entry taken over has its angle in range and every value readable.
+            const double cm = CentralMeridian(read.value(), decimal);
+            const UserRecord r = BuildUserRecord(read.value(), cm, decimal);
+            if (!(std::abs(cm) < 181 * 3600.0) || !r.unreadable.isEmpty())
+                __builtin_trap();
+        }
         LoadUserSystem(bytes, e.name, decimal);
     }
     const QByteArray saved = SaveSystemList(bytes, list.entries.isEmpty() ? QString() : list.entries.first().name);

@@ -29,6 +29,9 @@ private Q_SLOTS:
     void parameterText();
     void readSystemParams_data();
     void readSystemParams();
+    void unreadableEntries_data();
+    void unreadableEntries();
+    void loadUserSystem();
     void userRecord();
 };
 
@@ -119,19 +122,23 @@ void TestSystemList::readSystemParams_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("decimal");
     QTest::addColumn<QStringList>("fields"); // T1 M1 S1 dYmy dXmy cUTM TxZone
-    QTest::addColumn<bool>("complete");
 
-    const QStringList start{"41", "29", "00.0000", "250000.000", "-12900.5630", "0", "4"};
     QTest::newRow("five lines") << "27°57'00.0000\r\n250000\r\n-11057.63\r\nUTM\r\n2" << kPoint
-                                << QStringList{"27", "57", "00.0000", "250000.000", "-11057.630", "0", "2"} << true;
+                                << QStringList{"27", "57", "00.0000", "250000.000", "-11057.630", "0", "2"};
     QTest::newRow("UTM-42, comma") << "45°00'00,0000\r\n500000\r\n0\r\n UTM-42 \r\n8\r\nзона 8" << kComma
-                                   << QStringList{"45", "00", "00,0000", "500000,000", "00,000", "1", "8"} << true;
+                                   << QStringList{"45", "00", "00,0000", "500000,000", "00,000", "1", "8"};
     QTest::newRow("no zone line") << "27°57'30.5\r\n250000\r\n-11057.63\r\nUTM" << kPoint
-                                  << QStringList{"27", "57", "30.5000", "250000.000", "-11057.630", "0", ""} << true;
-    QTest::newRow("no degree sign") << "27 57 00\r\n250000" << kPoint << start << false;
-    QTest::newRow("other separator stops at the seconds") << "27°57'00,5\r\n250000" << kPoint
-                                                          << QStringList{"27", "57", "00.0000", "250000.000", "-12900.5630", "0", "4"}
-                                                          << false;
+                                  << QStringList{"27", "57", "30.5000", "250000.000", "-11057.630", "0", ""};
+    QTest::newRow("empty zone field") << "27°57'30.5\r\n250000\r\n-11057.63\r\nUTM\r\n\r\nзаметка" << kPoint
+                                      << QStringList{"27", "57", "30.5000", "250000.000", "-11057.630", "0", ""};
+    // Before, a file written with "." stopped at the seconds wherever "," is
+    // the separator, and silently kept the previous false values and zone.
+    QTest::newRow("point file, comma in use") << "41°29'00.5\r\n250000.25\r\n-12900.563\r\nUTM\r\n4" << kComma
+                                              << QStringList{"41", "29", "00,5000", "250000,250", "-12900,563", "0", "4"};
+    QTest::newRow("comma file, point in use") << "41°29'00,5\r\n250000,25\r\n-12900,563\r\nUTM\r\n4" << kPoint
+                                              << QStringList{"41", "29", "00.5000", "250000.250", "-12900.563", "0", "4"};
+    QTest::newRow("western meridian") << "-180°00'00\r\n500000\r\n0\r\nUTM\r\n1" << kPoint
+                                      << QStringList{"-180", "00", "00.0000", "500000.000", "00.000", "0", "1"};
 }
 
 void TestSystemList::readSystemParams()
@@ -139,15 +146,68 @@ void TestSystemList::readSystemParams()
     QFETCH(QString, text);
     QFETCH(QChar, decimal);
     QFETCH(QStringList, fields);
-    QFETCH(bool, complete);
 
-    SystemFields current{"63(P4)", 0, "41", "29", "00.0000", "250000.000", "-12900.5630", "4"};
-    const ParamsRead r = ReadSystemParams(u"Моя", text, current, decimal);
-    QCOMPARE(r.fields.NameMy, "Моя");
-    QCOMPARE((QStringList{r.fields.T1, r.fields.M1, r.fields.S1, r.fields.dYmy, r.fields.dXmy,
-                          QString::number(r.fields.cUTM), r.fields.TxZone}),
-             fields);
-    QCOMPARE(r.complete, complete);
+    const Outcome<SystemFields> r = ReadSystemParams(u"Моя", text, decimal);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    const SystemFields &f = r.value();
+    QCOMPARE(f.NameMy, "Моя");
+    QCOMPARE((QStringList{f.T1, f.M1, f.S1, f.dYmy, f.dXmy, QString::number(f.cUTM), f.TxZone}), fields);
+}
+
+// Before, an entry was half taken: the fields up to the first unreadable one
+// changed, a zone "abc" became 0, and 181° or 32767° gave nonsense.
+void TestSystemList::unreadableEntries_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("why");
+
+    const QString tail = "\r\n250000\r\n-11057.63\r\nUTM\r\n2";
+    QTest::newRow("no degree sign") << "27 57 00\r\n250000" << "Centr.Meridian" << "°";
+    QTest::newRow("no minute sign") << "27°57 00" + tail << "Centr.Meridian" << "'";
+    QTest::newRow("181 degrees") << "181°00'00" + tail << "Centr.Meridian" << "181";
+    QTest::newRow("-181 degrees") << "-181°00'00" + tail << "Centr.Meridian" << "-181";
+    QTest::newRow("32767 degrees") << "32767°00'00" + tail << "Centr.Meridian" << "32767";
+    QTest::newRow("degrees not a number") << "2x7°57'00" + tail << "Centr.Meridian" << "2x7";
+    QTest::newRow("60 minutes") << "27°60'00" + tail << "Centr.Meridian" << "60";
+    QTest::newRow("60 seconds") << "27°57'60" + tail << "Centr.Meridian" << "60";
+    QTest::newRow("seconds not a number") << "27°57'0a" + tail << "Centr.Meridian" << "0a";
+    QTest::newRow("false easting") << "27°57'00\r\n250 000\r\n-11057.63\r\nUTM" << "False East (dY)" << "250 000";
+    QTest::newRow("false northing") << "27°57'00\r\n250000\r\n-11057.63.1\r\nUTM" << "False North (dX)" << "-11057.63.1";
+    QTest::newRow("no false northing") << "27°57'00\r\n250000" << "False North (dX)" << "нет значения";
+    QTest::newRow("no projection type") << "27°57'00\r\n250000\r\n-11057.63" << "Type projection" << "нет значения";
+    const QString noZone = "27°57'00\r\n250000\r\n-11057.63\r\nUTM\r\n";
+    QTest::newRow("zone abc") << noZone + "abc" << "№ zone" << "abc";
+    QTest::newRow("zone beyond 16 bits") << noZone + "40000" << "№ zone" << "40000";
+}
+
+void TestSystemList::unreadableEntries()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QFETCH(QString, why);
+
+    const Outcome<SystemFields> r = ReadSystemParams(u"Моя", text, kPoint);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().startsWith("поле «" + field + "»"), qPrintable(r.error()));
+    QVERIFY2(r.error().contains(why), qPrintable(r.error()));
+}
+
+void TestSystemList::loadUserSystem()
+{
+    const QByteArray file = Cp("!{63 (C2)}\t" + kC2 + "\r\n"
+                               "Моя\t41°29'00.0000\t250000.000\t-12900.563\tUTM\t4\r\n"
+                               "Кривая\t41°29'00\t250000\t-12900\tUTM\tabc\r\n");
+    for (const QChar decimal : {kPoint, kComma}) {
+        const Outcome<UserSystem> mine = LoadUserSystem(file, u"Моя", decimal);
+        QVERIFY2(mine.ok(), qPrintable(mine.error()));
+        QVERIFY(mine->record == (CoordSystem{-12900.563, 41 * 3600.0 + 29 * 60, 250000, ProjType::LocalZone, 4, 0}));
+    }
+    const Outcome<UserSystem> bad = LoadUserSystem(file, u"Кривая", kComma);
+    QVERIFY(!bad.ok());
+    QVERIFY2(bad.error().contains("Кривая") && bad.error().contains("№ zone"), qPrintable(bad.error()));
+    QVERIFY(!LoadUserSystem(file, u"63 (C2)", kPoint).ok());
+    QVERIFY(!LoadUserSystem(file, u"Нет такой", kPoint).ok());
 }
 
 void TestSystemList::userRecord()

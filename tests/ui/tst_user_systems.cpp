@@ -53,6 +53,8 @@ private Q_SLOTS:
     void keyFiltersAndLeaving();
     void unreadableFieldIsReported();
     void loadIniFile();
+    void loadIniFileInACommaLocale();
+    void loadIniFileRefusesABrokenEntry();
     void editorCommands();
     void editorSaveKeepsLines();
     void convertsWithUserSystems();
@@ -76,7 +78,12 @@ void TestUserSystems::init()
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
-void TestUserSystems::cleanup() { delete window; }
+void TestUserSystems::cleanup()
+{
+    delete window;
+    window = nullptr;
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestUserSystems::defineFirst(const QString &name, int type)
 {
@@ -312,6 +319,82 @@ void TestUserSystems::loadIniFile()
     QCOMPARE(dialogs->proposals.last(), "Kvadrel06.ini");
     QVERIFY(window->userSystems().first->record == (CoordSystem{0, 51 * 3600.0, 500000, ProjType::Sk42Zone, 9, 0}));
     QCOMPARE(window->Combo2->itemText(20), "42(zone9)");
+}
+
+// Before, the shipped list (written with ".") stopped at the seconds where ","
+// is the separator, and silently kept the previous false values and zone.
+void TestUserSystems::loadIniFileInACommaLocale()
+{
+    delete window;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    window = new Form1(std::move(scripted));
+    window->show();
+
+    const QString ini = dir.filePath("Kvadrel06.ini");
+    QFile::remove(ini);
+    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
+    dialogs->answers << ini;
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->dYmy->setText("1,000");
+        d->TxZone->setText("9");
+        OnNextModal([](QWidget *inner) {
+            auto *e = qobject_cast<Trans_ini *>(inner);
+            QCOMPARE(e->Combo1->currentText(), "63(P4)");
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
+        QCOMPARE(d->NameMy->text(), "63(P4)");
+        QCOMPARE(d->T1->text(), "41");
+        QCOMPARE(d->M1->text(), "29");
+        QCOMPARE(d->S1->text(), "00,0000");
+        QCOMPARE(d->dYmy->text(), "250000,000");
+        QCOMPARE(d->dXmy->text(), "-12900,563");
+        QCOMPARE(d->TxZone->text(), "4");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+    QVERIFY(window->userSystems().first->record
+            == (CoordSystem{-12900.563, 41 * 3600.0 + 29 * 60, 250000, ProjType::LocalZone, 4, 0}));
+}
+
+// Before, a zone "abc" silently became 0 and the fields before it were taken.
+void TestUserSystems::loadIniFileRefusesABrokenEntry()
+{
+    const QString ini = dir.filePath("broken.ini");
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString("{Кривая}\t45°00'00.0000\t500000\t0\tUTM-42\tabc\r\n").toUtf8());
+    f.close();
+    dialogs->answers << ini;
+    ModalAnswerer *answerer = nullptr;
+    OnNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        OnNextModal([&](QWidget *inner) {
+            auto *e = qobject_cast<Trans_ini *>(inner);
+            QCOMPARE(e->Combo1->currentText(), "Кривая");
+            answerer = new ModalAnswerer({QMessageBox::Ok});
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
+        // Nothing of the entry was taken.
+        QCOMPARE(d->NameMy->text(), "63(P4)");
+        QCOMPARE(d->T1->text(), "41");
+        QCOMPARE(d->dYmy->text(), "250000.000");
+        QCOMPARE(d->cUTM->currentText(), "UTM");
+        QCOMPARE(d->TxZone->text(), "4");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(20);
+    QVERIFY(answerer);
+    QCOMPARE(answerer->shown.size(), 1);
+    QCOMPARE(answerer->shown[0].title, "Ай-ай-ай");
+    QVERIFY2(answerer->shown[0].text.contains("Кривая"), qPrintable(answerer->shown[0].text));
+    QVERIFY2(answerer->shown[0].text.contains("№ zone") && answerer->shown[0].text.contains("abc"),
+             qPrintable(answerer->shown[0].text));
+    delete answerer;
 }
 
 void TestUserSystems::editorCommands()
