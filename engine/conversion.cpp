@@ -8,6 +8,7 @@
 #include "text/angle_readers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "text/quoted.h"
 
 #include <cmath>
 
@@ -199,8 +200,8 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         if (heightOut)
             AppendHeight(out, height, settings.decimal);
         if (!extraLines)
-            return stop(QStringLiteral("число пустых строк «%1» не является числом")
-                            .arg(settings.extraLines));
+            return stop(QStringLiteral("число пустых строк ") + Quoted(settings.extraLines)
+                        + QStringLiteral(" не является числом"));
         for (qint64 i = 0; i < qint64(*extraLines); ++i)
             out += kCrLf;
         ++result.points;

@@ -2,6 +2,7 @@
 
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "text/quoted.h"
 
 #include <array>
 #include <charconv>
@@ -101,12 +102,12 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
             } else {
                 const std::optional<double> v = ReadNumberEither(token, decimal, alsoDecimal);
                 if (!v)
-                    return fail(QStringLiteral("«%1» не является числом").arg(token));
+                    return fail(Quoted(token) + QStringLiteral(" не является числом"));
                 const bool whole = role == Field::Degrees1 || role == Field::Minutes1
                     || role == Field::Degrees2 || role == Field::Minutes2;
                 std::optional<int> n;
                 if (whole && !(n = WholeNumber(*v)))
-                    return fail(QStringLiteral("«%1» не является целым числом").arg(token));
+                    return fail(Quoted(token) + QStringLiteral(" не является целым числом"));
                 const double seconds = *v == 0 ? kZeroSeconds : *v;
                 switch (role) {
                 case Field::Degrees1:

@@ -1,6 +1,7 @@
 #include "text/line_reader.h"
 
 #include "text/numbers.h"
+#include "text/quoted.h"
 
 namespace kvadrel {
 
@@ -53,7 +54,7 @@ struct ScanLine
 
 QString NotANumber(QStringView run)
 {
-    return QStringLiteral("«%1» не является числом").arg(run);
+    return Quoted(run) + QStringLiteral(" не является числом");
 }
 
 } // namespace

@@ -127,6 +127,10 @@ void TestLineReader::radStr1Failures_data()
     QTest::newRow("date with slashes") << "12/05/2024 1 2" << "«12/05/2024»";
     QTest::newRow("two decimal points") << "1.2.3 4" << "«1.2.3»";
     QTest::newRow("point and comma") << "1,234.5 6" << "«1,234.5»";
+    // Before, a 50 MB line of digits gave a 52 MB message.
+    QTest::newRow("long run quoted in part")
+        << "1-" + QString(100000, u'7') + " 2" << "«1-" + QString(38, u'7') + "…»";
+    QTest::newRow("40 characters quoted whole") << "1-" + QString(38, u'7') + " 2" << "«1-" + QString(38, u'7') + "»";
 }
 
 void TestLineReader::radStr1Failures()
@@ -136,6 +140,7 @@ void TestLineReader::radStr1Failures()
     const Outcome<PointFields> fields = RadStr1(line, false, kPoint, 3);
     QVERIFY(!fields.ok());
     QVERIFY2(fields.error().contains(culprit), qPrintable(fields.error()));
+    QVERIFY(fields.error().size() < 80);
 }
 
 QTEST_APPLESS_MAIN(TestLineReader)
