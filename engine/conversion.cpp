@@ -2,6 +2,7 @@
 
 #include "engine/chain.h"
 #include "engine/grid_input.h"
+#include "engine/number_format.h"
 #include "engine/text_buffer.h"
 #include "engine/writers.h"
 #include "engine/waypoints.h"
@@ -30,6 +31,22 @@ QStringView UpToQuote(QStringView line)
     constexpr qsizetype kQuoteFrom = 7; // the 8th character
     const qsizetype quote = line.indexOf(u'"', kQuoteFrom);
     return quote < 0 ? QStringView() : line.first(quote + 1);
+}
+
+constexpr double kMaxLatitude = 90;   // degrees, either way
+constexpr double kMaxLongitude = 360; // degrees, either way: a turn west or east
+
+// Why a geodetic input point is not on the globe, or empty when it is.
+QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
+{
+    const bool degrees = settings.anglesIn == AnglesIn::Degrees;
+    const double b = degrees ? point.x : PackedDmsToDeg(point.x);
+    const double l = degrees ? point.y : PackedDmsToDeg(point.y);
+    if (!(std::abs(b) <= kMaxLatitude))
+        return QStringLiteral("широта %1 вне пределов ±90°").arg(Quoted(NumberText(point.x, settings.decimal)));
+    if (!(std::abs(l) <= kMaxLongitude))
+        return QStringLiteral("долгота %1 вне пределов ±360°").arg(Quoted(NumberText(point.y, settings.decimal)));
+    return {};
 }
 
 } // namespace
@@ -169,6 +186,10 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
             point.h = fields->numbers[2];
         if (point.x == 0 && point.y == 0)
             continue;
+        if (geodeticIn) {
+            if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
+                return stop(off);
+        }
 
         if (!geodeticIn) {
             const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
@@ -188,6 +209,8 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(height))
             return stop(QStringLiteral("точка вне области пересчёта: результат не является конечным числом"));
 
+        if (settings.recordPointLines)
+            result.pointLines.append(pointLine);
         if (waypointsOut) {
             AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
             ++result.points;

@@ -3,6 +3,7 @@
 #include "engine/prompter.h"
 #include "engine/settings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +24,7 @@ struct ConversionResult
     qint64 points = 0;
     std::optional<ConversionStop> stop; // set when the run ended early; output keeps what was written
     PlacementRandom random;             // where the random placements of the next run go on from
+    QList<qint64> pointLines;           // with recordPointLines: the input line of every point, in order
 };
 
 // Converts the input pane's text (lines ended by CR LF) with the given

@@ -43,6 +43,7 @@ struct ConversionSettings
     UserSystems users;
     WaypointSettings waypoints;               // the Ozi properties
     PlacementRandom random;                   // where the random placements go on from
+    bool recordPointLines = false;            // for tasks that read the output back
 };
 
 } // namespace kvadrel

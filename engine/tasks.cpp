@@ -28,12 +28,19 @@ public:
     bool atEnd() const { return pos_ >= end_; }
     qint64 lineNo() const { return lineNo_; }
 
-    // The next line, tabs as two blanks; empty when blank.
-    QStringView next()
+    // The next line as it stands, blanks at both ends removed.
+    QStringView nextRaw()
     {
         const LineTaken taken = ReadStr(text_, pos_);
         pos_ = taken.next > text_.size() ? end_ : taken.next;
         ++lineNo_;
+        return taken.line;
+    }
+
+    // The next line, tabs as two blanks; empty when blank.
+    QStringView next()
+    {
+        const LineTaken taken{nextRaw(), 0};
         if (!taken.line.contains(u'\t'))
             return taken.line;
         buffer_ = taken.line.toString().replace(u'\t', QStringLiteral("  "));
@@ -90,32 +97,44 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int sc
 {
     settings.target = kKrassovskyPosition;
     settings.anglesOut = AnglesOut::PackedDms;
+    settings.recordPointLines = true;
     SheetsResult result;
     result.conversion = RunConversion(input, settings, prompter);
     result.stop = result.conversion.stop;
 
+    // Every point gives one line that is not empty, in the order of
+    // pointLines; a name, when written, stands before the first TAB.
     const bool names = settings.layoutOut == Layout::NameXYH;
     TextBuffer sheets;
     PaneLines lines(result.conversion.output);
+    qsizetype point = 0;
     while (!lines.atEnd()) {
-        const QStringView line = lines.next();
-        if (!line.isEmpty()) {
-            const Outcome<PointFields> f = RadStr1(line, names, settings.decimal, 3);
+        const QStringView raw = lines.nextRaw();
+        if (!TrimBlanks(raw).isEmpty()) {
+            const qint64 inputLine = result.conversion.pointLines.value(point++);
+            const qsizetype tab = names ? raw.indexOf(u'\t') : -1;
+            const QStringView name = tab >= 0 ? raw.first(tab) : QStringView();
+            const QString numbers = raw.sliced(tab + 1).toString().replace(u'\t', QStringLiteral("  "));
+            const Outcome<PointFields> f = RadStr1(TrimBlanks(numbers), false, settings.decimal, 3);
             if (!f.ok()) {
-                result.stop = ConversionStop{lines.lineNo(), f.error()};
+                result.stop = ConversionStop{inputLine, f.error()};
                 break;
-            }
-            if (names) {
-                sheets += f->name;
-                sheets += u"; ";
             }
             const double b = f->count >= 1 ? PackedDmsToDeg(f->numbers[0]) : 0;
             const double l = f->count >= 2 ? PackedDmsToDeg(f->numbers[1]) : 0;
-            if (!geodesy::OnTheSheetGrid(b, l)) {
-                result.stop = ConversionStop{lines.lineNo(), QStringLiteral("широта или долгота вне пределов")};
+            const std::optional<std::string> sheet = geodesy::SheetNomenclature(scale, b, l);
+            if (!sheet) {
+                result.stop = ConversionStop{
+                    inputLine, QStringLiteral("точку не содержит ни один лист 1:%1 000: листы называются только "
+                                              "в северном полушарии от 0° до 180° в. д.")
+                                   .arg(scale)};
                 break;
             }
-            sheets += QString::fromStdString(geodesy::SheetNomenclature(scale, b, l));
+            if (names) {
+                sheets += name;
+                sheets += u"; ";
+            }
+            sheets += QString::fromStdString(*sheet);
         }
         sheets += kCrLf;
     }

@@ -11,6 +11,7 @@ constexpr double kRowHeight = 4;   // degrees of latitude of a 1:1 000 000 row
 constexpr double kColumnWidth = 6; // degrees of longitude of a column
 constexpr int kFirstRowIndex = 10; // "K" begins at 40° = 10 rows north of the equator
 constexpr int kColumnAtGreenwich = 31;
+constexpr double kEastLimit = 180; // degrees: the last column ends there
 constexpr std::array<const char *, 9> kRowLetters = {"K", "L", "M", "N", "O", "P", "Q", "R", "S"};
 
 constexpr int kSheets200PerSide = 6;
@@ -52,13 +53,16 @@ std::string Sheet100kNumber(double b, double l, int b0, int l0)
 {
     const int r = kSheets100PerSide - int(std::trunc((b - b0) / kSheet100Height));
     const int c = int(std::trunc((l - l0) / kSheet100Width));
+    if (r < 1 || r > kSheets100PerSide || c < 0 || c >= kSheets100PerSide)
+        return {};
     return std::to_string((r - 1) * kSheets100PerSide + c + 1);
 }
 
-std::string SheetNomenclature(int scale, double b, double l)
+std::optional<std::string> SheetNomenclature(int scale, double b, double l)
 {
-    if (!OnTheSheetGrid(b, l))
-        return {};
+    const bool numbered = scale == 200 || scale == 100;
+    if (!OnTheSheetGrid(b, l) || (numbered && (b < 0 || l < 0 || l >= kEastLimit)))
+        return std::nullopt;
     const int b0 = int(std::trunc(b / kRowHeight) * kRowHeight);
     const int row = b0 / int(kRowHeight) - kFirstRowIndex;
     const int l0 = int(std::trunc(l / kColumnWidth) * kColumnWidth);
@@ -66,11 +70,12 @@ std::string SheetNomenclature(int scale, double b, double l)
     std::string name;
     if (row >= 0 && row < int(kRowLetters.size()))
         name = std::string(kRowLetters[std::size_t(row)]) + "-" + std::to_string(column) + "-";
-    if (scale == 200)
-        name += Sheet200kNumber(b, l, b0, l0);
-    else if (scale == 100)
-        name += Sheet100kNumber(b, l, b0, l0);
-    return name;
+    if (!numbered)
+        return name;
+    const std::string number = scale == 200 ? Sheet200kNumber(b, l, b0, l0) : Sheet100kNumber(b, l, b0, l0);
+    if (number.empty())
+        return std::nullopt;
+    return name + number;
 }
 
 } // namespace kvadrel::geodesy

@@ -9,6 +9,7 @@
 // the sheet north or east of it, unless binary floating point holds its
 // latitude a hair below the edge (52 + 40/60 falls south of 52°40').
 
+#include <optional>
 #include <string>
 
 namespace kvadrel::geodesy {
@@ -22,13 +23,16 @@ bool OnTheSheetGrid(double b, double l) noexcept;
 // corner is b0, l0 (whole degrees); empty outside that sheet's grid.
 std::string Sheet200kNumber(double b, double l, int b0, int l0);
 
-// The number of the 1:100 000 sheet, as decimal text.
+// The number of the 1:100 000 sheet, as decimal text; empty outside that
+// sheet's grid.
 std::string Sheet100kNumber(double b, double l, int b0, int l0);
 
 // The full name at scale 200 or 100 (N-37-II, N-37-4); any other scale gives
 // the 1:1 000 000 prefix alone. Outside the rows K to S the prefix is empty.
-// b, l: decimal degrees on the Krassovsky ellipsoid; outside the grid (see
-// OnTheSheetGrid) the name is empty.
-std::string SheetNomenclature(int scale, double b, double l);
+// b, l: decimal degrees on the Krassovsky ellipsoid. Names are given in the
+// northern hemisphere from Greenwich eastward to 180° only: elsewhere, and
+// wherever the sheet's row or column would fall outside its 1:1 000 000
+// sheet, there is no name at scale 200 or 100 (rather than an invented one).
+std::optional<std::string> SheetNomenclature(int scale, double b, double l);
 
 } // namespace kvadrel::geodesy

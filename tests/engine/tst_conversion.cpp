@@ -11,6 +11,7 @@ constexpr int kC2 = 0;
 constexpr int kP1 = 4;
 constexpr int kZone7 = 10;
 constexpr int kKras = 12;
+constexpr int kWgs = 13;
 constexpr int k47_1 = 14;
 constexpr int k53_2 = 18;
 
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void ashtechBlocks();
     void ashtechBlockCutShort();
     void ashtechReportInACommaLocale();
+    void pointsOffTheGlobe_data();
+    void pointsOffTheGlobe();
 };
 
 // Each row: the input pane and the expected output pane, "\n" standing for
@@ -328,6 +331,59 @@ void TestConversion::ashtechReportInACommaLocale()
     QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
     QCOMPARE(prompter.warnings.size(), 0);
     QCOMPARE(r.output, Crlf("0001\t55,4520123450\t37,3710567890\t150,123 \n"));
+}
+
+// Before, latitude 1e6 was written as -80°00'-02.6 and the run went on.
+void TestConversion::pointsOffTheGlobe_data()
+{
+    QTest::addColumn<int>("anglesIn");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("anglesOut");
+    QTest::addColumn<QString>("point"); // the second line
+    QTest::addColumn<QString>("why");   // empty: the point is converted
+
+    const int deg = int(AnglesIn::Degrees), packed = int(AnglesIn::PackedDms), dms = int(AnglesIn::Dms),
+              trimble = int(AnglesIn::Trimble);
+    const int dmsOut = int(AnglesOut::Dms), ozi = int(AnglesOut::Ozi);
+    QTest::newRow("degrees, latitude 1e6") << deg << kKras << dmsOut << "1000000 37.5" << "широта «1000000»";
+    QTest::newRow("degrees, latitude -90.5") << deg << kKras << dmsOut << "-90.5 37.5" << "широта";
+    QTest::newRow("degrees, longitude 360.1") << deg << kWgs << dmsOut << "55.5 360.1" << "долгота";
+    QTest::newRow("degrees, longitude -400") << deg << 10 << dmsOut << "55.5 -400" << "долгота";
+    QTest::newRow("degrees, pole and a full turn") << deg << kKras << dmsOut << "90 -360" << "";
+    QTest::newRow("packed 90°30'") << packed << kKras << dmsOut << "90.30 37.3" << "широта «90.3»";
+    QTest::newRow("packed 89°59'") << packed << kKras << dmsOut << "89.59 37.3" << "";
+    QTest::newRow("dms 95°30'") << dms << kWgs << dmsOut << "95°30'00 37°30'00" << "широта";
+    QTest::newRow("Trimble, longitude 179°") << trimble << kKras << dmsOut << "55°30'00 1 179°00'00 2 150" << "";
+    QTest::newRow("waypoints, latitude 1e6") << deg << kWgs << ozi << "1000000 37.5" << "широта";
+    QTest::newRow("waypoints, longitude 720") << packed << kKras << ozi << "55.3 720" << "долгота";
+}
+
+void TestConversion::pointsOffTheGlobe()
+{
+    QFETCH(int, anglesIn);
+    QFETCH(int, target);
+    QFETCH(int, anglesOut);
+    QFETCH(QString, point);
+    QFETCH(QString, why);
+
+    ConversionSettings s = Settings(anglesIn == int(AnglesIn::Degrees) ? kKras : kWgs, target);
+    s.anglesIn = AnglesIn(anglesIn);
+    s.anglesOut = AnglesOut(anglesOut);
+    const QString first = anglesIn == int(AnglesIn::Dms) ? "55°30'00 37°30'00"
+        : anglesIn == int(AnglesIn::Trimble)             ? "55°30'00 1 37°30'00 2 150"
+                                                         : "55.3 37.3";
+    ScriptedPrompter prompter;
+    const ConversionResult r = RunConversion(first + "\r\n" + point + "\r\n" + first, s, prompter);
+    if (why.isEmpty()) {
+        QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+        QCOMPARE(r.points, 3);
+        return;
+    }
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 2);
+    QVERIFY2(r.stop->reason.contains(why), qPrintable(r.stop->reason));
+    QCOMPARE(r.points, 1);
+    QVERIFY(!r.output.contains("-80"));
 }
 
 QTEST_APPLESS_MAIN(TestConversion)

@@ -64,7 +64,8 @@ void TestRobustness::nonsenseStops()
     const ConversionResult r = RunConversion(good + "\r\n" + line, Settings(source, target), prompter);
     QVERIFY(r.stop);
     QCOMPARE(r.stop->line, 2);
-    QVERIFY2(r.stop->reason.contains(QStringLiteral("вне области")), qPrintable(r.stop->reason));
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("вне области")) || r.stop->reason.contains(QStringLiteral("вне пределов")),
+             qPrintable(r.stop->reason));
     QVERIFY(!r.output.contains(u"nan") && !r.output.contains(u"inf"));
 }
 
@@ -83,7 +84,9 @@ void TestRobustness::tasksStopOnNonsense()
     const SheetsResult sheets = RunSheetTask(u"55.3 37.3\r\n300 37", s, kSheetScale200, prompter);
     QVERIFY(sheets.stop);
     QCOMPARE(sheets.stop->line, 2);
-    QCOMPARE(sheets.sheets, "N-37-II\r\n");
+    // The conversion stopped there; its line break stays, as in the list.
+    QVERIFY(sheets.conversion.stop);
+    QCOMPARE(sheets.sheets, "N-37-II\r\n\r\n");
 }
 
 void TestRobustness::longLine()

@@ -22,6 +22,9 @@ private Q_SLOTS:
     void inverseStopsAtUnreadableLine();
     void sheetTask();
     void sheetTaskNamesAndEmptyLines();
+    void sheetTaskNamesOutWithoutNamesIn();
+    void sheetTaskStopsOnTheInputLine_data();
+    void sheetTaskStopsOnTheInputLine();
 };
 
 void TestTasks::sheets_data()
@@ -39,8 +42,19 @@ void TestTasks::sheets_data()
     QTest::newRow("south of the rows") << 39.9 << 30.0 << "I" << "1";
     // 52 + 40/60 is held a hair below 52°40': the sheets south of that edge.
     QTest::newRow("52°40' as 52 + 40/60") << 52 + 40.0 / 60 << 36.0 << "N-37-XXXI" << "N-37-121";
-    QTest::newRow("no number outside the grid") << -10.0 << 30.0 << "" << "";
+    // Before, such points got invented numbers: 1:100 000 numbers above 144
+    // (205 here) south of the equator, columns past 60 east of 180°.
+    QTest::newRow("south of the equator") << -2.1 << 30.0 << "-" << "-";
+    QTest::newRow("far south") << -10.0 << 30.0 << "-" << "-";
+    QTest::newRow("west of Greenwich") << 55.75 << -3.0 << "-" << "-";
+    QTest::newRow("east of 180°") << 55.75 << 200.0 << "-" << "-";
+    QTest::newRow("off the globe") << 91.0 << 30.0 << "-" << "-";
 }
+
+namespace {
+// "-" for no sheet.
+QString Named(const std::optional<std::string> &name) { return name ? QString::fromStdString(*name) : "-"; }
+} // namespace
 
 void TestTasks::sheets()
 {
@@ -48,17 +62,15 @@ void TestTasks::sheets()
     QFETCH(double, l);
     QFETCH(QString, at200);
     QFETCH(QString, at100);
-    if (b < 0) {
-        QCOMPARE(QString::fromStdString(geodesy::Sheet200kNumber(b, l, -8, 30)), at200);
-        return;
-    }
-    QCOMPARE(QString::fromStdString(geodesy::SheetNomenclature(200, b, l)), at200);
-    QCOMPARE(QString::fromStdString(geodesy::SheetNomenclature(100, b, l)), at100);
+    QCOMPARE(Named(geodesy::SheetNomenclature(200, b, l)), at200);
+    QCOMPARE(Named(geodesy::SheetNomenclature(100, b, l)), at100);
 }
 
 void TestTasks::otherScaleGivesThePrefix()
 {
-    QCOMPARE(QString::fromStdString(geodesy::SheetNomenclature(50, 55.75, 37.62)), "N-37-");
+    QCOMPARE(Named(geodesy::SheetNomenclature(50, 55.75, 37.62)), "N-37-");
+    QCOMPARE(QString::fromStdString(geodesy::Sheet200kNumber(-10, 30, -8, 30)), "");
+    QCOMPARE(QString::fromStdString(geodesy::Sheet100kNumber(-2.1, 30, 0, 30)), "");
 }
 
 void TestTasks::inverseProblem_data()
@@ -145,6 +157,54 @@ void TestTasks::sheetTaskNamesAndEmptyLines()
                                         kSheetScale200, prompter);
     QVERIFY(!r.stop);
     QCOMPARE(r.sheets, "P1; N-37-II\r\n\r\nP2; N-37-II\r\n\r\n");
+}
+
+// Before, the latitude was taken as the name: the sheet was wrong or the task
+// stopped with "широта или долгота вне пределов".
+void TestTasks::sheetTaskNamesOutWithoutNamesIn()
+{
+    ConversionSettings s;
+    s.source = 10;
+    s.layoutOut = Layout::NameXYH;
+    ScriptedPrompter prompter;
+    const SheetsResult r = RunSheetTask(u"6181234.567 7412345.678 150\r\n6181234.567 7412345.678", s,
+                                        kSheetScale100, prompter);
+    QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
+    QCOMPARE(r.sheets, "; N-37-4\r\n; N-37-4\r\n");
+}
+
+// Before, a stop named the line of the converted list, not of the input.
+void TestTasks::sheetTaskStopsOnTheInputLine_data()
+{
+    QTest::addColumn<QString>("extraLines");
+    QTest::addColumn<int>("layoutOut");
+    QTest::addColumn<int>("scale");
+
+    QTest::newRow("plain, 1:200 000") << "0" << int(Layout::XYH) << kSheetScale200;
+    QTest::newRow("one extra line") << "1" << int(Layout::XYH) << kSheetScale100;
+    QTest::newRow("three extra lines, names") << "3" << int(Layout::NameXYH) << kSheetScale100;
+}
+
+void TestTasks::sheetTaskStopsOnTheInputLine()
+{
+    QFETCH(QString, extraLines);
+    QFETCH(int, layoutOut);
+    QFETCH(int, scale);
+
+    ConversionSettings s;
+    s.source = kWgs84Position - 1; // BLH(Kras)
+    s.anglesIn = AnglesIn::Degrees;
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout(layoutOut);
+    s.extraLines = extraLines;
+    ScriptedPrompter prompter;
+    const SheetsResult r = RunSheetTask(u"P1 55.75 37.62\r\n\r\nP2 -33.9 18.4\r\nP3 55.75 37.62", s, scale, prompter);
+    QVERIFY(!r.conversion.stop);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->line, 3);
+    QVERIFY2(r.stop->reason.contains(QString("1:%1 000").arg(scale)), qPrintable(r.stop->reason));
+    QVERIFY(r.sheets.startsWith(layoutOut == int(Layout::NameXYH) ? "P1; N-37-" : "N-37-"));
+    QVERIFY(!r.sheets.contains("P2"));
 }
 
 QTEST_APPLESS_MAIN(TestTasks)
