@@ -4,17 +4,46 @@
 
 #include <QStringDecoder>
 
+
 namespace kvadrel {
+
+namespace {
+
+// Valid UTF-8 as text; a byte-order mark in it is the character U+FEFF.
+QString FromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+} // namespace
 
 DecodedText DecodeText(QByteArrayView bytes)
 {
     constexpr QByteArrayView bom("\xEF\xBB\xBF");
     // One byte-order mark is dropped here; a second one is text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
-    if (!utf8.hasError())
-        return {std::move(text), FileEncoding::Utf8};
-    return {DecodeCp1251(bytes), FileEncoding::Cp1251};
+    const QByteArrayView body = bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes;
+    if (body.isValidUtf8())
+        return {FromUtf8(body), FileEncoding::Utf8};
+
+    // Line by line: a list put together from several files, or a mark
+    // before Windows-1251 text, keeps every line that is UTF-8 as it was
+    // written. CR and LF are the same bytes in both encodings and never part
+    // of a UTF-8 sequence, so lines are cut at them.
+    QString text;
+    text.reserve(body.size());
+    qsizetype start = 0;
+    while (start < body.size()) {
+        qsizetype end = start;
+        while (end < body.size() && body[end] != '\n' && body[end] != '\r')
+            ++end;
+        while (end < body.size() && (body[end] == '\n' || body[end] == '\r'))
+            ++end;
+        const QByteArrayView line = body.sliced(start, end - start);
+        text += line.isValidUtf8() ? FromUtf8(line) : DecodeCp1251(line);
+        start = end;
+    }
+    return {std::move(text), FileEncoding::Cp1251};
 }
 
 QString DecodeTextFile(QByteArrayView bytes)

@@ -14,13 +14,13 @@ struct DecodedText
     FileEncoding encoding = FileEncoding::Cp1251;
 };
 
-// A text file's bytes: UTF-8 when they start with a UTF-8 byte-order mark
-// (which is dropped) or are valid UTF-8 throughout, else Windows-1251.
+// A text file's bytes: UTF-8 when they are valid UTF-8 throughout, after a
+// UTF-8 byte-order mark (which is dropped) or without one; otherwise each
+// line on its own: UTF-8 when it is valid UTF-8, else Windows-1251 (and the
+// file counts as Windows-1251).
 DecodedText DecodeText(QByteArrayView bytes);
 
-// The text of a point-list file: UTF-8 when the bytes start with a UTF-8
-// byte-order mark (which is dropped) or are valid UTF-8 throughout, else
-// Windows-1251.
+// The text of a point-list file, decoded as DecodeText does.
 QString DecodeTextFile(QByteArrayView bytes);
 
 // The text with every LF, CR LF and lone CR turned into CR LF, the line end

@@ -25,8 +25,10 @@ QByteArray FileFromPane(QStringView text, FileEncoding preferred)
 {
     const QString file = text.toString() + QStringLiteral("\r\n");
     if (preferred == FileEncoding::Cp1251) {
+        // Only when every character has its byte, and the file reads back
+        // as it was: a line of Windows-1251 bytes may also be valid UTF-8.
         const QByteArray bytes = EncodeCp1251(file);
-        if (DecodeCp1251(bytes) == file)
+        if (DecodeText(bytes).text == file)
             return bytes;
     }
     // A text that begins with the character U+FEFF gets a byte-order mark

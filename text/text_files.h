@@ -22,8 +22,9 @@ struct PaneText
 PaneText PaneFromFile(QByteArrayView bytes);
 
 // The bytes a pane is saved as: its text followed by CR LF, in Windows-1251
-// unless the file was UTF-8 or the text holds a character that Windows-1251
-// cannot hold (which would otherwise be lost).
+// unless the file was UTF-8, the text holds a character that Windows-1251
+// cannot hold (which would otherwise be lost), or its Windows-1251 bytes would
+// read back as other, UTF-8 text.
 QByteArray FileFromPane(QStringView text, FileEncoding preferred);
 
 // The file name that Save proposes for an input list: the first word of its

@@ -1,5 +1,6 @@
 #include "text/cp1251.h"
 #include "text/text_decoding.h"
+#include "text/text_files.h"
 
 #include <QTest>
 
@@ -12,6 +13,9 @@ class TestTextDecoding : public QObject
 private Q_SLOTS:
     void decode_data();
     void decode();
+    void encodingOfTheFile();
+    void savedPaneReadsBack_data();
+    void savedPaneReadsBack();
     void cp1251RoundTrip();
     void lineEnds_data();
     void lineEnds();
@@ -33,6 +37,17 @@ void TestTextDecoding::decode_data()
     QTest::newRow("second byte-order mark is text")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A") << QStringLiteral("\uFEFFA");
     QTest::newRow("NUL byte kept") << QByteArray("A\0B", 3) << QStringView(u"A\0B", 3).toString();
+    // Before, the name began with "п»ї".
+    QTest::newRow("byte-order mark before windows-1251")
+        << QByteArray("\xEF\xBB\xBF\xD2\xEE\xF7\xEA\xE0 1\r\n") << "Точка 1\r\n";
+    // Before, one Windows-1251 line garbled every UTF-8 name of the file.
+    QTest::newRow("a windows-1251 line among utf-8 lines")
+        << QByteArray("\xD0\xA2\xD0\xBE\xD1\x87\xD0\xBA\xD0\xB0 1\n\xC4\xEE\xEC 2\r\n\xD0\x94\xD0\xBE\xD0\xBC 3\r")
+        << "Точка 1\nДом 2\r\nДом 3\r";
+    QTest::newRow("mark, then mixed lines")
+        << QByteArray("\xEF\xBB\xBF\xC4\xEE\xEC\r\n\xD0\x94\xD0\xBE\xD0\xBC") << "Дом\r\nДом";
+    QTest::newRow("a sequence cut by a line end")
+        << QByteArray("\xD0\n\xA2") << QString::fromUtf8("Р\nў");
 }
 
 void TestTextDecoding::decode()
@@ -40,6 +55,35 @@ void TestTextDecoding::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(DecodeTextFile(bytes), text);
+}
+
+void TestTextDecoding::encodingOfTheFile()
+{
+    QCOMPARE(DecodeText("\xD0\x94\xD0\xBE\xD0\xBC").encoding, FileEncoding::Utf8);
+    QCOMPARE(DecodeText("\xEF\xBB\xBF\xD0\x94").encoding, FileEncoding::Utf8);
+    QCOMPARE(DecodeText("\xC4\xEE\xEC\n\xD0\x94").encoding, FileEncoding::Cp1251);
+    QCOMPARE(DecodeText("P1 1 2").encoding, FileEncoding::Utf8);
+}
+
+// A pane saved in Windows-1251 must read back as it was: lines are decoded
+// one by one, and Windows-1251 bytes can be valid UTF-8 ("РЋ" is D0 8B, "Ћ").
+void TestTextDecoding::savedPaneReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cp1251");
+
+    QTest::newRow("plain Cyrillic") << "Дом 1 2" << true;
+    QTest::newRow("bytes that are UTF-8") << QString::fromUtf8("РЋ 1 2") << false;
+    QTest::newRow("a character the code page lacks") << "中 1 2" << false;
+}
+
+void TestTextDecoding::savedPaneReadsBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cp1251);
+    const QByteArray bytes = FileFromPane(text, FileEncoding::Cp1251);
+    QCOMPARE(bytes == EncodeCp1251(text + "\r\n"), cp1251);
+    QCOMPARE(DecodeText(bytes).text, text + "\r\n");
 }
 
 void TestTextDecoding::cp1251RoundTrip()
