@@ -77,11 +77,43 @@ inline ConversionSettings AnySettings(Bytes &b)
     return s;
 }
 
+// Where a result's lines hold names, which are the user's text and may well
+// read "info" or "nan".
+enum class Names {
+    None,
+    FirstField,  // before the first TAB: a list with names, the inverse problem's "A-B"
+    BeforeSheet, // before "; ": the sheet task's names
+    Waypoints,   // the second comma-separated field of every record
+};
+
 // A result must never print a number that is none.
-inline void CheckNoNonsense(const QString &text)
+inline void CheckNoNonsense(const QString &text, Names names)
 {
-    if (text.contains(u"nan") || text.contains(u"inf"))
-        __builtin_trap();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString numbers = lines[i];
+        if (names == Names::FirstField && numbers.contains(u'\t'))
+            numbers = numbers.sliced(numbers.indexOf(u'\t') + 1);
+        else if (names == Names::BeforeSheet && numbers.contains(u"; "))
+            numbers = numbers.sliced(numbers.indexOf(u"; ") + 2);
+        else if (names == Names::Waypoints && i >= 4) {
+            QStringList fields = numbers.split(u',');
+            if (fields.size() > 1)
+                fields.removeAt(1);
+            numbers = fields.join(u',');
+        }
+        if (numbers.contains(u"nan") || numbers.contains(u"inf"))
+            __builtin_trap();
+    }
+}
+
+// The names of a conversion's output.
+inline Names OutputNames(const ConversionSettings &s)
+{
+    const bool geodeticOut = s.target == kKrassovskyPosition || s.target == kWgs84Position;
+    if (geodeticOut && s.anglesOut == AnglesOut::Ozi)
+        return Names::Waypoints;
+    return s.layoutOut == Layout::NameXYH ? Names::FirstField : Names::None;
 }
 
 } // namespace kvadrel::fuzz

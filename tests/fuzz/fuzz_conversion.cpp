@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString input = b.rest();
     fuzz::BytePrompter prompter(b);
     const ConversionResult r = RunConversion(input, settings, prompter);
-    fuzz::CheckNoNonsense(r.output);
+    fuzz::CheckNoNonsense(r.output, fuzz::OutputNames(settings));
     return 0;
 }

@@ -11,8 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString input = b.rest();
     fuzz::BytePrompter prompter(b);
     const SheetsResult sheets = RunSheetTask(input, settings, scale, prompter);
-    fuzz::CheckNoNonsense(sheets.sheets);
+    fuzz::CheckNoNonsense(sheets.conversion.output, settings.layoutOut == Layout::NameXYH ? fuzz::Names::FirstField
+                                                                                   : fuzz::Names::None);
+    fuzz::CheckNoNonsense(sheets.sheets, settings.layoutOut == Layout::NameXYH ? fuzz::Names::BeforeSheet
+                                                                           : fuzz::Names::None);
     const ConversionResult ogz = RunInverseProblem(input, settings);
-    fuzz::CheckNoNonsense(ogz.output);
+    fuzz::CheckNoNonsense(ogz.output, settings.layoutOut == Layout::NameXYH ? fuzz::Names::FirstField
+                                                                       : fuzz::Names::None);
     return 0;
 }
