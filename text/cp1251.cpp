@@ -1,6 +1,7 @@
 #include "text/cp1251.h"
 
 #include <array>
+#include <optional>
 
 namespace kvadrel {
 
@@ -33,6 +34,21 @@ constexpr char16_t kLettersAtoYa = 64;
 constexpr unsigned kByteOfCapitalA = 0xC0;
 static_assert(kHighHalf[kByteOfCapitalA - 0x80] == kCapitalA && kHighHalf[0x7F] == kCapitalA + kLettersAtoYa - 1);
 
+// The byte of a UTF-16 unit; none for a unit the code page does not hold
+// (the halves of a surrogate pair included).
+std::optional<char> ByteOf(char16_t u)
+{
+    if (u < 0x80)
+        return static_cast<char>(u);
+    if (u >= kCapitalA && u < kCapitalA + kLettersAtoYa)
+        return static_cast<char>(kByteOfCapitalA + (u - kCapitalA)); // А to я, the common case
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] == u)
+            return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString DecodeCp1251(QByteArrayView bytes)
@@ -50,24 +66,18 @@ QByteArray EncodeCp1251(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        char b = '?';
-        if (u < 0x80) {
-            b = static_cast<char>(u);
-        } else if (u >= kCapitalA && u < kCapitalA + kLettersAtoYa) {
-            b = static_cast<char>(kByteOfCapitalA + (u - kCapitalA)); // А to я, the common case
-        } else {
-            for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-                if (kHighHalf[i] == u) {
-                    b = static_cast<char>(0x80 + i);
-                    break;
-                }
-            }
-        }
-        *out++ = b;
-    }
+    for (const QChar c : text)
+        *out++ = ByteOf(c.unicode()).value_or('?');
     return bytes;
+}
+
+qsizetype FirstNotInCp1251(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!ByteOf(text[i].unicode()))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace kvadrel

@@ -15,4 +15,9 @@ QString DecodeCp1251(QByteArrayView bytes);
 // Characters that the code page does not hold are written as "?".
 QByteArray EncodeCp1251(QStringView text);
 
+// Where the first character that the code page does not hold stands in
+// `text` (a UTF-16 index), or -1 when it holds them all: for a writer that
+// must not turn characters into "?".
+qsizetype FirstNotInCp1251(QStringView text);
+
 } // namespace kvadrel
