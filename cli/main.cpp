@@ -7,27 +7,88 @@
 #include "engine/tasks.h"
 #include "systems/system_list.h"
 #include "text/cp1251.h"
-#include "text/numbers.h"
 #include "text/text_decoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 using namespace kvadrel;
 
-constexpr int kExitStopped = 1;
+constexpr int kExitFailed = 1; // the run stopped early, or the output did not get written
 constexpr int kExitUsage = 2;
 
-void Write(FILE *stream, const QString &text)
+// A message on standard error, named for the program as a script's log shows it.
+void Tell(const QString &message)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    const QByteArray bytes = QStringLiteral("kvadrel-convert: %1\n").arg(message).toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
+
+// A standard stream closed by the caller (">&-") gets /dev/null in its place,
+// opened the wrong way round so that using it fails as a closed one would.
+// Otherwise the next descriptor opened takes its number (Qt's event counter,
+// which takes a write of eight bytes), and the output goes into it unseen.
+void HoldClosedStandardStreams()
+{
+#ifdef Q_OS_UNIX
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY); // the lowest free number: fd
+        if (held != fd && held >= 0)
+            close(held);
+    }
+#endif
+}
+
+// Standard output, whose every failure (a full disk, a closed descriptor) is
+// kept with its reason: a script must not take a cut file for a whole one.
+class StandardOutput
+{
+public:
+    void write(QByteArrayView bytes)
+    {
+        errno = 0;
+        if (error_ == 0 && std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()))
+            keep();
+    }
+
+    void flush()
+    {
+        errno = 0;
+        if (std::fflush(stdout) != 0 && error_ == 0)
+            keep();
+    }
+
+    // Flushes and closes the stream (the bytes may get to the file only now);
+    // the reason of the first failure, or empty.
+    QString close()
+    {
+        flush();
+        if (std::ferror(stdout) && error_ == 0)
+            error_ = EIO;
+        errno = 0;
+        if (std::fclose(stdout) != 0 && error_ == 0)
+            keep();
+        return error_ == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error_));
+    }
+
+private:
+    void keep() { error_ = errno != 0 ? errno : EIO; }
+
+    int error_ = 0;
+};
 
 // Questions are answered from the command line: Yes with --yes, otherwise No
 // (which ends the run), the question going to standard error.
@@ -38,15 +99,14 @@ public:
 
     bool askYesNo(const QString &title, const QString &text) override
     {
-        Write(stderr, QStringLiteral("%1: %2\n%3\n")
-                          .arg(title, WithLf(text), yes_ ? QStringLiteral("--yes: Yes")
-                                                         : QStringLiteral("No (use --yes to go on)")));
+        Tell(QStringLiteral("%1: %2").arg(title, WithLf(text)));
+        Tell(yes_ ? QStringLiteral("--yes: Yes") : QStringLiteral("No (use --yes to go on)"));
         return yes_;
     }
 
     void warn(const QString &title, const QString &text) override
     {
-        Write(stderr, QStringLiteral("%1: %2\n").arg(title, WithLf(text)));
+        Tell(QStringLiteral("%1: %2").arg(title, WithLf(text)));
     }
 
 private:
@@ -64,7 +124,7 @@ QString KindName(ProjType type)
     return QStringLiteral("none");
 }
 
-void ListSystems(const UserSystems &users)
+void ListSystems(StandardOutput &out, const UserSystems &users)
 {
     QString text;
     for (int p = 0; p < SystemItemCount(users); ++p) {
@@ -74,38 +134,72 @@ void ListSystems(const UserSystems &users)
                     .arg(p)
                     .arg(SystemItemText(p, users), KindName(SystemAt(p, users).ProjType));
     }
-    Write(stdout, text);
+    out.write(text.toUtf8());
+}
+
+// The output in Windows-1251 up to the line that holds a character the code
+// page lacks; false, with that line and character told, when there is one.
+bool WriteCp1251(StandardOutput &out, QStringView text)
+{
+    const qsizetype bad = FirstNotInCp1251(text);
+    if (bad < 0) {
+        out.write(EncodeCp1251(text));
+        return true;
+    }
+    const qsizetype lineStart = bad == 0 ? 0 : text.lastIndexOf(u'\n', bad - 1) + 1;
+    out.write(EncodeCp1251(text.first(lineStart)));
+    const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
+        : text[bad].unicode();
+    const QString shown = QChar::isSurrogate(c) ? QString() : QStringLiteral(" \"%1\"").arg(QString::fromUcs4(&c, 1));
+    Tell(QStringLiteral("output line %1: Windows-1251 has no character U+%2%3; the output ends before this line")
+             .arg(text.first(lineStart).count(u'\n') + 1)
+             .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'), shown));
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    HoldClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
-    cli::ParsedOptions parsed = cli::ParseOptions(args, DecimalFromLocale(QLocale::system()));
-    const auto usageError = [](const QString &message) {
-        Write(stderr, QStringLiteral("kvadrel-convert: %1\n").arg(message));
-        return kExitUsage;
+    StandardOutput out;
+    // Whatever the run gave, an output that did not get written fails it.
+    const auto finish = [&out](int status) {
+        if (const QString error = out.close(); !error.isEmpty()) {
+            Tell(QStringLiteral("cannot write standard output: %1").arg(error));
+            return status == 0 ? kExitFailed : status;
+        }
+        return status;
     };
+    const auto usageError = [&finish](const QString &message) {
+        Tell(message);
+        return finish(kExitUsage);
+    };
+
+    cli::ParsedOptions parsed = cli::ParseOptions(args);
     if (!parsed.options)
         return usageError(parsed.error);
     cli::Options &o = *parsed.options;
     if (o.help) {
-        Write(stdout, cli::UsageText());
-        return 0;
+        out.write(cli::UsageText().toUtf8());
+        return finish(0);
     }
     if (o.version) {
-        Write(stdout, QStringLiteral("kvadrel-convert " KVADREL_VERSION "\n"));
-        return 0;
+        out.write("kvadrel-convert " KVADREL_VERSION "\n");
+        return finish(0);
     }
     if (!o.systemsFile.isEmpty()) {
         QFile list(o.systemsFile);
         if (!list.open(QIODevice::ReadOnly))
             return usageError(QStringLiteral("cannot open %1: %2").arg(o.systemsFile, list.errorString()));
         const QByteArray bytes = list.readAll();
+        if (list.error() != QFileDevice::NoError)
+            return usageError(QStringLiteral("cannot read %1: %2").arg(o.systemsFile, list.errorString()));
         for (const auto &[name, slot] : {std::pair{o.user1, &o.settings.users.first},
                                          std::pair{o.user2, &o.settings.users.second}}) {
             if (name.isEmpty())
@@ -115,24 +209,26 @@ int main(int argc, char *argv[])
                 return usageError(QStringLiteral("%1: %2").arg(o.systemsFile, user.error()));
             *slot = user.value();
         }
+        if (const QString error = cli::CheckUserSystemNames(o.settings.users); !error.isEmpty())
+            return usageError(error);
     }
     if (o.listSystems) {
-        ListSystems(o.settings.users);
-        return 0;
+        ListSystems(out, o.settings.users);
+        return finish(0);
     }
     if (const QString error = cli::ResolveSystems(o); !error.isEmpty())
         return usageError(error);
 
     QFile in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
+    const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
     const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
                                   : (in.setFileName(o.file), in.open(QIODevice::ReadOnly));
-    if (!opened) {
-        Write(stderr, QStringLiteral("kvadrel-convert: cannot open %1: %2\n")
-                          .arg(fromStdin ? QStringLiteral("standard input") : o.file, in.errorString()));
-        return kExitUsage;
-    }
+    if (!opened)
+        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.errorString()));
     const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
 
     CommandLinePrompter prompter(o.yes);
     const QString input = WithCrLf(DecodeTextFile(bytes));
@@ -162,12 +258,17 @@ int main(int argc, char *argv[])
     }
 
     const QString text = o.crlf ? output : WithLf(output);
-    const QByteArray encoded = o.cp1251 ? EncodeCp1251(text) : text.toUtf8();
-    std::fwrite(encoded.constData(), 1, std::size_t(encoded.size()), stdout);
-    std::fflush(stdout);
+    bool complete = true;
+    if (o.cp1251)
+        complete = WriteCp1251(out, text);
+    else
+        out.write(text.toUtf8());
+    // Written out first, so that the message follows the output it concerns.
+    out.flush();
     if (stop) {
-        Write(stderr, QStringLiteral("line %1: %2\n").arg(stop->line).arg(stop->reason));
-        return kExitStopped;
+        Tell(QStringLiteral("%1:%2: %3")
+                 .arg(fromStdin ? QStringLiteral("-") : o.file, QString::number(stop->line), stop->reason));
+        complete = false;
     }
-    return 0;
+    return finish(complete ? 0 : kExitFailed);
 }

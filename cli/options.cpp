@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "engine/coord_system.h"
+#include "text/line_reader.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -42,6 +43,16 @@ QString Words(const std::array<Choice<T>, N> &choices)
 }
 
 template <typename T, std::size_t N>
+QString WordOf(const std::array<Choice<T>, N> &choices, T value)
+{
+    for (const auto &c : choices) {
+        if (c.value == value)
+            return QString::fromUtf16(c.word);
+    }
+    return {};
+}
+
+template <typename T, std::size_t N>
 std::optional<T> Pick(const std::array<Choice<T>, N> &choices, const QString &word)
 {
     for (const auto &c : choices) {
@@ -51,9 +62,34 @@ std::optional<T> Pick(const std::array<Choice<T>, N> &choices, const QString &wo
     return std::nullopt;
 }
 
+// The first kQuotedLength characters of a text, and "…" when it is longer: a
+// mistyped argument can be a whole pasted line. A surrogate pair counts as one
+// character and is never split.
+QString Shortened(QStringView text)
+{
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < kQuotedLength && end < text.size(); ++n) {
+        const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    QString shortened = text.first(end).toString();
+    if (end < text.size())
+        shortened += u'…';
+    return shortened;
+}
+
 QString BadValue(const QString &option, const QString &value, const QString &accepted)
 {
-    return QStringLiteral("%1: unknown value \"%2\" (accepted: %3)").arg(option, value, accepted);
+    return QStringLiteral("%1: unknown value %2 (accepted: %3)").arg(option, Quoted(value), accepted);
+}
+
+// The user positions count only once a system stands there.
+bool HoldsSystem(int position, const UserSystems &users)
+{
+    if (position >= 0 && position < kBuiltinSystemCount)
+        return true;
+    return position >= kBuiltinSystemCount && position < SystemItemCount(users)
+        && SystemAt(position, users) != CoordSystem{};
 }
 
 std::optional<int> PickSystem(const QString &text, const UserSystems &users)
@@ -61,22 +97,45 @@ std::optional<int> PickSystem(const QString &text, const UserSystems &users)
     bool isNumber = false;
     const int position = text.trimmed().toInt(&isNumber);
     if (isNumber)
-        return position >= 0 && position < kBuiltinSystemCount ? std::optional(position) : std::nullopt;
-    // The user positions count only once a system stands there.
+        return HoldsSystem(position, users) ? std::optional(position) : std::nullopt;
     const std::optional<int> found = FindSystem(text, users);
-    if (found && *found >= kBuiltinSystemCount && SystemAt(*found, users) == CoordSystem{})
-        return std::nullopt;
-    return found;
+    return found && HoldsSystem(*found, users) ? found : std::nullopt;
+}
+
+QString SystemText(int position, const UserSystems &users)
+{
+    return TrimBlanks(SystemItemText(position, users)).toString();
 }
 
 QString SystemNames(const UserSystems &users)
 {
     QStringList names;
+    int last = 0;
     for (int p = 0; p < SystemItemCount(users); ++p) {
-        if (p < kBuiltinSystemCount || SystemAt(p, users) != CoordSystem{})
-            names << QStringLiteral("\"%1\"").arg(SystemItemText(p, users).trimmed());
+        if (HoldsSystem(p, users)) {
+            names << QStringLiteral("\"%1\"").arg(SystemText(p, users));
+            last = p;
+        }
     }
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to 19");
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or a position 0 to %1").arg(last);
+}
+
+QString UnknownSystem(const QString &option, const QString &text, const UserSystems &users)
+{
+    return QStringLiteral("%1: unknown system %2 (accepted: %3)").arg(option, Quoted(text), SystemNames(users));
+}
+
+// M64, the 1947 and 1953 systems (and, read, the user systems) have no short
+// or full notation in the window: the engine would take the millions of X or
+// Y wrongly and write plausible nonsense.
+QString CheckNotation(const QString &option, const std::optional<XYNotation> &given, int position, bool offered,
+                      const QString &verb, const UserSystems &users)
+{
+    if (!given || *given == XYNotation::Standard || offered)
+        return {};
+    return QStringLiteral("%1 %2: %3 (position %4) is %5 in the standard notation only (accepted: standard)")
+        .arg(option, WordOf(kXYNotations, *given), Quoted(SystemText(position, users)), QString::number(position),
+             verb);
 }
 
 constexpr std::array<Choice<Options::Task>, 3> kTasks{{{u"sheets200", Options::Task::Sheets200},
@@ -94,9 +153,10 @@ bool TakesValue(const QString &name)
     return std::find(kValuedOptions.begin(), kValuedOptions.end(), name) != kValuedOptions.end();
 }
 
-template <typename T, std::size_t N>
+// `field` is a T or an optional T.
+template <typename T, std::size_t N, typename Field>
 QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option,
-                  const QString &word, T &field)
+                  const QString &word, Field &field)
 {
     const auto picked = Pick(choices, word);
     if (!picked)
@@ -126,9 +186,9 @@ QString SetOption(Options &o, const QString &name, const QString &value)
     else if (name == u"--layout-out")
         return SetChoice(kLayouts, name, value, s.layoutOut);
     else if (name == u"--xy-in")
-        return SetChoice(kXYNotations, name, value, s.xyIn);
+        return SetChoice(kXYNotations, name, value, o.xyIn);
     else if (name == u"--xy-out")
-        return SetChoice(kXYNotations, name, value, s.xyOut);
+        return SetChoice(kXYNotations, name, value, o.xyOut);
     else if (name == u"--angles-in")
         return SetChoice(kAnglesIn, name, value, s.anglesIn);
     else if (name == u"--angles-out")
@@ -166,10 +226,15 @@ QString SetOption(Options &o, const QString &name, const QString &value)
 
 } // namespace
 
-ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
+QString Quoted(QStringView text)
+{
+    return u'"' + Shortened(text) + u'"';
+}
+
+ParsedOptions ParseOptions(const QStringList &args)
 {
     Options o;
-    o.settings.decimal = defaultDecimal;
+    o.settings.decimal = kPoint;
     const auto fail = [](QString message) { return ParsedOptions{std::nullopt, std::move(message)}; };
 
     bool optionsEnded = false;
@@ -179,12 +244,19 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
             optionsEnded = true;
             continue;
         }
-        if (optionsEnded || !arg.startsWith(u"--")) {
+        if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
             if (!o.file.isEmpty())
                 return fail(QStringLiteral("only one input file may be given (\"%1\")").arg(arg));
             o.file = arg;
             continue;
         }
+        if (arg == u"-h" || arg == u"-V") {
+            (arg == u"-h" ? o.help : o.version) = true;
+            continue;
+        }
+        // As with every other tool, a file whose name begins with "-" comes after "--".
+        if (!arg.startsWith(u"--"))
+            return fail(QStringLiteral("unknown option %1 (see --help)").arg(Shortened(arg)));
 
         const qsizetype eq = arg.indexOf(u'=');
         const QString name = eq < 0 ? arg : arg.first(eq);
@@ -202,7 +274,7 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
             continue;
         }
         if (!TakesValue(name))
-            return fail(QStringLiteral("unknown option %1 (see --help)").arg(name));
+            return fail(QStringLiteral("unknown option %1 (see --help)").arg(Shortened(name)));
         QString value;
         if (eq >= 0)
             value = arg.mid(eq + 1);
@@ -233,16 +305,46 @@ ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal)
     return {o, {}};
 }
 
+QString CheckUserSystemNames(const UserSystems &users)
+{
+    for (const int position : {kFirstUserPosition, kSecondUserPosition}) {
+        if (!HoldsSystem(position, users))
+            continue;
+        const QString name = SystemText(position, users);
+        for (int builtin = 0; builtin < kBuiltinSystemCount; ++builtin) {
+            if (SystemText(builtin, users) != name)
+                continue;
+            const int number = position - kFirstUserPosition + 1;
+            return QStringLiteral("--user%1 %2: user system %1 at position %3 has the same name as position %4, "
+                                  "which --from and --to would take for it")
+                .arg(QString::number(number), Quoted(name), QString::number(position), QString::number(builtin));
+        }
+    }
+    return {};
+}
+
 QString ResolveSystems(Options &o)
 {
-    const auto source = PickSystem(o.from, o.settings.users);
+    const UserSystems &users = o.settings.users;
+    const auto source = PickSystem(o.from, users);
     if (!source)
-        return QStringLiteral("--from: unknown system \"%1\" (accepted: %2)").arg(o.from, SystemNames(o.settings.users));
-    const auto target = PickSystem(o.to, o.settings.users);
+        return UnknownSystem(QStringLiteral("--from"), o.from, users);
+    const auto target = PickSystem(o.to, users);
     if (!target)
-        return QStringLiteral("--to: unknown system \"%1\" (accepted: %2)").arg(o.to, SystemNames(o.settings.users));
+        return UnknownSystem(QStringLiteral("--to"), o.to, users);
+    if (QString error = CheckNotation(QStringLiteral("--xy-in"), o.xyIn, *source, ShortAndFullIn(*source),
+                                      QStringLiteral("read"), users);
+        !error.isEmpty())
+        return error;
+    if (QString error = CheckNotation(QStringLiteral("--xy-out"), o.xyOut, *target, ShortAndFullOut(*target),
+                                      QStringLiteral("written"), users);
+        !error.isEmpty())
+        return error;
     o.settings.source = *source;
     o.settings.target = *target;
+    // The notations the window shows for these systems, unless given.
+    o.settings.xyIn = o.xyIn.value_or(XYNotation::Standard);
+    o.settings.xyOut = o.xyOut.value_or(ShortAndFullOut(*target) ? XYNotation::Full : XYNotation::Standard);
     return {};
 }
 
@@ -252,17 +354,24 @@ QString UsageText()
         "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
         "       kvadrel-convert --task sheets200|sheets100 --from SYSTEM [options] [FILE]\n"
         "       kvadrel-convert --task ogz [options] [FILE]\n"
+        "       kvadrel-convert --list-systems | -h | --help | -V | --version\n"
         "\n"
-        "Converts a list of points, one a line, from FILE or standard input and\n"
-        "writes the converted list to standard output.\n"
+        "Converts a list of points, one a line, from FILE (standard input when FILE\n"
+        "is missing or \"-\"; a FILE whose name begins with \"-\" goes after \"--\")\n"
+        "and writes the converted list to standard output. Input may be UTF-8 or\n"
+        "Windows-1251, and its numbers may have \".\" or \",\" as decimal separator.\n"
         "\n"
         "  --from SYSTEM, --to SYSTEM  an item of the system list (\"63 (C2)\", \"M64\",\n"
         "                       \"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
-        "                       position 0 to 19; see --list-systems\n"
+        "                       position: 0 to 19, and 20 and 21 for the user\n"
+        "                       systems once loaded; see --list-systems\n"
         "  --layout-in L, --layout-out L   xyh (X; Y; H), nxyh (Name; X;Y;H), xy (X; Y);\n"
         "                       default xyh\n"
-        "  --xy-in N            standard, full or short (default standard)\n"
-        "  --xy-out N           standard, full or short (default full)\n"
+        "  --xy-in N            standard, full or short (default standard); M64,\n"
+        "                       1947, 1953 and the user systems are read in\n"
+        "                       standard only\n"
+        "  --xy-out N           standard, full or short (default full); M64, 1947\n"
+        "                       and 1953 are written in standard only (and by default)\n"
         "  --angles-in A        deg (gg.ggggggggg), packed (gg.mmssssss), dms\n"
         "                       (gg°mm'ss.ssss), ashtech or trimble (receiver\n"
         "                       reports); default dms\n"
@@ -275,10 +384,14 @@ QString UsageText()
         "  --ozi-color N        label background, 0xBBGGRR as a number (default 65535)\n"
         "  --translit           spell waypoint names in Latin letters\n"
         "  --encoding E         utf-8 or cp1251 (Windows-1251, for waypoint files);\n"
-        "                       default utf-8\n"
-        "  --decimal C          . or , (default: the locale's)\n"
+        "                       default utf-8. A character that Windows-1251 lacks\n"
+        "                       ends the output before its line, and standard error\n"
+        "                       names the line and the character\n"
+        "  --decimal C          the decimal separator written, . or , (default .,\n"
+        "                       whatever the locale)\n"
         "  --extra-lines N      empty lines after every point, 0 to 99 (default 0)\n"
         "  --yes                answer Yes to every question about the input\n"
+        "                       (without it a question ends the run)\n"
         "  --crlf               end output lines with CR LF instead of LF\n"
         "  --task T             sheets200 or sheets100: the map sheet (1:200 000 or\n"
         "                       1:100 000) of every point, one a line; ogz: the\n"
@@ -287,11 +400,23 @@ QString UsageText()
         "  --list-systems       print position, item text and kind of every system\n"
         "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
         "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"
-        "                       positions 20 and 21; their names work for --from/--to)\n"
-        "  --help, --version\n"
+        "                       positions 20 and 21; their names or positions work\n"
+        "                       for --from/--to); a name of a built-in system is a\n"
+        "                       usage error\n"
+        "  -h, --help           print this text\n"
+        "  -V, --version        print the version\n"
         "\n"
-        "Exit status: 0 when the whole input was converted, 1 when the run stopped\n"
-        "early (\"line N: reason\" on standard error), 2 for a usage error.\n"
+        "Every message on standard error begins with \"kvadrel-convert: \": the\n"
+        "questions and warnings about the input, and, when a run stops early,\n"
+        "\"kvadrel-convert: FILE:N: reason\" (FILE as given, \"-\" for standard input;\n"
+        "N the line of the input). The output written before a stop stays.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the whole input was converted and written\n"
+        "  1  the run stopped early, or the output could not be written (a full\n"
+        "     disk, a closed standard output) or encoded\n"
+        "  2  a usage error (an unknown option, value or system, a notation the\n"
+        "     system does not offer, a file that cannot be read)\n"
         "\n"
         "Examples:\n"
         "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"

@@ -12,6 +12,9 @@ namespace kvadrel::cli {
 struct Options
 {
     ConversionSettings settings;
+    // The X,Y notations as given; ResolveSystems checks them against the
+    // systems and puts them, or the window's defaults, into the settings.
+    std::optional<XYNotation> xyIn, xyOut;
     bool yes = false;         // answer Yes to every question
     bool crlf = false;        // write CR LF line ends
     bool cp1251 = false;      // write Windows-1251 instead of UTF-8
@@ -32,13 +35,24 @@ struct ParsedOptions
     QString error; // a usage error naming the argument, when !options
 };
 
-// Reads the command line (without the program name). `defaultDecimal` is the
-// locale's separator, used unless --decimal says otherwise.
-ParsedOptions ParseOptions(const QStringList &args, QChar defaultDecimal);
+// Reads the command line (without the program name). The output's decimal
+// separator is "." unless --decimal says otherwise, whatever the locale: a
+// script's output must not depend on who runs it.
+ParsedOptions ParseOptions(const QStringList &args);
+
+// A usage error when a user system has the name of a built-in item (blanks at
+// the ends aside): --from and --to could not reach it by name. Empty when not.
+QString CheckUserSystemNames(const UserSystems &users);
 
 // Sets the source and target positions from --from and --to, once the user
-// systems are known; returns a usage error, or empty.
+// systems are known, and the X,Y notations, refusing those that the window
+// does not offer for the systems; returns a usage error, or empty.
 QString ResolveSystems(Options &options);
+
+// A text as a message quotes it: in double quotes, cut to its first
+// kQuotedLength characters and "…" when longer.
+inline constexpr qsizetype kQuotedLength = 40;
+QString Quoted(QStringView text);
 
 QString UsageText();
 

@@ -1,11 +1,13 @@
 // kvadrel-convert end to end: arguments, input bytes, output text and exit
 // status, as a script sees them.
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -16,10 +18,14 @@ struct Run
     QString err;
 };
 
-Run Convert(const QStringList &args, const QByteArray &input = {})
+// `setUp` may give the process its environment, folder or output file.
+Run Start(const QString &program, const QStringList &args, const QByteArray &input = {},
+          const std::function<void(QProcess &)> &setUp = {})
 {
     QProcess p;
-    p.start(QStringLiteral(KVADREL_CONVERT), args);
+    if (setUp)
+        setUp(p);
+    p.start(program, args);
     if (!p.waitForStarted())
         return {};
     p.write(input);
@@ -30,6 +36,43 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+Run Convert(const QStringList &args, const QByteArray &input = {}, const std::function<void(QProcess &)> &setUp = {})
+{
+    return Start(QStringLiteral(KVADREL_CONVERT), args, input, setUp);
+}
+
+// The program with its standard output closed, as "exec 1>&-" leaves it:
+// QProcess always gives a child a standard output.
+Run ConvertWithOutputClosed(const QStringList &args, const QByteArray &input = {})
+{
+    return Start(QStringLiteral("/bin/sh"),
+                 QStringList{"-c", "exec \"$0\" \"$@\" >&-", QStringLiteral(KVADREL_CONVERT)} + args, input);
+}
+
+// Whether every fragment stands at the start of a line of `text`, in order.
+bool LinesInOrder(const QString &text, const QStringList &fragments)
+{
+    qsizetype from = 0;
+    for (const QString &f : fragments) {
+        qsizetype at = text.indexOf(f, from);
+        while (at > 0 && text[at - 1] != u'\n')
+            at = text.indexOf(f, at + 1);
+        if (at < 0)
+            return false;
+        from = at + f.size();
+    }
+    return true;
+}
+
+// A list file with entries named as `names`, each the 1963 zone C2.
+QByteArray ListFile(const QStringList &names)
+{
+    QByteArray file;
+    for (const QString &name : names)
+        file += name.toUtf8() + "\t27°57'00.0000\t250000\t-11057.63\tUTM\t2\tsame as 63 (C2)\r\n";
+    return file;
 }
 
 // Packed DMS (dd.mmssss) to degrees.
@@ -49,6 +92,7 @@ class TestCli : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void convertsExample();
     void convertsThroughProjections();
     void everySystemToAndFromGeodetic();
@@ -61,17 +105,55 @@ private Q_SLOTS:
     void anglesIn();
     void invalidAngle();
     void windows1251Output();
+    void charactersWindows1251Lacks_data();
+    void charactersWindows1251Lacks();
     void stopsEarly();
+    void stopNamesFileAndLine_data();
+    void stopNamesFileAndLine();
     void questions();
+    void messagesNameTheProgram_data();
+    void messagesNameTheProgram();
     void usageErrors_data();
     void usageErrors();
+    void longTextsCutInMessages_data();
+    void longTextsCutInMessages();
+    void notationsNotOffered_data();
+    void notationsNotOffered();
+    void notationsOffered_data();
+    void notationsOffered();
+    void decimalSeparatorWritten_data();
+    void decimalSeparatorWritten();
+    void outputNotWritten_data();
+    void outputNotWritten();
+    void inputClosed();
     void tasks();
     void listSystems();
     void userSystemsFromAListFile();
+    void userSystemsByPosition_data();
+    void userSystemsByPosition();
+    void userSystemNamedLikeABuiltin_data();
+    void userSystemNamedLikeABuiltin();
     void helpAndVersion();
+    void shortHelpAndVersion_data();
+    void shortHelpAndVersion();
     void malformedBytes();
     void largeFile();
+
+private:
+    QTemporaryDir files; // what the tests give the program
 };
+
+void TestCli::initTestCase()
+{
+    QVERIFY(files.isValid());
+    QFile stops(files.filePath("stops.txt"));
+    QVERIFY(stops.open(QIODevice::WriteOnly));
+    stops.write("6543210 250000\n\n5-6 7\n6543211 250000\n");
+    QVERIFY(QDir(files.path()).mkdir("sub"));
+    QFile clashes(files.filePath("clashes.ini"));
+    QVERIFY(clashes.open(QIODevice::WriteOnly));
+    clashes.write(ListFile({"Own", "63 (C2)", "47(1)", "WGS-84"}));
+}
 
 void TestCli::convertsExample()
 {
@@ -212,8 +294,9 @@ void TestCli::invalidAngle()
 {
     const Run r = Convert({"--from", "BLH(Kras)", "--to", "WGS-84", "--decimal", "."}, "55 45 0 37 30 0\n55 61 0 37 30 0\n");
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith("Ай-ай-ай: Встречено недопустимое значение\n"), qPrintable(r.err));
-    QVERIFY2(r.err.contains("line 2: Встречено недопустимое значение: минуты больше 59"), qPrintable(r.err));
+    QVERIFY2(r.err.startsWith("kvadrel-convert: Ай-ай-ай: Встречено недопустимое значение\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("kvadrel-convert: -:2: Встречено недопустимое значение: минуты больше 59"),
+             qPrintable(r.err));
     QVERIFY(r.out.startsWith("55°45'00.10983"));
 }
 
@@ -226,13 +309,79 @@ void TestCli::windows1251Output()
     QCOMPARE(r.out, QByteArray("\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 "));
 }
 
+void TestCli::charactersWindows1251Lacks_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("message");
+
+    // Before, such a character was written as "?" and the exit status was 0.
+    const QByteArray dom = "\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 ";
+    QTest::newRow("on the second line")
+        << QStringList{} << "Дом 6543210 250000\n中 6543211 250000\n" << dom + "\n"
+        << "kvadrel-convert: output line 2: Windows-1251 has no character U+4E2D \"中\"";
+    QTest::newRow("on the first line") << QStringList{} << "中 6543211 250000\nДом 6543210 250000\n" << QByteArray()
+                                       << "kvadrel-convert: output line 1: Windows-1251 has no character U+4E2D";
+    QTest::newRow("outside the Basic Multilingual Plane")
+        << QStringList{} << "Дом 6543210 250000\n\nДом 6543210 250000\n😀 6543211 250000\n"
+        << dom + "\n\n" + dom + "\n" << "output line 4: Windows-1251 has no character U+1F600 \"😀\"";
+    QTest::newRow("a line of the output, not of the input")
+        << QStringList{"--extra-lines", "2"} << "Дом 6543210 250000\n中 6543211 250000\n" << dom + "\n\n\n"
+        << "output line 4: ";
+    QTest::newRow("CR LF line ends") << QStringList{"--crlf"} << "Дом 6543210 250000\n中 6543211 250000\n"
+                                     << dom + "\r\n" << "output line 2: ";
+}
+
+void TestCli::charactersWindows1251Lacks()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, message);
+    const Run r = Convert(QStringList{"--from", "0", "--to", "0", "--layout-in", "nxyh", "--layout-out", "nxyh",
+                                      "--decimal", ".", "--encoding", "cp1251"}
+                              + options,
+                          input.toUtf8());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, output);
+}
+
 void TestCli::stopsEarly()
 {
     const Run r = Convert({"--from", "0", "--to", "0", "--decimal", "."},
                           "6543210 250000\n\n5-6 7\n6543211 250000\n");
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray("6543210.000\t2250000.000 \t0.000 \n\n"));
-    QCOMPARE(r.err, "line 3: «5-6» не является числом\n");
+    QCOMPARE(r.err, "kvadrel-convert: -:3: «5-6» не является числом\n");
+}
+
+void TestCli::stopNamesFileAndLine_data()
+{
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QString>("message");
+
+    // Before, a stop read "line 3: reason", naming neither the program nor the file.
+    QTest::newRow("standard input") << QStringList{} << "kvadrel-convert: -:3: «5-6» не является числом\n";
+    QTest::newRow("standard input as -") << QStringList{"-"} << "kvadrel-convert: -:3: «5-6» не является числом\n";
+    QTest::newRow("a file") << QStringList{"stops.txt"} << "kvadrel-convert: stops.txt:3: «5-6» не является числом\n";
+    QTest::newRow("a file as typed") << QStringList{"sub/../stops.txt"}
+                                     << "kvadrel-convert: sub/../stops.txt:3: «5-6» не является числом\n";
+    QTest::newRow("a file after --") << QStringList{"--", "stops.txt"}
+                                     << "kvadrel-convert: stops.txt:3: «5-6» не является числом\n";
+}
+
+void TestCli::stopNamesFileAndLine()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QString, message);
+    const Run r = Convert(QStringList{"--from", "0", "--to", "0", "--decimal", "."} + file,
+                          "6543210 250000\n\n5-6 7\n6543211 250000\n",
+                          [this](QProcess &p) { p.setWorkingDirectory(files.path()); });
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, message);
+    QCOMPARE(r.out, QByteArray("6543210.000\t2250000.000 \t0.000 \n\n"));
 }
 
 void TestCli::questions()
@@ -243,12 +392,48 @@ void TestCli::questions()
     const Run no = Convert(args, input);
     QCOMPARE(no.exitCode, 1);
     QVERIFY2(no.err.contains("Надо 63(C4).\nПродолжить вычисления?"), qPrintable(no.err));
-    QVERIFY(no.err.contains("line 1: "));
+    QVERIFY(no.err.contains("kvadrel-convert: -:1: "));
     QCOMPARE(no.out, QByteArray());
 
     const Run yes = Convert(QStringList(args) << "--yes", input);
     QCOMPARE(yes.exitCode, 0);
     QCOMPARE(yes.out, QByteArray("6543210.000\t2250000.000 \t0.000 \n6543211.000\t2250000.000 \t0.000 \n"));
+}
+
+void TestCli::messagesNameTheProgram_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("messages");
+
+    // Before, the questions, warnings and stops did not say which program spoke.
+    const QStringList question{"--from", "63 (C2)", "--to", "63 (C2)", "--decimal", "."};
+    const QByteArray doubtful = "6543210 4250000\n6543211 250000\n";
+    const QString asked = "kvadrel-convert: Внимание!: Ошибка в выборе исходной системы координат.\nНадо 63(C4).\n"
+                          "Продолжить вычисления?\n";
+    QTest::newRow("usage error") << QStringList{"--from", "0", "--to", "0", "--fast"} << QByteArray()
+                                 << QStringList{"kvadrel-convert: unknown option --fast (see --help)\n"};
+    QTest::newRow("file that cannot be opened")
+        << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << QByteArray()
+        << QStringList{"kvadrel-convert: cannot open /nonexistent/list.txt: "};
+    QTest::newRow("question answered No")
+        << question << doubtful
+        << QStringList{asked, "kvadrel-convert: No (use --yes to go on)\n", "kvadrel-convert: -:1: "};
+    QTest::newRow("question answered Yes") << (QStringList(question) << "--yes") << doubtful
+                                           << QStringList{asked, "kvadrel-convert: --yes: Yes\n"};
+    QTest::newRow("warning") << QStringList{"--from", "BLH(Kras)", "--to", "WGS-84"} << QByteArray("55 61 0 37 30 0\n")
+                             << QStringList{"kvadrel-convert: Ай-ай-ай: Встречено недопустимое значение\n",
+                                            "kvadrel-convert: -:1: "};
+}
+
+void TestCli::messagesNameTheProgram()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, messages);
+    const Run r = Convert(args, input);
+    QVERIFY2(r.err.startsWith("kvadrel-convert: "), qPrintable(r.err));
+    QVERIFY2(LinesInOrder(r.err, messages), qPrintable(r.err));
 }
 
 void TestCli::usageErrors_data()
@@ -271,6 +456,11 @@ void TestCli::usageErrors_data()
     QTest::newRow("bad encoding") << QStringList{"--from", "0", "--to", "0", "--encoding", "koi8-r"} << "--encoding: unknown value \"koi8-r\" (accepted: utf-8, cp1251)";
     QTest::newRow("flag with a value") << QStringList{"--from", "0", "--to", "0", "--translit=1"} << "--translit takes no value";
     QTest::newRow("unreadable file") << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << "cannot open /nonexistent/list.txt";
+    QTest::newRow("unknown short option") << QStringList{"--from", "0", "--to", "0", "-x"} << "unknown option -x (see --help)";
+    QTest::newRow("positions accepted, no user system") << QStringList{"--from", "0", "--to", "20"} << "or a position 0 to 19)";
+    QTest::newRow("positions accepted, one user system")
+        << QStringList{"--systems-file", Example("Kvadrel06.ini"), "--user1", "42(zone9)", "--from", "21", "--to", "0"}
+        << "\"53(3)\", \"42(zone9)\" or a position 0 to 20)";
 }
 
 void TestCli::usageErrors()
@@ -280,6 +470,193 @@ void TestCli::usageErrors()
     const Run r = Convert(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+}
+
+void TestCli::longTextsCutInMessages_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hidden");
+
+    // Before, a message quoted a mistyped argument whole, however long.
+    const QString text = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const QString cut = text.first(40) + "…";
+    QTest::newRow("unknown value") << QStringList{"--from", "0", "--to", "0", "--layout-in", text}
+                                   << "--layout-in: unknown value \"" + cut + "\" (accepted: " << text.first(41);
+    QTest::newRow("unknown system") << QStringList{"--from", text, "--to", "0"}
+                                    << "--from: unknown system \"" + cut + "\" (accepted: " << text.first(41);
+    QTest::newRow("unknown option") << QStringList{"--from", "0", "--to", "0", "--" + text}
+                                    << "unknown option --" + text.first(38) + "… (see --help)" << text.first(39);
+    QTest::newRow("forty characters kept whole") << QStringList{"--from", text.first(40), "--to", "0"}
+                                                 << "\"" + text.first(40) + "\" (accepted: " << "…";
+    QTest::newRow("a surrogate pair is one character, never split")
+        << QStringList{"--from", QString(39, u'д') + "😀xyz", "--to", "0"} << "\"" + QString(39, u'д') + "😀…\""
+        << "😀x";
+    QTest::newRow("file name kept whole") << QStringList{"--from", "0", "--to", "0", "/nonexistent/" + text}
+                                          << "cannot open /nonexistent/" + text + ": " << "…";
+}
+
+void TestCli::longTextsCutInMessages()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    const Run r = Convert(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(shown), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(hidden), qPrintable(r.err));
+}
+
+void TestCli::notationsNotOffered_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    // Before, "--from 47(1) --xy-in short" and "--to 53(2) --xy-out short" wrote
+    // coordinates off by hundreds of kilometres, with exit status 0.
+    QTest::newRow("1947 read short") << QStringList{"--from", "47(1)", "--to", "0", "--xy-in", "short"}
+                                     << "--xy-in short: \"47(1)\" (position 14) is read in the standard notation only";
+    QTest::newRow("1953 read full") << QStringList{"--from", "53(3)", "--to", "0", "--xy-in", "full"}
+                                    << "--xy-in full: \"53(3)\" (position 19) is read";
+    QTest::newRow("M64 read short") << QStringList{"--from", "M64", "--to", "0", "--xy-in", "short"}
+                                    << "--xy-in short: \"M64\" (position 3)";
+    QTest::newRow("user system read short")
+        << QStringList{"--systems-file", Example("Kvadrel06.ini"), "--user1", "63(P4)", "--from", "20", "--to", "0",
+                       "--xy-in", "short"}
+        << "--xy-in short: \"63(P4)\" (position 20) is read in the standard notation only";
+    QTest::newRow("1953 written short") << QStringList{"--from", "0", "--to", "53(2)", "--xy-out", "short"}
+                                        << "--xy-out short: \"53(2)\" (position 18) is written in the standard notation only";
+    QTest::newRow("1947 written full") << QStringList{"--from", "0", "--to", "  47(3)", "--xy-out", "full"}
+                                       << "--xy-out full: \"47(3)\" (position 16) is written";
+    QTest::newRow("M64 written full") << QStringList{"--from", "0", "--to", "3", "--xy-out", "full"}
+                                      << "--xy-out full: \"M64\" (position 3)";
+}
+
+void TestCli::notationsNotOffered()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = Convert(args, "6543210 250000\n");
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("kvadrel-convert: " + message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+}
+
+void TestCli::notationsOffered_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    // Without --xy-out, the notation the window shows for the target.
+    QTest::newRow("1947 written, no notation given") << QStringList{"--from", "63 (C2)", "--to", "47(1)"}
+                                                    << QByteArray("6543210 250000") << QByteArray("343210.000\t1250000.000 ");
+    QTest::newRow("1947 written standard") << QStringList{"--from", "63 (C2)", "--to", "47(1)", "--xy-out", "standard"}
+                                           << QByteArray("6543210 250000") << QByteArray("343210.000\t1250000.000 ");
+    QTest::newRow("1947 read standard") << QStringList{"--from", "47(1)", "--to", "63 (C2)", "--xy-in", "standard"}
+                                        << QByteArray("343210 1250000") << QByteArray("6543210.000\t2250000.000 ");
+    QTest::newRow("M64 written, no notation given") << QStringList{"--from", "63 (C2)", "--to", "M64"}
+                                                   << QByteArray("6543210 250000") << QByteArray("3261.080\t-21519.913 ");
+    const QStringList user{"--systems-file", Example("Kvadrel06.ini"), "--user1", "63(P4)", "--from", "42(zone7)",
+                           "--to", "20"};
+    QTest::newRow("user system written, no notation given: full")
+        << user << QByteArray("6181234.567 7412345.678") << QByteArray("6174270.214\t4006449.999 ");
+    QTest::newRow("user system written short") << (QStringList(user) << "--xy-out" << "short")
+                                               << QByteArray("6181234.567 7412345.678") << QByteArray("174270.214\t6449.999 ");
+}
+
+void TestCli::notationsOffered()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = Convert(QStringList(args) << "--layout-out" << "xy" << "--decimal" << ".", input);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, output);
+}
+
+void TestCli::decimalSeparatorWritten_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray point = "6543210.500\t2250000.000 \t0.000 ";
+    const QByteArray comma = "6543210,500\t2250000,000 \t0,000 ";
+    QTest::newRow("C locale") << "C" << QStringList{} << QByteArray("6543210.5 250000") << point;
+    // Before, the Russian locale's "," was written unless --decimal said otherwise.
+    QTest::newRow("Russian locale") << "ru_RU.UTF-8" << QStringList{} << QByteArray("6543210.5 250000") << point;
+    QTest::newRow("Russian locale, comma chosen")
+        << "ru_RU.UTF-8" << QStringList{"--decimal", ","} << QByteArray("6543210.5 250000") << comma;
+    QTest::newRow("comma read, point written") << "C" << QStringList{} << QByteArray("6543210,5 250000") << point;
+    QTest::newRow("point read, comma written")
+        << "C" << QStringList{"--decimal", ","} << QByteArray("6543210.5 250000") << comma;
+}
+
+void TestCli::decimalSeparatorWritten()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = Convert(QStringList{"--from", "0", "--to", "0"} + options, input, [&locale](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", locale);
+        env.insert("LANG", locale);
+        p.setProcessEnvironment(env);
+    });
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, output);
+}
+
+void TestCli::outputNotWritten_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+
+    // Before, the output was lost with exit status 0 and nothing said.
+    const QStringList convert{"--from", "0", "--to", "0", "--decimal", "."};
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "6543210 250000\n";
+    QTest::newRow("full disk") << false << convert << QByteArray("6543210 250000\n");
+    QTest::newRow("full disk, more than a buffer") << false << convert << many;
+    QTest::newRow("full disk, run stopped") << false << convert << QByteArray("6543210 250000\n1-2 3\n");
+    QTest::newRow("full disk, help") << false << QStringList{"--help"} << QByteArray();
+    QTest::newRow("full disk, system list") << false << QStringList{"--list-systems"} << QByteArray();
+    QTest::newRow("closed descriptor") << true << convert << QByteArray("6543210 250000\n");
+    // The input file must not take the closed descriptor's number and get the output.
+    QTest::newRow("closed descriptor, input from a file")
+        << true << (QStringList(convert) << "--layout-in" << "nxyh" << Example("points-63C2.txt")) << QByteArray();
+    QTest::newRow("closed descriptor, version") << true << QStringList{"--version"} << QByteArray();
+    // Eight bytes are what an event counter takes in one write: before, Qt's
+    // event descriptor took the closed one's number and swallowed them.
+    QTest::newRow("closed descriptor, eight bytes of output")
+        << true << QStringList{"--task", "sheets100", "--from", "42(zone7)"} << QByteArray("6181234.567 7412345.678\n");
+}
+
+void TestCli::outputNotWritten()
+{
+    QFETCH(bool, closed);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const Run r = closed ? ConvertWithOutputClosed(args, input)
+                         : Convert(args, input, [](QProcess &p) { p.setStandardOutputFile("/dev/full"); });
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("kvadrel-convert: "), qPrintable(r.err));
+    QVERIFY2(r.err.contains("kvadrel-convert: cannot write standard output: "), qPrintable(r.err));
+}
+
+void TestCli::inputClosed()
+{
+    const Run r = Start(QStringLiteral("/bin/sh"),
+                        {"-c", "exec \"$0\" \"$@\" <&-", QStringLiteral(KVADREL_CONVERT), "--from", "0", "--to", "0"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("kvadrel-convert: cannot read standard input: "), qPrintable(r.err));
     QCOMPARE(r.out, QByteArray());
 }
 
@@ -297,7 +674,7 @@ void TestCli::tasks()
     QCOMPARE(QString::fromUtf8(ogz.out), "53°07'48.4\t050.000\n126°52'11.6\t050.000\n270°00'00.0\t080.000\n\n");
     const Run bad = Convert({"--task", "ogz", "--decimal", "."}, "0 0\n1-2 3\n");
     QCOMPARE(bad.exitCode, 1);
-    QVERIFY(bad.err.startsWith("line 2: "));
+    QVERIFY(bad.err.startsWith("kvadrel-convert: -:2: "));
     const Run unknown = Convert({"--task", "trap"});
     QCOMPARE(unknown.exitCode, 2);
     QVERIFY(unknown.err.contains("sheets200, sheets100, ogz"));
@@ -348,6 +725,67 @@ void TestCli::userSystemsFromAListFile()
     QCOMPARE(empty.exitCode, 2);
 }
 
+void TestCli::userSystemsByPosition_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    // Before, positions 20 and 21 were refused as unknown systems.
+    const QByteArray zone7 = "6181234.567 7412345.678";
+    const QByteArray p4 = "6174270.214\t4006449.999 ";
+    QTest::newRow("target by name") << "42(zone7)" << "63(P4)" << zone7 << p4;
+    QTest::newRow("target by position") << "42(zone7)" << "21" << zone7 << p4;
+    QTest::newRow("target by position, blanks around") << "42(zone7)" << " 21 " << zone7 << p4;
+    QTest::newRow("source by position") << "21" << "42(zone7)" << QByteArray("6174270.214 4006449.999")
+                                        << QByteArray("6181234.570\t7412345.676 ");
+    QTest::newRow("both by position") << "20" << "21" << QByteArray("6181234.567 412345.678")
+                                      << QByteArray("6197371.380\t4759387.844 ");
+}
+
+void TestCli::userSystemsByPosition()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = Convert({"--systems-file", Example("Kvadrel06.ini"), "--user1", "42(zone9)", "--user2", "63(P4)",
+                           "--from", from, "--to", to, "--layout-out", "xy", "--decimal", "."},
+                          input);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, output);
+}
+
+void TestCli::userSystemNamedLikeABuiltin_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+
+    // Before, the built-in system took the name and positions 20 and 21 were
+    // refused: the user system could not be reached at all.
+    QTest::newRow("first, as 63 (C2)") << QStringList{"--user1", "63 (C2)"}
+                                       << "--user1 \"63 (C2)\": user system 1 at position 20 has the same name as position 0";
+    QTest::newRow("first, as 47(1), whose item has blanks")
+        << QStringList{"--user1", "47(1)"} << "user system 1 at position 20 has the same name as position 14";
+    QTest::newRow("second, as WGS-84") << QStringList{"--user1", "Own", "--user2", "WGS-84"}
+                                       << "--user2 \"WGS-84\": user system 2 at position 21 has the same name as position 13";
+    QTest::newRow("listing the systems") << QStringList{"--user1", "63 (C2)", "--list-systems"}
+                                         << "user system 1 at position 20 has the same name as position 0";
+}
+
+void TestCli::userSystemNamedLikeABuiltin()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const Run r = Convert(QStringList{"--systems-file", files.filePath("clashes.ini"), "--from", "0", "--to", "0"} + options,
+                          "6543210 250000\n");
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("kvadrel-convert: ") && r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QByteArray());
+}
+
 void TestCli::helpAndVersion()
 {
     const Run help = Convert({"--help"});
@@ -360,6 +798,27 @@ void TestCli::helpAndVersion()
     const Run version = Convert({"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("kvadrel-convert "));
+}
+
+void TestCli::shortHelpAndVersion_data()
+{
+    QTest::addColumn<QString>("shortForm");
+    QTest::addColumn<QString>("longForm");
+
+    // Before, a lone "-h" was taken for the name of the input file.
+    QTest::newRow("-h") << "-h" << "--help";
+    QTest::newRow("-V") << "-V" << "--version";
+}
+
+void TestCli::shortHelpAndVersion()
+{
+    QFETCH(QString, shortForm);
+    QFETCH(QString, longForm);
+    const Run brief = Convert({shortForm});
+    QCOMPARE(brief.exitCode, 0);
+    QCOMPARE(brief.err, QString());
+    QVERIFY(!brief.out.isEmpty());
+    QCOMPARE(brief.out, Convert({longForm}).out);
 }
 
 void TestCli::malformedBytes()
