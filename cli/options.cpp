@@ -3,6 +3,7 @@
 #include "engine/coord_system.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "text/quoted.h"
 
 #include <algorithm>
 #include <array>
@@ -60,22 +61,6 @@ std::optional<T> Pick(const std::array<Choice<T>, N> &choices, const QString &wo
             return c.value;
     }
     return std::nullopt;
-}
-
-// The first kQuotedLength characters of a text, and "…" when it is longer: a
-// mistyped argument can be a whole pasted line. A surrogate pair counts as one
-// character and is never split.
-QString Shortened(QStringView text)
-{
-    qsizetype end = 0;
-    for (qsizetype n = 0; n < kQuotedLength && end < text.size(); ++n) {
-        const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
-        end += pair ? 2 : 1;
-    }
-    QString shortened = text.first(end).toString();
-    if (end < text.size())
-        shortened += u'…';
-    return shortened;
 }
 
 QString BadValue(const QString &option, const QString &value, const QString &accepted)

@@ -49,9 +49,8 @@ QString CheckUserSystemNames(const UserSystems &users);
 // does not offer for the systems; returns a usage error, or empty.
 QString ResolveSystems(Options &options);
 
-// A text as a message quotes it: in double quotes, cut to its first
-// kQuotedLength characters and "…" when longer.
-inline constexpr qsizetype kQuotedLength = 40;
+// A text as the command line's messages quote it: in double quotes,
+// shortened as every message shortens what it quotes.
 QString Quoted(QStringView text);
 
 QString UsageText();

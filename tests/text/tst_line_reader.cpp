@@ -1,4 +1,5 @@
 #include "text/line_reader.h"
+#include "text/quoted.h"
 #include "text/numbers.h"
 
 #include <QTest>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void radStr1();
     void radStr1Failures_data();
     void radStr1Failures();
+    void quotedNeverSplitsAPair();
 };
 
 void TestLineReader::readStr_data()
@@ -141,6 +143,14 @@ void TestLineReader::radStr1Failures()
     QVERIFY(!fields.ok());
     QVERIFY2(fields.error().contains(culprit), qPrintable(fields.error()));
     QVERIFY(fields.error().size() < 80);
+}
+
+void TestLineReader::quotedNeverSplitsAPair()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QCOMPARE(Quoted(QString(39, u'7') + smile + "8"), "«" + QString(39, u'7') + smile + "…»");
+    QCOMPARE(Quoted(QString(39, u'7') + smile), "«" + QString(39, u'7') + smile + "»");
+    QCOMPARE(Quoted(u""), "«»");
 }
 
 QTEST_APPLESS_MAIN(TestLineReader)

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void savedPaneReadsBack_data();
     void savedPaneReadsBack();
     void cp1251RoundTrip();
+    void firstCharacterWindows1251Lacks();
     void lineEnds_data();
     void lineEnds();
 };
@@ -93,6 +94,14 @@ void TestTextDecoding::cp1251RoundTrip()
         all += char(b);
     QCOMPARE(EncodeCp1251(DecodeCp1251(all)), all);
     QCOMPARE(EncodeCp1251(u"Ж€ 中"), QByteArray("\xC6\x88 ?"));
+}
+
+void TestTextDecoding::firstCharacterWindows1251Lacks()
+{
+    QCOMPARE(FirstNotInCp1251(u"Ёлка 55°30' №1 €"), -1);
+    QCOMPARE(FirstNotInCp1251(u"Ж 中 д"), 2);
+    QCOMPARE(FirstNotInCp1251(QString::fromUtf8("ab\xF0\x9F\x98\x80")), 2); // the high surrogate
+    QCOMPARE(FirstNotInCp1251(u""), -1);
 }
 
 void TestTextDecoding::lineEnds_data()
