@@ -22,7 +22,7 @@ QString FromUtf8(QByteArrayView bytes)
 qsizetype Utf8SequenceAt(const uchar *p, const uchar *end) noexcept
 {
     const auto continues = [&](qsizetype k, uchar low = 0x80, uchar high = 0xBF) {
-        return p + k < end && p[k] >= low && p[k] <= high;
+        return k < end - p && p[k] >= low && p[k] <= high;
     };
     const uchar lead = *p;
     if (lead >= 0xC2 && lead <= 0xDF)

@@ -25,9 +25,12 @@ namespace {
 // Types into a box and leaves it, as a person would with the mouse.
 void TypeAndLeave(QLineEdit *box, const QString &text, QWidget *next)
 {
-    // A message box may just have closed: the dialog takes the focus back first.
+    // A message box may just have closed: the dialog takes the focus back
+    // first. Without it, no box gets or loses the focus. The offscreen
+    // platform activates a window later, and qWaitForWindowActive does not
+    // wait for that there: wait for the window itself.
     box->window()->activateWindow();
-    (void)QTest::qWaitForWindowActive(box->window());
+    QVERIFY(QTest::qWaitFor([box] { return box->window()->isActiveWindow(); }));
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
