@@ -31,7 +31,13 @@ constexpr int kExitUsage = 2;
 // A message on standard error, named for the program as a script's log shows it.
 void Tell(const QString &message)
 {
-    const QByteArray bytes = QStringLiteral("kvadrel-convert: %1\n").arg(message).toUtf8();
+    QString lines;
+    for (const QStringView line : QStringView(message).split(u'\n')) {
+        lines += QStringLiteral("kvadrel-convert: ");
+        lines += line;
+        lines += u'\n';
+    }
+    const QByteArray bytes = lines.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
 }
 

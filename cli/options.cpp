@@ -65,7 +65,7 @@ std::optional<T> Pick(const std::array<Choice<T>, N> &choices, const QString &wo
 
 QString BadValue(const QString &option, const QString &value, const QString &accepted)
 {
-    return QStringLiteral("%1: unknown value %2 (accepted: %3)").arg(option, Quoted(value), accepted);
+    return QStringLiteral("%1: unknown value %2 (accepted: %3)").arg(option, InQuotes(value), accepted);
 }
 
 // The user positions count only once a system stands there.
@@ -107,7 +107,7 @@ QString SystemNames(const UserSystems &users)
 
 QString UnknownSystem(const QString &option, const QString &text, const UserSystems &users)
 {
-    return QStringLiteral("%1: unknown system %2 (accepted: %3)").arg(option, Quoted(text), SystemNames(users));
+    return QStringLiteral("%1: unknown system %2 (accepted: %3)").arg(option, InQuotes(text), SystemNames(users));
 }
 
 // M64, the 1947 and 1953 systems (and, read, the user systems) have no short
@@ -119,7 +119,7 @@ QString CheckNotation(const QString &option, const std::optional<XYNotation> &gi
     if (!given || *given == XYNotation::Standard || offered)
         return {};
     return QStringLiteral("%1 %2: %3 (position %4) is %5 in the standard notation only (accepted: standard)")
-        .arg(option, WordOf(kXYNotations, *given), Quoted(SystemText(position, users)), QString::number(position),
+        .arg(option, WordOf(kXYNotations, *given), InQuotes(SystemText(position, users)), QString::number(position),
              verb);
 }
 
@@ -211,7 +211,7 @@ QString SetOption(Options &o, const QString &name, const QString &value)
 
 } // namespace
 
-QString Quoted(QStringView text)
+QString InQuotes(QStringView text)
 {
     return u'"' + Shortened(text) + u'"';
 }
@@ -231,7 +231,7 @@ ParsedOptions ParseOptions(const QStringList &args)
         }
         if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
             if (!o.file.isEmpty())
-                return fail(QStringLiteral("only one input file may be given (\"%1\")").arg(arg));
+                return fail(QStringLiteral("only one input file may be given (%1)").arg(InQuotes(arg)));
             o.file = arg;
             continue;
         }
@@ -302,7 +302,7 @@ QString CheckUserSystemNames(const UserSystems &users)
             const int number = position - kFirstUserPosition + 1;
             return QStringLiteral("--user%1 %2: user system %1 at position %3 has the same name as position %4, "
                                   "which --from and --to would take for it")
-                .arg(QString::number(number), Quoted(name), QString::number(position), QString::number(builtin));
+                .arg(QString::number(number), InQuotes(name), QString::number(position), QString::number(builtin));
         }
     }
     return {};
@@ -394,14 +394,16 @@ QString UsageText()
         "Every message on standard error begins with \"kvadrel-convert: \": the\n"
         "questions and warnings about the input, and, when a run stops early,\n"
         "\"kvadrel-convert: FILE:N: reason\" (FILE as given, \"-\" for standard input;\n"
-        "N the line of the input). The output written before a stop stays.\n"
+        "N the line of the input). The output written before a stop stays. A\n"
+        "message quotes at most 40 characters of the text it complains about.\n"
         "\n"
         "Exit status:\n"
         "  0  the whole input was converted and written\n"
         "  1  the run stopped early, or the output could not be written (a full\n"
         "     disk, a closed standard output) or encoded\n"
         "  2  a usage error (an unknown option, value or system, a notation the\n"
-        "     system does not offer, a file that cannot be read)\n"
+        "     system does not offer, a list-file entry that cannot be read, a\n"
+        "     file that cannot be read)\n"
         "\n"
         "Examples:\n"
         "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"

@@ -51,7 +51,7 @@ QString ResolveSystems(Options &options);
 
 // A text as the command line's messages quote it: in double quotes,
 // shortened as every message shortens what it quotes.
-QString Quoted(QStringView text);
+QString InQuotes(QStringView text);
 
 QString UsageText();
 

@@ -42,10 +42,13 @@ QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
     const bool degrees = settings.anglesIn == AnglesIn::Degrees;
     const double b = degrees ? point.x : PackedDmsToDeg(point.x);
     const double l = degrees ? point.y : PackedDmsToDeg(point.y);
+    // In degrees whatever the notation: the packed value of 91°00'00" is
+    // 91.000000000001, which is not what the user wrote.
+    constexpr NumberPattern kDegreesShown = ParsePattern(u"0.######");
     if (!(std::abs(b) <= kMaxLatitude))
-        return QStringLiteral("широта %1 вне пределов ±90°").arg(Quoted(NumberText(point.x, settings.decimal)));
+        return QStringLiteral("широта %1° вне пределов ±90°").arg(Shortened(FormatByPattern(b, kDegreesShown, settings.decimal)));
     if (!(std::abs(l) <= kMaxLongitude))
-        return QStringLiteral("долгота %1 вне пределов ±360°").arg(Quoted(NumberText(point.y, settings.decimal)));
+        return QStringLiteral("долгота %1° вне пределов ±360°").arg(Shortened(FormatByPattern(l, kDegreesShown, settings.decimal)));
     return {};
 }
 

@@ -125,8 +125,8 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int sc
             const std::optional<std::string> sheet = geodesy::SheetNomenclature(scale, b, l);
             if (!sheet) {
                 result.stop = ConversionStop{
-                    inputLine, QStringLiteral("точку не содержит ни один лист 1:%1 000: листы называются только "
-                                              "в северном полушарии от 0° до 180° в. д.")
+                    inputLine, QStringLiteral("для точки нет листа 1:%1 000: южнее экватора, западнее Гринвича "
+                                              "и от 180° в. д. листы не называются")
                                    .arg(scale)};
                 break;
             }

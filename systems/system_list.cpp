@@ -146,9 +146,9 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     const QStringView minutesText = parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1);
     const std::optional<double> minutesValue = number(minutesText);
     const std::optional<int> minutes = minutesValue ? ToInt16(*minutesValue) : std::nullopt;
-    if (!minutes || *minutes >= kSixty)
+    if (!minutes || *minutes < 0 || *minutes >= kSixty)
         return fail(kFieldCentralMeridian,
-                    QStringLiteral("минуты %1 не являются целым числом меньше 60").arg(Quoted(TrimBlanks(minutesText))));
+                    QStringLiteral("минуты %1 не являются целым числом от 0 до 59").arg(Quoted(TrimBlanks(minutesText))));
     f.M1 = FormatByPattern(*minutes, u"00", decimal);
 
     // The rest, line by line: seconds, false easting, false northing, type, zone.
@@ -167,8 +167,9 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     const std::optional<double> seconds = secondsLine ? number(*secondsLine) : std::nullopt;
     if (!seconds)
         return fail(kFieldCentralMeridian, secondsLine ? notANumber(*secondsLine) : missing);
-    if (*seconds >= kSixty)
-        return fail(kFieldCentralMeridian, QStringLiteral("секунды %1 не меньше 60").arg(Quoted(TrimBlanks(*secondsLine))));
+    if (*seconds < 0 || *seconds >= kSixty)
+        return fail(kFieldCentralMeridian,
+                    QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(TrimBlanks(*secondsLine))));
     f.S1 = FormatByPattern(*seconds, u"00.###0", decimal);
 
     const std::optional<QStringView> eastLine = nextLine();
@@ -194,7 +195,8 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
         const std::optional<double> zoneValue = number(*zoneLine);
         const std::optional<int> zone = zoneValue ? ToInt16(*zoneValue) : std::nullopt;
         if (!zone)
-            return fail(kFieldZone, Quoted(TrimBlanks(*zoneLine)) + QStringLiteral(" не является целым числом"));
+            return fail(kFieldZone, Quoted(TrimBlanks(*zoneLine))
+                                        + QStringLiteral(" не является целым числом от -32768 до 32767"));
         f.TxZone = QString::number(*zone);
     }
     return f;
@@ -249,17 +251,17 @@ Outcome<UserSystem> LoadUserSystem(QByteArrayView listFile, QStringView name, QC
             continue;
         if (e.main)
             return Outcome<UserSystem>::failure(
-                QStringLiteral("\"%1\" is one of the built-in systems; use it as it is").arg(name));
+                QStringLiteral("\"%1\" is one of the built-in systems; use it as it is").arg(Shortened(name)));
         const Outcome<SystemFields> read = ReadSystemParams(e.name, ParameterText(e.parameters), decimal);
         if (!read.ok())
-            return Outcome<UserSystem>::failure(QStringLiteral("entry \"%1\": %2").arg(name, read.error()));
+            return Outcome<UserSystem>::failure(QStringLiteral("entry \"%1\": %2").arg(Shortened(name), read.error()));
         const UserRecord r = BuildUserRecord(read.value(), CentralMeridian(read.value(), decimal), decimal);
         if (!r.unreadable.isEmpty())
             return Outcome<UserSystem>::failure(
-                QStringLiteral("entry \"%1\": no number in %2").arg(name, r.unreadable.join(QStringLiteral(", "))));
+                QStringLiteral("entry \"%1\": no number in %2").arg(Shortened(name), r.unreadable.join(QStringLiteral(", "))));
         return UserSystem{e.name, r.record};
     }
-    return Outcome<UserSystem>::failure(QStringLiteral("no system \"%1\" in the list file").arg(name));
+    return Outcome<UserSystem>::failure(QStringLiteral("no system \"%1\" in the list file").arg(Shortened(name)));
 }
 
 } // namespace kvadrel

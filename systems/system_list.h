@@ -63,14 +63,15 @@ inline constexpr QStringView kFieldFalseNorth = u"False North (dX)";
 inline constexpr QStringView kFieldProjection = u"Type projection";
 inline constexpr QStringView kFieldZone = u"№ zone";
 
-// Takes an entry over into the dialog's fields: the name, then degrees,
-// minutes, seconds, false easting, false northing, projection type and zone
-// (which may be missing: the zone box is then empty). Numbers are read with
-// either decimal separator, as a list file written on another computer holds
-// them, and written with `decimal`. An entry is taken whole or not at all:
-// a value that cannot be read, or an angle out of range (degrees beyond 180
-// either way, minutes or seconds of 60 and more), fails with the field's name
-// and why.
+// Takes an entry over into the dialog's fields: the name, then degrees
+// (rounded to a whole number), minutes, seconds, false easting, false
+// northing, projection type ("UTM-42", any other text "UTM") and zone (which
+// may be missing: the zone box is then empty). Numbers are read with either
+// decimal separator, as a list file written on another computer holds them,
+// and written with `decimal`. An entry is taken whole or not at all: a value
+// that cannot be read, a missing one, or an angle out of range (degrees beyond
+// 180 either way, minutes or seconds negative or of 60 and more) fails with the
+// field's name and why.
 Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterText, QChar decimal);
 
 // A whole number as the dialogs read one: rounded half to even, 16 bits.

@@ -4,7 +4,6 @@
 
 #include <QStringDecoder>
 
-
 namespace kvadrel {
 
 namespace {
@@ -56,8 +55,8 @@ DecodedText DecodeText(QByteArrayView bytes)
     }
 
     // Otherwise line by line: a list put together from several files, or a
-    // mark before Windows-1251 text, keeps every line that is UTF-8 as it was
-    // written. CR and LF are the same bytes in both encodings and never part
+    // mark before Windows-1251 text, keeps every line that is UTF-8 (of the
+    // characters Windows-1251 holds) as it was written. CR and LF are the same bytes in both encodings and never part
     // of a UTF-8 sequence, so lines are cut at them. Runs of lines of one
     // encoding are decoded at once.
     QString text;
@@ -78,16 +77,24 @@ DecodedText DecodeText(QByteArrayView bytes)
     while (p < end) {
         const uchar *const lineStart = p;
         bool utf8 = true;
+        bool hasHighBytes = false;
         while (p < end && !IsLineEnd(*p)) {
             if (*p < 0x80) {
                 ++p;
             } else if (const qsizetype n = utf8 ? Utf8SequenceAt(p, end) : 0) {
+                hasHighBytes = true;
                 p += n;
             } else {
                 utf8 = false;
                 ++p;
             }
         }
+        // Windows-1251 text can be valid UTF-8 by chance: a capital letter
+        // followed by "№", "°", "«" or "ё" ("П№1" is the bytes of "Ϲ1"). Such
+        // readings give letters the code page does not hold, where a user's
+        // own UTF-8 line in a Russian list has none.
+        if (utf8 && hasHighBytes)
+            utf8 = FirstNotInCp1251(FromUtf8(body.sliced(lineStart - begin, p - lineStart))) < 0;
         while (p < end && IsLineEnd(*p))
             ++p;
         if (utf8 != runIsUtf8) {

@@ -16,8 +16,8 @@ struct DecodedText
 
 // A text file's bytes: UTF-8 when they are valid UTF-8 throughout, after a
 // UTF-8 byte-order mark (which is dropped) or without one; otherwise each
-// line on its own: UTF-8 when it is valid UTF-8, else Windows-1251 (and the
-// file counts as Windows-1251).
+// line on its own: UTF-8 when it is valid UTF-8 of characters that
+// Windows-1251 holds, else Windows-1251 (and the file counts as Windows-1251).
 DecodedText DecodeText(QByteArrayView bytes);
 
 // The text of a point-list file, decoded as DecodeText does.

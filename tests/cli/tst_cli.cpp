@@ -391,7 +391,7 @@ void TestCli::questions()
 
     const Run no = Convert(args, input);
     QCOMPARE(no.exitCode, 1);
-    QVERIFY2(no.err.contains("Надо 63(C4).\nПродолжить вычисления?"), qPrintable(no.err));
+    QVERIFY2(no.err.contains("Надо 63(C4).\nkvadrel-convert: Продолжить вычисления?"), qPrintable(no.err));
     QVERIFY(no.err.contains("kvadrel-convert: -:1: "));
     QCOMPARE(no.out, QByteArray());
 
@@ -409,8 +409,11 @@ void TestCli::messagesNameTheProgram_data()
     // Before, the questions, warnings and stops did not say which program spoke.
     const QStringList question{"--from", "63 (C2)", "--to", "63 (C2)", "--decimal", "."};
     const QByteArray doubtful = "6543210 4250000\n6543211 250000\n";
-    const QString asked = "kvadrel-convert: Внимание!: Ошибка в выборе исходной системы координат.\nНадо 63(C4).\n"
-                          "Продолжить вычисления?\n";
+    // Every line of a question names the program, so that a log filtered for
+    // the program's lines keeps the whole question.
+    const QString asked = "kvadrel-convert: Внимание!: Ошибка в выборе исходной системы координат.\n"
+                          "kvadrel-convert: Надо 63(C4).\n"
+                          "kvadrel-convert: Продолжить вычисления?\n";
     QTest::newRow("usage error") << QStringList{"--from", "0", "--to", "0", "--fast"} << QByteArray()
                                  << QStringList{"kvadrel-convert: unknown option --fast (see --help)\n"};
     QTest::newRow("file that cannot be opened")

@@ -345,14 +345,14 @@ void TestConversion::pointsOffTheGlobe_data()
     const int deg = int(AnglesIn::Degrees), packed = int(AnglesIn::PackedDms), dms = int(AnglesIn::Dms),
               trimble = int(AnglesIn::Trimble);
     const int dmsOut = int(AnglesOut::Dms), ozi = int(AnglesOut::Ozi);
-    QTest::newRow("degrees, latitude 1e6") << deg << kKras << dmsOut << "1000000 37.5" << "широта «1000000»";
+    QTest::newRow("degrees, latitude 1e6") << deg << kKras << dmsOut << "1000000 37.5" << "широта 1000000°";
     QTest::newRow("degrees, latitude -90.5") << deg << kKras << dmsOut << "-90.5 37.5" << "широта";
     QTest::newRow("degrees, longitude 360.1") << deg << kWgs << dmsOut << "55.5 360.1" << "долгота";
     QTest::newRow("degrees, longitude -400") << deg << 10 << dmsOut << "55.5 -400" << "долгота";
     QTest::newRow("degrees, pole and a full turn") << deg << kKras << dmsOut << "90 -360" << "";
-    QTest::newRow("packed 90°30'") << packed << kKras << dmsOut << "90.30 37.3" << "широта «90.3»";
+    QTest::newRow("packed 90°30'") << packed << kKras << dmsOut << "90.30 37.3" << "широта 90.5°";
     QTest::newRow("packed 89°59'") << packed << kKras << dmsOut << "89.59 37.3" << "";
-    QTest::newRow("dms 95°30'") << dms << kWgs << dmsOut << "95°30'00 37°30'00" << "широта";
+    QTest::newRow("dms 95°30'") << dms << kWgs << dmsOut << "95°30'00 37°30'00" << "широта 95.5°";
     QTest::newRow("Trimble, longitude 179°") << trimble << kKras << dmsOut << "55°30'00 1 179°00'00 2 150" << "";
     QTest::newRow("waypoints, latitude 1e6") << deg << kWgs << ozi << "1000000 37.5" << "широта";
     QTest::newRow("waypoints, longitude 720") << packed << kKras << ozi << "55.3 720" << "долгота";

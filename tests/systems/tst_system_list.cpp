@@ -171,6 +171,8 @@ void TestSystemList::unreadableEntries_data()
     QTest::newRow("degrees not a number") << "2x7°57'00" + tail << "Centr.Meridian" << "2x7";
     QTest::newRow("60 minutes") << "27°60'00" + tail << "Centr.Meridian" << "60";
     QTest::newRow("60 seconds") << "27°57'60" + tail << "Centr.Meridian" << "60";
+    QTest::newRow("negative minutes") << "36°-5'00" + tail << "Centr.Meridian" << "-5";
+    QTest::newRow("negative seconds") << "36°57'-5" + tail << "Centr.Meridian" << "-5";
     QTest::newRow("seconds not a number") << "27°57'0a" + tail << "Centr.Meridian" << "0a";
     QTest::newRow("false easting") << "27°57'00\r\n250 000\r\n-11057.63\r\nUTM" << "False East (dY)" << "250 000";
     QTest::newRow("false northing") << "27°57'00\r\n250000\r\n-11057.63.1\r\nUTM" << "False North (dX)" << "-11057.63.1";

@@ -47,6 +47,11 @@ void TestTextDecoding::decode_data()
         << "Точка 1\nДом 2\r\nДом 3\r";
     QTest::newRow("mark, then mixed lines")
         << QByteArray("\xEF\xBB\xBF\xC4\xEE\xEC\r\n\xD0\x94\xD0\xBE\xD0\xBC") << "Дом\r\nДом";
+    // Windows-1251 lines that are valid UTF-8 by chance ("П№1" is CF B9 31,
+    // "Т№5" is "ҹ5" in UTF-8) among other Windows-1251 lines.
+    QTest::newRow("windows-1251 that reads as utf-8")
+        << QByteArray("\xC4\xEE\xEC 1\r\n\xCF\xB9\x31 2\r\n\xD2\xB9\x35 3\r\n")
+        << QString::fromUtf8("Дом 1\r\nП№1 2\r\nТ№5 3\r\n");
     QTest::newRow("a sequence cut by a line end")
         << QByteArray("\xD0\n\xA2") << QString::fromUtf8("Р\nў");
 }
