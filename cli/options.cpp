@@ -296,14 +296,13 @@ QString CheckUserSystemNames(const UserSystems &users)
         if (!HoldsSystem(position, users))
             continue;
         const QString name = SystemText(position, users);
-        for (int builtin = 0; builtin < kBuiltinSystemCount; ++builtin) {
-            if (SystemText(builtin, users) != name)
-                continue;
-            const int number = position - kFirstUserPosition + 1;
-            return QStringLiteral("--user%1 %2: user system %1 at position %3 has the same name as position %4, "
-                                  "which --from and --to would take for it")
-                .arg(QString::number(number), InQuotes(name), QString::number(position), QString::number(builtin));
-        }
+        const std::optional<int> builtin = FindSystem(name, users); // the first item of that name
+        if (!builtin || *builtin >= kBuiltinSystemCount)
+            continue;
+        const int number = position - kFirstUserPosition + 1;
+        return QStringLiteral("--user%1 %2: user system %1 at position %3 has the same name as position %4, "
+                              "which --from and --to would take for it")
+            .arg(QString::number(number), InQuotes(name), QString::number(position), QString::number(*builtin));
     }
     return {};
 }

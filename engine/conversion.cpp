@@ -6,6 +6,7 @@
 #include "engine/text_buffer.h"
 #include "engine/writers.h"
 #include "engine/waypoints.h"
+#include "geodesy/angles.h"
 #include "text/angle_readers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
@@ -33,9 +34,6 @@ QStringView UpToQuote(QStringView line)
     return quote < 0 ? QStringView() : line.first(quote + 1);
 }
 
-constexpr double kMaxLatitude = 90;   // degrees, either way
-constexpr double kMaxLongitude = 360; // degrees, either way: a turn west or east
-
 // Why a geodetic input point is not on the globe, or empty when it is.
 QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
 {
@@ -45,9 +43,9 @@ QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
     // In degrees whatever the notation: the packed value of 91°00'00" is
     // 91.000000000001, which is not what the user wrote.
     constexpr NumberPattern kDegreesShown = ParsePattern(u"0.######");
-    if (!(std::abs(b) <= kMaxLatitude))
+    if (!(std::abs(b) <= geodesy::kMaxLatitude))
         return QStringLiteral("широта %1° вне пределов ±90°").arg(Shortened(FormatByPattern(b, kDegreesShown, settings.decimal)));
-    if (!(std::abs(l) <= kMaxLongitude))
+    if (!(std::abs(l) <= geodesy::kMaxLongitude))
         return QStringLiteral("долгота %1° вне пределов ±360°").arg(Shortened(FormatByPattern(l, kDegreesShown, settings.decimal)));
     return {};
 }
@@ -192,9 +190,7 @@ ConversionResult RunConversion(QStringView input, const ConversionSettings &sett
         if (geodeticIn) {
             if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
                 return stop(off);
-        }
-
-        if (!geodeticIn) {
+        } else {
             const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
             if (!checked.ok)
                 return stop(checked.reason);

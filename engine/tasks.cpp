@@ -40,10 +40,10 @@ public:
     // The next line, tabs as two blanks; empty when blank.
     QStringView next()
     {
-        const LineTaken taken{nextRaw(), 0};
-        if (!taken.line.contains(u'\t'))
-            return taken.line;
-        buffer_ = taken.line.toString().replace(u'\t', QStringLiteral("  "));
+        const QStringView line = nextRaw();
+        if (!line.contains(u'\t'))
+            return line;
+        buffer_ = line.toString().replace(u'\t', QStringLiteral("  "));
         return TrimBlanks(buffer_);
     }
 
@@ -114,8 +114,8 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int sc
             const qint64 inputLine = result.conversion.pointLines.value(point++);
             const qsizetype tab = names ? raw.indexOf(u'\t') : -1;
             const QStringView name = tab >= 0 ? raw.first(tab) : QStringView();
-            const QString numbers = raw.sliced(tab + 1).toString().replace(u'\t', QStringLiteral("  "));
-            const Outcome<PointFields> f = RadStr1(TrimBlanks(numbers), false, settings.decimal, 3);
+            // A TAB separates numbers like a blank.
+            const Outcome<PointFields> f = RadStr1(raw.sliced(tab + 1), false, settings.decimal, 3);
             if (!f.ok()) {
                 result.stop = ConversionStop{inputLine, f.error()};
                 break;

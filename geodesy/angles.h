@@ -14,6 +14,10 @@ inline constexpr double kDegreesPerRadian = 57.2957795131;
 inline constexpr double kMinutesPerDegree = 60;
 inline constexpr double kSecondsPerMinute = 60;
 inline constexpr double kSecondsPerDegree = 3600;
+// The bounds of a place on the globe, degrees either way (a longitude may go
+// a whole turn west or east).
+inline constexpr double kMaxLatitude = 90;
+inline constexpr double kMaxLongitude = 360;
 inline constexpr double kPackedMinutesScale = 100;   // minutes stand in the first two decimals
 inline constexpr double kPackedSecondsScale = 10000; // seconds stand from the third decimal on
 // Packed seconds this close to 100 are a whole minute that binary floating

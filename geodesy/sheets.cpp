@@ -1,5 +1,7 @@
 #include "geodesy/sheets.h"
 
+#include "geodesy/angles.h"
+
 #include <array>
 #include <cmath>
 
@@ -32,8 +34,6 @@ constexpr std::array<std::array<const char *, 6>, 6> kRoman = {{
 
 } // namespace
 
-constexpr double kMaxLatitude = 90;   // degrees
-constexpr double kMaxLongitude = 360; // degrees
 
 bool OnTheSheetGrid(double b, double l) noexcept
 {

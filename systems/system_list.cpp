@@ -116,14 +116,18 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
 {
     constexpr int kMaxDegrees = 180;
     constexpr double kSixty = 60; // minutes and seconds stay below it
-    const auto fail = [](QStringView field, const QString &why) {
-        return Outcome<SystemFields>::failure(QStringLiteral("поле «%1»: %2").arg(field, why));
+    const auto failure = [](QStringView field, const QString &why) {
+        return QStringLiteral("поле «%1»: %2").arg(field, why);
+    };
+    const auto fail = [&](QStringView field, const QString &why) {
+        return Outcome<SystemFields>::failure(failure(field, why));
     };
     const auto number = [decimal](QStringView text) {
         return ReadNumberEither(TrimBlanks(text), decimal, OtherSeparator(decimal));
     };
-    const auto notANumber = [](QStringView text) {
-        return Quoted(TrimBlanks(text)) + QStringLiteral(" не является числом");
+    const auto whole = [&](QStringView text) {
+        const std::optional<double> v = number(text);
+        return v ? ToInt16(*v) : std::nullopt;
     };
 
     SystemFields f;
@@ -133,8 +137,7 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     if (degreeSign < 0)
         return fail(kFieldCentralMeridian, QStringLiteral("нет знака градусов «°»"));
     const QStringView degreesText = parameterText.first(degreeSign);
-    const std::optional<double> degreesValue = number(degreesText);
-    const std::optional<int> degrees = degreesValue ? ToInt16(*degreesValue) : std::nullopt;
+    const std::optional<int> degrees = whole(degreesText);
     if (!degrees || std::abs(*degrees) > kMaxDegrees)
         return fail(kFieldCentralMeridian,
                     QStringLiteral("градусы %1 не являются целым числом от -180 до 180").arg(Quoted(TrimBlanks(degreesText))));
@@ -144,8 +147,7 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     if (minuteSign < 0)
         return fail(kFieldCentralMeridian, QStringLiteral("нет знака минут «'»"));
     const QStringView minutesText = parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1);
-    const std::optional<double> minutesValue = number(minutesText);
-    const std::optional<int> minutes = minutesValue ? ToInt16(*minutesValue) : std::nullopt;
+    const std::optional<int> minutes = whole(minutesText);
     if (!minutes || *minutes < 0 || *minutes >= kSixty)
         return fail(kFieldCentralMeridian,
                     QStringLiteral("минуты %1 не являются целым числом от 0 до 59").arg(Quoted(TrimBlanks(minutesText))));
@@ -162,27 +164,38 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
         return taken.line;
     };
     const QString missing = QStringLiteral("нет значения");
+    struct NumberLine
+    {
+        double value;
+        QStringView text;
+    };
+    const auto nextNumber = [&](QStringView field) -> Outcome<NumberLine> {
+        const std::optional<QStringView> line = nextLine();
+        if (!line)
+            return Outcome<NumberLine>::failure(failure(field, missing));
+        const std::optional<double> v = number(*line);
+        if (!v)
+            return Outcome<NumberLine>::failure(
+                failure(field, Quoted(TrimBlanks(*line)) + QStringLiteral(" не является числом")));
+        return NumberLine{*v, TrimBlanks(*line)};
+    };
 
-    const std::optional<QStringView> secondsLine = nextLine();
-    const std::optional<double> seconds = secondsLine ? number(*secondsLine) : std::nullopt;
-    if (!seconds)
-        return fail(kFieldCentralMeridian, secondsLine ? notANumber(*secondsLine) : missing);
-    if (*seconds < 0 || *seconds >= kSixty)
-        return fail(kFieldCentralMeridian,
-                    QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(TrimBlanks(*secondsLine))));
-    f.S1 = FormatByPattern(*seconds, u"00.###0", decimal);
+    const Outcome<NumberLine> seconds = nextNumber(kFieldCentralMeridian);
+    if (!seconds.ok())
+        return Outcome<SystemFields>::failure(seconds.error());
+    if (seconds->value < 0 || seconds->value >= kSixty)
+        return fail(kFieldCentralMeridian, QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(seconds->text)));
+    f.S1 = FormatByPattern(seconds->value, u"00.###0", decimal);
 
-    const std::optional<QStringView> eastLine = nextLine();
-    const std::optional<double> east = eastLine ? number(*eastLine) : std::nullopt;
-    if (!east)
-        return fail(kFieldFalseEast, eastLine ? notANumber(*eastLine) : missing);
-    f.dYmy = FormatByPattern(*east, u"00.##0", decimal);
+    const Outcome<NumberLine> east = nextNumber(kFieldFalseEast);
+    if (!east.ok())
+        return Outcome<SystemFields>::failure(east.error());
+    f.dYmy = FormatByPattern(east->value, u"00.##0", decimal);
 
-    const std::optional<QStringView> northLine = nextLine();
-    const std::optional<double> north = northLine ? number(*northLine) : std::nullopt;
-    if (!north)
-        return fail(kFieldFalseNorth, northLine ? notANumber(*northLine) : missing);
-    f.dXmy = FormatByPattern(*north, u"00.##0", decimal);
+    const Outcome<NumberLine> north = nextNumber(kFieldFalseNorth);
+    if (!north.ok())
+        return Outcome<SystemFields>::failure(north.error());
+    f.dXmy = FormatByPattern(north->value, u"00.##0", decimal);
 
     const std::optional<QStringView> type = nextLine();
     if (!type)
@@ -192,8 +205,7 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     // The zone may be missing, or its field left empty.
     const std::optional<QStringView> zoneLine = nextLine();
     if (zoneLine && !TrimBlanks(*zoneLine).isEmpty()) {
-        const std::optional<double> zoneValue = number(*zoneLine);
-        const std::optional<int> zone = zoneValue ? ToInt16(*zoneValue) : std::nullopt;
+        const std::optional<int> zone = whole(*zoneLine);
         if (!zone)
             return fail(kFieldZone, Quoted(TrimBlanks(*zoneLine))
                                         + QStringLiteral(" не является целым числом от -32768 до 32767"));

@@ -110,8 +110,7 @@ inline void CheckNoNonsense(const QString &text, Names names)
 // The names of a conversion's output.
 inline Names OutputNames(const ConversionSettings &s)
 {
-    const bool geodeticOut = s.target == kKrassovskyPosition || s.target == kWgs84Position;
-    if (geodeticOut && s.anglesOut == AnglesOut::Ozi)
+    if (SystemAt(s.target, s.users).ProjType == ProjType::Geodetic && s.anglesOut == AnglesOut::Ozi)
         return Names::Waypoints;
     return s.layoutOut == Layout::NameXYH ? Names::FirstField : Names::None;
 }

@@ -39,6 +39,14 @@ void TypeAndLeave(QLineEdit *box, const QString &text, QWidget *next)
     QApplication::processEvents();
 }
 
+// What the New-system dialog's boxes show: name, degrees, minutes, seconds,
+// false easting, false northing, projection type, zone.
+QStringList BoxTexts(const MySist *d)
+{
+    return {d->NameMy->text(), d->T1->text(), d->M1->text(), d->S1->text(),
+            d->dYmy->text(), d->dXmy->text(), d->cUTM->currentText(), d->TxZone->text()};
+}
+
 } // namespace
 
 class TestUserSystems : public QObject
@@ -64,6 +72,8 @@ private Q_SLOTS:
 
 private:
     void defineFirst(const QString &name, int type = 0);
+    void openWindow();
+    QString exampleList();
 
     Form1 *window = nullptr;
     ScriptedDialogs *dialogs = nullptr;
@@ -73,12 +83,26 @@ private:
 void TestUserSystems::init()
 {
     QLocale::setDefault(QLocale::c());
+    openWindow();
+}
+
+// A new window with the locale now in use.
+void TestUserSystems::openWindow()
+{
     auto d = std::make_unique<ScriptedDialogs>();
     dialogs = d.get();
     window = new Form1(std::move(d));
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The shipped list file, copied afresh into the test's folder.
+QString TestUserSystems::exampleList()
+{
+    const QString ini = dir.filePath("Kvadrel06.ini");
+    WriteAll(ini, ReadAll(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini")));
+    return ini;
 }
 
 void TestUserSystems::cleanup()
@@ -280,10 +304,7 @@ void TestUserSystems::unreadableFieldIsReported()
 
 void TestUserSystems::loadIniFile()
 {
-    const QString ini = dir.filePath("Kvadrel06.ini");
-    QFile::remove(ini);
-    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
-    dialogs->answers << ini;
+    dialogs->answers << exampleList();
     OnNextModal([](QWidget *modal) {
         auto *d = qobject_cast<MySist *>(modal);
         OnNextModal([](QWidget *inner) {
@@ -307,14 +328,7 @@ void TestUserSystems::loadIniFile()
             QTest::mouseClick(e->CmdOK, Qt::LeftButton);
         });
         QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
-        QCOMPARE(d->NameMy->text(), "42(zone9)");
-        QCOMPARE(d->T1->text(), "51");
-        QCOMPARE(d->M1->text(), "00");
-        QCOMPARE(d->S1->text(), "00.0000");
-        QCOMPARE(d->dYmy->text(), "500000.000");
-        QCOMPARE(d->dXmy->text(), "00.000");
-        QCOMPARE(d->cUTM->currentText(), "UTM-42");
-        QCOMPARE(d->TxZone->text(), "9");
+        QCOMPARE(BoxTexts(d), (QStringList{"42(zone9)", "51", "00", "00.0000", "500000.000", "00.000", "UTM-42", "9"}));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     window->Combo2->setCurrentIndex(20);
@@ -330,15 +344,8 @@ void TestUserSystems::loadIniFileInACommaLocale()
 {
     delete window;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto scripted = std::make_unique<ScriptedDialogs>();
-    dialogs = scripted.get();
-    window = new Form1(std::move(scripted));
-    window->show();
-
-    const QString ini = dir.filePath("Kvadrel06.ini");
-    QFile::remove(ini);
-    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
-    dialogs->answers << ini;
+    openWindow();
+    dialogs->answers << exampleList();
     OnNextModal([](QWidget *modal) {
         auto *d = qobject_cast<MySist *>(modal);
         d->dYmy->setText("1,000");
@@ -349,13 +356,7 @@ void TestUserSystems::loadIniFileInACommaLocale()
             QTest::mouseClick(e->CmdOK, Qt::LeftButton);
         });
         QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
-        QCOMPARE(d->NameMy->text(), "63(P4)");
-        QCOMPARE(d->T1->text(), "41");
-        QCOMPARE(d->M1->text(), "29");
-        QCOMPARE(d->S1->text(), "00,0000");
-        QCOMPARE(d->dYmy->text(), "250000,000");
-        QCOMPARE(d->dXmy->text(), "-12900,563");
-        QCOMPARE(d->TxZone->text(), "4");
+        QCOMPARE(BoxTexts(d), (QStringList{"63(P4)", "41", "29", "00,0000", "250000,000", "-12900,563", "UTM", "4"}));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     window->Combo2->setCurrentIndex(20);
@@ -367,10 +368,7 @@ void TestUserSystems::loadIniFileInACommaLocale()
 void TestUserSystems::loadIniFileRefusesABrokenEntry()
 {
     const QString ini = dir.filePath("broken.ini");
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QString("{Кривая}\t45°00'00.0000\t500000\t0\tUTM-42\tabc\r\n").toUtf8());
-    f.close();
+    WriteAll(ini, QString("{Кривая}\t45°00'00.0000\t500000\t0\tUTM-42\tabc\r\n").toUtf8());
     dialogs->answers << ini;
     ModalAnswerer *answerer = nullptr;
     OnNextModal([&](QWidget *modal) {
@@ -381,13 +379,9 @@ void TestUserSystems::loadIniFileRefusesABrokenEntry()
             answerer = new ModalAnswerer({QMessageBox::Ok});
             QTest::mouseClick(e->CmdOK, Qt::LeftButton);
         });
+        const QStringList before = BoxTexts(d);
         QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
-        // Nothing of the entry was taken.
-        QCOMPARE(d->NameMy->text(), "63(P4)");
-        QCOMPARE(d->T1->text(), "41");
-        QCOMPARE(d->dYmy->text(), "250000.000");
-        QCOMPARE(d->cUTM->currentText(), "UTM");
-        QCOMPARE(d->TxZone->text(), "4");
+        QCOMPARE(BoxTexts(d), before); // nothing of the entry was taken
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     window->Combo2->setCurrentIndex(20);
