@@ -1,8 +1,52 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeView>
 
 namespace kvadrel::ui {
+
+namespace {
+
+// The detail view's columns wide enough for their headings (translated ones
+// are longer than Qt's English), the dialog wide enough for the columns.
+void FitColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return; // the desktop's own dialog
+    QHeaderView *header = view->header();
+    const int indicator = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int total = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        const QString heading = header->model()->headerData(section, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(heading) + indicator + 2 * margin;
+        header->resizeSection(section, std::max(header->sectionSize(section), needed));
+        total += header->sectionSize(section);
+    }
+    const int extra = total - view->viewport()->width();
+    if (extra > 0)
+        dialog.resize(dialog.width() + extra, dialog.height());
+}
+
+// Once the dialog is up: it sizes its columns as it shows.
+void FitColumnsWhenShown(QFileDialog &dialog)
+{
+    QTimer::singleShot(0, &dialog, [&dialog] { FitColumns(dialog); });
+}
+
+// The extension of a filter such as "OziExplorer (*.wpt)", or empty for "*.*".
+QString FilterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
 
 QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
                                     const QString &proposal)
@@ -13,17 +57,28 @@ QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (!proposal.isEmpty())
         dialog.selectFile(proposal);
+    FitColumnsWhenShown(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString SystemFileDialogs::saveFile(QWidget *parent, const QString &filter, const QString &proposal)
+QString SystemFileDialogs::saveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                                    const QString &defaultSuffix)
 {
     QFileDialog dialog(parent, {}, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!defaultSuffix.isEmpty()) {
+        // The suffix follows the filter chosen; "All" keeps the default one.
+        dialog.setDefaultSuffix(defaultSuffix);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString &f) {
+            const QString suffix = FilterSuffix(f);
+            dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+        });
+    }
     if (!proposal.isEmpty())
         dialog.selectFile(proposal);
+    FitColumnsWhenShown(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -17,8 +17,11 @@ public:
     virtual QString openFile(QWidget *parent, const QString &title, const QString &filter,
                              const QString &proposal) = 0;
 
-    // A file to save to (the dialog asks before overwriting), or empty.
-    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &proposal) = 0;
+    // A file to save to, or empty. A name chosen without an extension gets
+    // `defaultSuffix` (unless empty) before the dialog asks about
+    // overwriting.
+    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                             const QString &defaultSuffix) = 0;
 };
 
 // The desktop's own dialogs.
@@ -27,7 +30,8 @@ class SystemFileDialogs final : public FileDialogs
 public:
     QString openFile(QWidget *parent, const QString &title, const QString &filter,
                      const QString &proposal) override;
-    QString saveFile(QWidget *parent, const QString &filter, const QString &proposal) override;
+    QString saveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                     const QString &defaultSuffix) override;
 };
 
 } // namespace kvadrel::ui

@@ -13,12 +13,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -27,9 +29,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -48,6 +52,16 @@ constexpr int kFrameHeight = 705; // twips: title bar, menu and borders
 constexpr int kToolbarHeight = 405;
 constexpr int kToolButtonWidth = 345;
 
+// The toolbar's lists and boxes as designed (twips).
+constexpr int kCombo1Left = 1200;
+constexpr int kCombo1Width = 1215; // Combo2 likewise
+constexpr int kCombo3Left = 2400;  // Combo5 likewise
+constexpr int kCombo3Width = 1695; // Combo4 likewise
+constexpr int kText1Width = 855;
+// The rules' vertical sums: the panes are the window's height less these.
+constexpr int kPaneMargins = 1615;
+constexpr int kStartBelowPane = 200; // ">>" is this much shorter than the panes
+
 constexpr int kLast1942Zone = 7; // list positions above it take a waypoint save
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
@@ -57,10 +71,61 @@ const QStringList kGridLayouts{QStringLiteral(" X; Y; H"), QStringLiteral(" Name
 const QStringList kGeodeticLayouts{QStringLiteral("Lat; Long; H"), QStringLiteral("Name;Lat;Long;H"),
                                    QStringLiteral("Lat; Long")};
 
+// A drag or a drop that brings a local file.
+bool DropsAFile(const QEvent *event)
+{
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+        return false;
+    const QMimeData *data = static_cast<const QDropEvent *>(event)->mimeData();
+    return data->hasUrls() && data->urls().value(0).isLocalFile();
+}
+
+// The width at which an editable list or a box shows each of `texts` whole,
+// from its font and its style's frame and button.
+int WidthShowing(const QWidget *box, const QStringList &texts)
+{
+    // Qt's line edits keep 2 pixels either side of the text, and the cursor.
+    constexpr int kEditMargins = 2 * 2 + 1;
+    const auto *list = qobject_cast<const QComboBox *>(box);
+    const QFontMetrics metrics = list ? list->lineEdit()->fontMetrics() : box->fontMetrics();
+    int text = 0;
+    for (const QString &t : texts)
+        text = std::max(text, metrics.horizontalAdvance(t));
+    int frame = 0;
+    if (list) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        option.rect = QRect(0, 0, 1000, list->sizeHint().height());
+        frame = option.rect.width()
+            - list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+    } else if (const auto *edit = qobject_cast<const QLineEdit *>(box); edit && edit->hasFrame()) {
+        frame = 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    }
+    return text + kEditMargins + frame;
+}
+
+int WidthShowing(const QComboBox *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return WidthShowing(list, items);
+}
+
+int WidthShowing(const QWidget *box, const QString &text) { return WidthShowing(box, QStringList{text}); }
+
 bool IsGeodeticPosition(int position) { return position == kKrassovskyPosition || position == kWgs84Position; }
 
-// The pane's text with CR LF line ends, as the engine takes it.
-QString PaneContents(const QPlainTextEdit *pane) { return WithCrLf(pane->toPlainText()); }
+// The pane's text with CR LF line ends, as the engine takes it: every
+// character as it stands (toPlainText() would turn no-break spaces into
+// blanks and U+2028 into line ends); only the pane's own line breaks, one
+// between each two lines, become CR LF.
+QString PaneContents(const QPlainTextEdit *pane)
+{
+    QString text = pane->document()->toRawText();
+    return text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+}
 
 void SetPaneText(QPlainTextEdit *pane, QStringView crlfText) { pane->setPlainText(WithLf(crlfText)); }
 
@@ -114,6 +179,7 @@ Form1::Form1(std::unique_ptr<FileDialogs> dialogs, QWidget *parent)
 
     const QSize client(toPixels(kDesignWidth - kFrameWidth), toPixels(kDesignHeight - kFrameHeight));
     resize(client.width(), client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    fitListPopups();
     applyLayout();
 }
 
@@ -132,13 +198,16 @@ void Form1::buildMenus()
     mnuClose = AddItem(mnuFile, QStringLiteral("New"), "mnuClose");
     mnuOpen = AddItem(mnuFile, QStringLiteral("Open..."), "mnuOpen");
     mnuSave = AddItem(mnuFile, QStringLiteral("Save"), "mnuSave");
+    mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSvAs = AddItem(mnuFile, QStringLiteral("Save as..."), "mnuSvAs");
     mnuFile->addSeparator();
     mnuSvRez = AddItem(mnuFile, QStringLiteral("Save Resultats"), "mnuSvRez");
     mnuFile->addSeparator();
     mnuExit = AddItem(mnuFile, QStringLiteral("E&xit"), "mnuExit");
 
-    mnuF = bar->addMenu(QStringLiteral("Format"));
+    mnuF = bar->addMenu(QStringLiteral("F&ormat"));
     mnuF->setObjectName(QStringLiteral("mnuF"));
     mnuFBegin = AddMenu(mnuF, QStringLiteral("Lat,Long исходные"), "mnuFBegin");
     QActionGroup *anglesIn = Group(this);
@@ -172,7 +241,7 @@ void Form1::buildMenus()
     mnu_ctr_count = AddItem(mnuF, QStringLiteral("Пустые строки"), "mnu_ctr_count");
     mnu_ctr_count->setCheckable(true);
 
-    mnuTools = bar->addMenu(QStringLiteral("Tasks"));
+    mnuTools = bar->addMenu(QStringLiteral("&Tasks"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuOGZ = AddItem(mnuTools, QStringLiteral("Решение ОГЗ"), "mnuOGZ");
     mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет трапеций"), "mnuTrap");
@@ -184,7 +253,7 @@ void Form1::buildMenus()
     mnuMySist1->setEnabled(false);
     mnuMySist2->setEnabled(false);
 
-    mnuHelp = bar->addMenu(QStringLiteral("Help"));
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuF1 = AddItem(mnuHelp, QStringLiteral("Вызов справки"), "mnuF1");
     mnuF1->setShortcut(QKeySequence(Qt::Key_F1));
@@ -208,7 +277,10 @@ void Form1::buildControls()
     Txt2 = pane("Txt2");
     Txt_Trap = pane("Txt_Trap");
     Txt_Trap->hide();
-    Txt1->viewport()->installEventFilter(this);
+    for (QPlainTextEdit *edit : {Txt1, Txt2, Txt_Trap}) {
+        edit->viewport()->installEventFilter(this);
+        edit->installEventFilter(this);
+    }
 
     CmdStart = new QPushButton(QStringLiteral(">>"), central);
     CmdStart->setObjectName(QStringLiteral("CmdStart"));
@@ -225,6 +297,8 @@ void Form1::buildControls()
         button->setToolTip(tip);
         button->setIcon(style()->standardIcon(icon));
         button->setAutoRaise(true);
+        // The toolbar is worked by the mouse; its commands have their keys.
+        button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
     tbNew = toolButton("New", QStringLiteral("Создать "), QStyle::SP_FileIcon);
@@ -242,6 +316,10 @@ void Form1::buildControls()
         box->addItems(items);
         // Show an item from its start, as a list that was just chosen from.
         connect(box, &QComboBox::currentIndexChanged, box, [box] { box->lineEdit()->home(false); });
+        // An open list shows its items whole.
+        box->view()->setTextElideMode(Qt::ElideNone);
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
         return box;
     };
     QStringList systems;
@@ -270,12 +348,26 @@ void Form1::buildControls()
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->hide();
 
-    statusBar();
+    // The count or the stop reason stays until the next command: a label of
+    // its own, which the menus' hover messages do not erase.
+    status_ = new QLabel(statusBar());
+    status_->setObjectName(QStringLiteral("status"));
+    statusBar()->addWidget(status_, 1);
+
+    // Reading order: the source side, ">>", the target side.
+    QWidget *order[] = {Combo1, Combo3, Combo5, Txt1, CmdStart, Combo2, Combo4, Combo6, txtCount, Txt2, Txt_Trap, CmdExit};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void Form1::connectControls()
 {
     connect(CmdStart, &QPushButton::clicked, this, &Form1::runConversion);
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, CmdStart, &QPushButton::click);
+    }
     connect(CmdExit, &QPushButton::clicked, qApp, &QApplication::quit);
 
     connect(mnuClose, &QAction::triggered, this, &Form1::newList);
@@ -303,6 +395,7 @@ void Form1::connectControls()
     connect(mnuAshtech, &QAction::triggered, this, &Form1::onAshtech);
     connect(fOzi, &QAction::triggered, this, &Form1::onOziFormat);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::onExtraLines);
+    connect(mnu_ctr_count, &QAction::triggered, this, &Form1::applyLayout);
     connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
     connect(mnuOGZ, &QAction::triggered, this, &Form1::runInverseProblem);
     connect(tr200, &QAction::triggered, this, [this] { runSheetTask(kSheetScale200); });
@@ -318,8 +411,83 @@ void Form1::resizeEvent(QResizeEvent *event)
     applyLayout();
 }
 
+Form1::ToolbarWidths Form1::toolbarWidths() const
+{
+    // Each control is as wide as the design made it, or as its longest text
+    // needs in this font.
+    const auto px = [this](int twips) { return toPixels(twips); };
+    ToolbarWidths w;
+    w.Combo1 = std::max(px(kCombo1Width), WidthShowing(Combo1));
+    w.Combo2 = std::max(px(kCombo1Width), WidthShowing(Combo2));
+    w.Combo3 = std::max(px(kCombo3Width), WidthShowing(Combo3));
+    w.Combo4 = std::max(px(kCombo3Width), WidthShowing(Combo4));
+    w.Combo5 = std::max(px(kCombo6Width), WidthShowing(Combo5));
+    w.Combo6 = std::max(px(kCombo6Width), WidthShowing(Combo6));
+    w.txtCount = std::max(px(kTxtCountWidth), WidthShowing(txtCount, QStringLiteral("00")));
+    w.Text1 = std::max(px(kText1Width), WidthShowing(Text1, Text1->text()));
+    return w;
+}
+
+Form1::ToolbarPlaces Form1::placeToolbar(const MainLayout &l, const ToolbarWidths &widths) const
+{
+    // A control made wider moves the ones to its right along, so the
+    // arrangement stays.
+    const auto px = [this](int twips) { return toPixels(twips); };
+    const int w1 = widths.Combo1, w2 = widths.Combo2, w3 = widths.Combo3, w4 = widths.Combo4,
+              w5 = widths.Combo5, w6 = widths.Combo6, wCount = widths.txtCount, wText1 = widths.Text1;
+
+    const int shift1 = w1 - px(kCombo1Width);
+    const int shift2 = w2 - px(kCombo1Width);
+    const int shift6 = std::max(w4, w6) - px(kCombo6Width);
+    const int shiftCount = wCount - px(kTxtCountWidth);
+    ToolbarPlaces t;
+    t.Combo1 = {px(kCombo1Left), w1};
+    t.Combo3 = {px(kCombo3Left) + shift1, w3};
+    t.Combo5 = {px(kCombo3Left) + shift1, w5};
+    t.Combo2 = {px(l.combo2Left), w2};
+    t.Combo4 = {px(l.combo4Left) + shift2, w4};
+    t.Combo6 = {px(l.combo6Left) + shift2, w6};
+    t.txtCount = {px(l.txtCountLeft) + shift2 + shift6, wCount};
+    t.Text1 = {px(l.text1Left) + shift2 + shift6 + shiftCount, wText1};
+    t.saveRezLeft = 3 * px(kToolButtonWidth) + px(l.placeholderWidth);
+    return t;
+}
+
+QSize Form1::minimumClientSize(const ToolbarWidths &widths) const
+{
+    // The narrowest window in which the rules place every control shown
+    // within it, none over another. Below 8000 twips the rules leave the
+    // right-hand lists where the last wider window had them, so the search
+    // starts above that.
+    const int height = kDesignHeight;
+    int w = 8001;
+    for (; w < 10 * kDesignWidth; ++w) {
+        const ToolbarPlaces t = placeToolbar(LayOut(w, height, MainLayout{}), widths);
+        const int client = toPixels(w - kFrameWidth);
+        const int leftEnd = std::max(t.Combo1.end(), Combo3->isHidden() ? t.Combo5.end() : t.Combo3.end());
+        int rightEnd = std::max(t.Combo2.end(), Combo4->isHidden() ? t.Combo6.end() : t.Combo4.end());
+        if (!Text1->isHidden())
+            rightEnd = std::max(rightEnd, t.Text1.end());
+        if (leftEnd <= t.saveRezLeft && rightEnd <= client)
+            break;
+    }
+    // The panes show a few lines and ">>" its caption.
+    const auto tw = [this](int pixels) { return PixelsToTwips(pixels, logicalDpiX()); };
+    const int paneHeight = std::max(tw(Txt1->minimumSizeHint().height()),
+                                    tw(CmdStart->sizeHint().height()) + kStartBelowPane);
+    const int h = kPaneMargins + paneHeight;
+    // One pixel more than the rules need absorbs the rounding to twips.
+    return {toPixels(w - kFrameWidth) + 1, toPixels(h - kFrameHeight) + 1};
+}
+
 void Form1::applyLayout()
 {
+    const ToolbarWidths widths = toolbarWidths();
+    const QSize minimum = minimumClientSize(widths);
+    const QSize outer(minimum.width(), minimum.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    if (minimumSize() != outer)
+        setMinimumSize(outer);
+
     const auto twips = [this](int px) { return PixelsToTwips(px, logicalDpiX()); };
     const QWidget *central = centralWidget();
     layout_ = LayOut(twips(central->width()) + kFrameWidth, twips(central->height()) + kFrameHeight, layout_);
@@ -342,18 +510,19 @@ void Form1::applyLayout()
     tbPlaceholder->setGeometry(3 * button, 0, toPixels(layout_.placeholderWidth), barHeight);
     tbSaveRez->setGeometry(3 * button + toPixels(layout_.placeholderWidth), 0, button, barHeight);
 
-    const auto onBar = [&](QWidget *w, int left, int width) {
+    const ToolbarPlaces t = placeToolbar(layout_, widths);
+    const auto onBar = [&](QWidget *w, Span span) {
         const int h = std::min(w->sizeHint().height(), barHeight);
-        w->setGeometry(toPixels(left), (barHeight - h) / 2, toPixels(width), h);
+        w->setGeometry(span.left, (barHeight - h) / 2, span.width, h);
     };
-    onBar(Combo1, 1200, 1215);
-    onBar(Combo3, 2400, 1695);
-    onBar(Combo5, 2400, 1935);
-    onBar(Combo2, layout_.combo2Left, 1215);
-    onBar(Combo4, layout_.combo4Left, 1695);
-    onBar(Combo6, layout_.combo6Left, kCombo6Width);
-    onBar(txtCount, layout_.txtCountLeft, kTxtCountWidth);
-    onBar(Text1, layout_.text1Left, 855);
+    onBar(Combo1, t.Combo1);
+    onBar(Combo3, t.Combo3);
+    onBar(Combo5, t.Combo5);
+    onBar(Combo2, t.Combo2);
+    onBar(Combo4, t.Combo4);
+    onBar(Combo6, t.Combo6);
+    onBar(txtCount, t.txtCount);
+    onBar(Text1, t.Text1);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -370,24 +539,47 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == Txt1->viewport()) {
-        // A file dropped onto the input pane opens as Open does.
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (drag->mimeData()->hasUrls() && drag->mimeData()->urls().value(0).isLocalFile()) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        } else if (event->type() == QEvent::Drop) {
-            auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->mimeData()->hasUrls() && drop->mimeData()->urls().value(0).isLocalFile()) {
-                drop->acceptProposedAction();
-                openFile(drop->mimeData()->urls().value(0).toLocalFile());
+    for (QPlainTextEdit *edit : {Txt1, Txt2, Txt_Trap}) {
+        if (watched == edit && event->type() == QEvent::KeyPress) {
+            // TAB is a character in the panes (it separates fields); Ctrl+Tab
+            // and Ctrl+Shift+Tab leave them.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                && key->modifiers().testFlag(Qt::ControlModifier)) {
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
                 return true;
             }
         }
+        // A file dropped onto a pane opens into the input pane as Open does.
+        if (watched == edit->viewport() && DropsAFile(event)) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            drop->acceptProposedAction();
+            if (event->type() == QEvent::Drop)
+                openFile(drop->mimeData()->urls().value(0).toLocalFile());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // A typed text that names no item gives way to the item in use.
+        for (QComboBox *list : {Combo1, Combo2, Combo3, Combo4, Combo5, Combo6}) {
+            if (watched == list || watched == list->lineEdit())
+                settleTypedText(list);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::settleTypedText(QComboBox *list)
+{
+    const QString typed = list->currentText();
+    if (typed == list->itemText(list->currentIndex()))
+        return;
+    const int named = list->findText(typed, Qt::MatchFixedString);
+    if (named >= 0)
+        list->setCurrentIndex(named);
+    // Also when it names the item already chosen, in other letter case.
+    list->setEditText(list->itemText(list->currentIndex()));
+    list->lineEdit()->home(false);
 }
 
 void Form1::onSourceSystem(int position)
@@ -503,6 +695,20 @@ void Form1::EditMySys(int slot)
         }
     }
     MySysState = 2;
+    // A new name may be longer than every item before it.
+    fitListPopups();
+    applyLayout();
+}
+
+void Form1::fitListPopups()
+{
+    // An open list is as wide as its widest item, its scroll bar and frame.
+    for (QComboBox *list : {Combo1, Combo2, Combo3, Combo4, Combo5, Combo6}) {
+        QAbstractItemView *view = list->view();
+        const int frame = 2 * view->frameWidth();
+        const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        view->setMinimumWidth(view->sizeHintForColumn(0) + frame + bar);
+    }
 }
 
 void Form1::onTrimble()
@@ -585,14 +791,25 @@ void Form1::runConversion()
     showOutcome(result.points, result.stop);
 }
 
+QString Form1::statusText() const
+{
+    return status_->text();
+}
+
+void Form1::showStatus(const QString &text)
+{
+    status_->setText(text);
+}
+
 void Form1::showOutcome(qint64 points, const std::optional<ConversionStop> &stop)
 {
     const QString converted = QStringLiteral("Пересчитано точек: %1").arg(points);
     if (!stop) {
-        statusBar()->showMessage(converted);
+        showStatus(converted);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Строка %1: %2. %3").arg(stop->line).arg(stop->reason, converted));
+    const QString reason = stop->reason.endsWith(u'.') ? stop->reason : stop->reason + u'.';
+    showStatus(QStringLiteral("Строка %1: %2 %3").arg(stop->line).arg(reason, converted));
     // The cursor of the input pane goes to the line that stopped the run.
     const QTextBlock block = Txt1->document()->findBlockByNumber(int(stop->line - 1));
     if (block.isValid()) {
@@ -633,6 +850,8 @@ void Form1::newList()
     setWindowTitle(kTitle);
     fileName_.clear();
     fileEncoding_ = FileEncoding::Cp1251;
+    fileReadWhole_ = true;
+    showStatus({});
 }
 
 void Form1::open()
@@ -647,6 +866,8 @@ void Form1::open()
 void Form1::openFile(const QString &path)
 {
     fileName_ = path;
+    // Until the whole file is in the pane, Save must not write over it.
+    fileReadWhole_ = false;
     Txt1->clear();
     setWindowTitle(QStringLiteral("Kvadrel07 : ") + QFileInfo(path).fileName());
     Txt2->clear();
@@ -672,6 +893,7 @@ void Form1::openFile(const QString &path)
     const PaneText pane = PaneFromFile(bytes);
     fileEncoding_ = pane.encoding;
     SetPaneText(Txt1, pane.text);
+    fileReadWhole_ = !tooLarge;
     if (tooLarge) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"),
                         QMessageBox::Ok, this);
@@ -681,6 +903,11 @@ void Form1::openFile(const QString &path)
 
 void Form1::save()
 {
+    if (!fileName_.isEmpty() && !fileReadWhole_) {
+        // The pane holds only part of the file, or nothing of it: a new name.
+        saveAs(fileName_);
+        return;
+    }
     if (!fileName_.isEmpty()) {
         writeFile(fileName_, FileFromPane(PaneContents(Txt1), fileEncoding_));
         return;
@@ -691,31 +918,35 @@ void Form1::save()
 void Form1::saveAs(const QString &proposal)
 {
     const QString path =
-        dialogs_->saveFile(this, QStringLiteral("(*.*);;Текстовый файл (*.txt)"), proposal);
+        dialogs_->saveFile(this, QStringLiteral("(*.*);;Текстовый файл (*.txt)"), proposal, {});
     if (path.isEmpty())
         return;
     lastDialogName_ = path;
     fileName_ = path;
     setWindowTitle(QStringLiteral("XY/XY : ") + QFileInfo(path).fileName());
-    writeFile(path, FileFromPane(PaneContents(Txt1), fileEncoding_));
+    if (writeFile(path, FileFromPane(PaneContents(Txt1), fileEncoding_)))
+        fileReadWhole_ = true;
 }
 
 void Form1::saveResults()
 {
-    if (Combo2->currentIndex() > kLast1942Zone && fOzi->isChecked()) {
+    // After a sheet task the sheet names cover the results: they are what is saved.
+    const QPlainTextEdit *shown = Txt_Trap->isHidden() ? Txt2 : Txt_Trap;
+    if (shown == Txt2 && Combo2->currentIndex() > kLast1942Zone && fOzi->isChecked()) {
+        // A name without an extension gets the waypoint file's.
         const QString path = dialogs_->saveFile(
             this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)"),
-            ProposedWaypointFile(fileName_));
+            ProposedWaypointFile(fileName_), QStringLiteral("wpt"));
         if (!path.isEmpty())
             writeFile(path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
         return;
     }
     const QString path =
-        dialogs_->saveFile(this, QStringLiteral("Text file (*.txt);;All.file (*.*)"), lastDialogName_);
+        dialogs_->saveFile(this, QStringLiteral("Text file (*.txt);;All.file (*.*)"), lastDialogName_, {});
     if (path.isEmpty())
         return;
     lastDialogName_ = path;
-    writeFile(path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
+    writeFile(path, FileFromPane(PaneContents(shown), FileEncoding::Cp1251));
 }
 
 bool Form1::writeFile(const QString &path, const QByteArray &bytes)
@@ -728,6 +959,7 @@ bool Form1::writeFile(const QString &path, const QByteArray &bytes)
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
+    showStatus(QStringLiteral("Сохранено: ") + QFileInfo(path).fileName());
     return true;
 }
 

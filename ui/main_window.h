@@ -54,6 +54,9 @@ public:
 
     QString currentFileName() const { return fileName_; }
 
+    // What the status line shows: the count, the stop reason, the file saved.
+    QString statusText() const;
+
     // The most of a file, in bytes, that Open puts into the input pane.
     static constexpr qint64 kPaneCapacity = 100 * 1024 * 1024;
     void setPaneCapacity(qint64 bytes) { paneCapacity_ = bytes; }
@@ -118,7 +121,28 @@ private:
     void buildControls();
     void connectControls();
     void applyLayout();
+    // Where the toolbar's lists and boxes go for a layout, in pixels.
+    struct Span
+    {
+        int left = 0;
+        int width = 0;
+        int end() const { return left + width; }
+    };
+    struct ToolbarPlaces
+    {
+        Span Combo1, Combo2, Combo3, Combo4, Combo5, Combo6, txtCount, Text1;
+        int saveRezLeft = 0;
+    };
+    struct ToolbarWidths
+    {
+        int Combo1 = 0, Combo2 = 0, Combo3 = 0, Combo4 = 0, Combo5 = 0, Combo6 = 0, txtCount = 0, Text1 = 0;
+    };
+    ToolbarWidths toolbarWidths() const;
+    ToolbarPlaces placeToolbar(const MainLayout &layout, const ToolbarWidths &widths) const;
+    QSize minimumClientSize(const ToolbarWidths &widths) const;
+    void fitListPopups();
 
+    void settleTypedText(QComboBox *list);
     void onSourceSystem(int position);
     void offerUserSystem(QComboBox *list, int position);
     void onTargetSystem(int position);
@@ -134,6 +158,7 @@ private:
     void runSheetTask(int scale);
     void runInverseProblem();
     void showOutcome(qint64 points, const std::optional<ConversionStop> &stop);
+    void showStatus(const QString &text);
 
     void newList();
     void open();
@@ -148,8 +173,10 @@ private:
     MainLayout layout_;
     QString fileName_;           // the input list's file, empty until one is opened or saved
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
+    bool fileReadWhole_ = true;  // false after an Open that failed or kept only part of the file
     QString lastDialogName_;     // the name last chosen in a file dialog
     qint64 paneCapacity_ = kPaneCapacity;
+    QLabel *status_ = nullptr;
     PlacementRandom random_;     // random label placements go on from run to run
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;

@@ -97,7 +97,8 @@ void TestInstall::debianPackage()
     QCOMPARE(debs.size(), 1);
     const QString deb = QDir(out.path()).filePath(debs.first());
     const Run info = Start("dpkg-deb", {"--field", deb, "Depends"});
-    for (const char *dep : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins"})
+    for (const char *dep : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins", "libqt6svg6",
+                            "qt6-translations-l10n"})
         QVERIFY2(info.out.contains(dep), info.out.constData());
     const Run contents = Start("dpkg-deb", {"--contents", deb});
     for (const char *file : {"./usr/bin/kvadrel", "./usr/bin/kvadrel-convert", "./usr/share/applications/kvadrel.desktop",

@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 // File dialogs that hand out prepared answers (an empty one cancels) and note
@@ -14,16 +15,23 @@ public:
     QStringList titles;
     QStringList filters;
     QStringList proposals;
+    QStringList suffixes;
 
     QString openFile(QWidget *, const QString &title, const QString &filter, const QString &proposal) override
     {
         titles << title;
         return next(filter, proposal);
     }
-    QString saveFile(QWidget *, const QString &filter, const QString &proposal) override
+    // A name without an extension gets the default suffix, as the desktop's
+    // dialog gives it.
+    QString saveFile(QWidget *, const QString &filter, const QString &proposal, const QString &defaultSuffix) override
     {
         titles << QString();
-        return next(filter, proposal);
+        suffixes << defaultSuffix;
+        QString answer = next(filter, proposal);
+        if (!answer.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(answer).suffix().isEmpty())
+            answer += u'.' + defaultSuffix;
+        return answer;
     }
 
 private:

@@ -219,7 +219,7 @@ void TestMainWindow::convertsThroughTheButton()
     QTest::keyClicks(window->Txt1, "P1 6181234.567 7412345.678 150");
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
     QCOMPARE(window->Txt2->toPlainText(), "P1\t55°44'44.45431\t37°36'08.63335\t162.184 ");
-    QCOMPARE(window->statusBar()->currentMessage(), "Пересчитано точек: 1");
+    QCOMPARE(window->statusText(), "Пересчитано точек: 1");
 }
 
 void TestMainWindow::questionAnsweredYesAndNo()
@@ -240,8 +240,8 @@ void TestMainWindow::questionAnsweredYesAndNo()
         QCOMPARE(answerer.shown.size(), 1);
     }
     QCOMPARE(window->Txt2->toPlainText(), QString());
-    QVERIFY2(window->statusBar()->currentMessage().startsWith("Строка 1: ответ «Нет»"),
-             qPrintable(window->statusBar()->currentMessage()));
+    QVERIFY2(window->statusText().startsWith("Строка 1: ответ «Нет»"),
+             qPrintable(window->statusText()));
 }
 
 void TestMainWindow::invalidAngleWarns()
@@ -263,7 +263,7 @@ void TestMainWindow::stopShowsTheLine()
     window->Txt1->setPlainText("6543210 250000\n\n1-2 3\n6543211 250000");
     window->Txt1->moveCursor(QTextCursor::Start);
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
-    QCOMPARE(window->statusBar()->currentMessage(), "Строка 3: «1-2» не является числом. Пересчитано точек: 1");
+    QCOMPARE(window->statusText(), "Строка 3: «1-2» не является числом. Пересчитано точек: 1");
     QCOMPARE(window->Txt1->textCursor().blockNumber(), 2);
     QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 \n\n");
 }
@@ -415,7 +415,7 @@ void TestMainWindow::tasksFromTheMenu()
     window->mnuOGZ->trigger();
     QVERIFY(!window->Txt_Trap->isVisible());
     QCOMPARE(window->Txt2->toPlainText(), "A-B\t53°07'48.4\t050.000\n");
-    QCOMPARE(window->statusBar()->currentMessage(), "Пересчитано точек: 1");
+    QCOMPARE(window->statusText(), "Пересчитано точек: 1");
     window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
     window->tr200->trigger();
     QVERIFY(window->Txt_Trap->isVisible());

@@ -1,0 +1,42 @@
+#include "ui/application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+// The resources live in this library: their registration is called by name
+// so that the linker keeps them.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace kvadrel::ui {
+
+bool LoadQtTranslations(QApplication &app, const QLocale &locale)
+{
+    // qtbase holds the texts of the widgets the program uses; the translator
+    // lives as long as the application.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QApplication::installTranslator(translator);
+    return true;
+}
+
+void SetUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("kvadrel"));
+    QApplication::setApplicationVersion(QStringLiteral(KVADREL_VERSION));
+    QGuiApplication::setDesktopFileName(QLatin1StringView(kDesktopFileName));
+    InitResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvadrel/kvadrel.svg")));
+    LoadQtTranslations(app, QLocale());
+}
+
+} // namespace kvadrel::ui

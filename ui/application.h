@@ -1,0 +1,22 @@
+#pragma once
+
+class QApplication;
+class QLocale;
+
+namespace kvadrel::ui {
+
+// The name the desktop entry is installed under (kvadrel.desktop): the
+// desktop matches the running window to its entry and icon by it.
+inline constexpr char kDesktopFileName[] = "kvadrel";
+
+// Qt's own texts (the file dialogs, the buttons of the message boxes, the
+// panes' context menus) in the language of `locale`, from the translations
+// Qt is installed with. False when there are none for that language; Qt then
+// speaks English, and the program's own captions are unchanged either way.
+bool LoadQtTranslations(QApplication &app, const QLocale &locale);
+
+// What every start does before the first window: the program's names, its
+// icon and Qt's texts in the user's language.
+void SetUpApplication(QApplication &app);
+
+} // namespace kvadrel::ui
