@@ -29,6 +29,19 @@ bool LoadQtTranslations(QApplication &app, const QLocale &locale)
     return true;
 }
 
+QString FileArgument(const QStringList &arguments)
+{
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (options && a == u"--")
+            options = false;
+        else if (!options || !a.startsWith(u'-'))
+            return a;
+    }
+    return {};
+}
+
 void SetUpApplication(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("kvadrel"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QApplication;
 class QLocale;
 
@@ -18,5 +20,10 @@ bool LoadQtTranslations(QApplication &app, const QLocale &locale);
 // What every start does before the first window: the program's names, its
 // icon and Qt's texts in the user's language.
 void SetUpApplication(QApplication &app);
+
+// The file named on the command line (as "Open with" on the desktop gives
+// it), once Qt has taken its own options out: the first argument that is not
+// an option, or the first after "--"; empty when there is none.
+QString FileArgument(const QStringList &arguments);
 
 } // namespace kvadrel::ui

@@ -8,25 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// The file named on the command line (as "Open with" from the desktop gives
-// it): the first argument that is not an option, or any after "--".
-QString FileArgument(const QStringList &arguments)
-{
-    bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments.at(i);
-        if (options && a == u"--")
-            options = false;
-        else if (!options || !a.startsWith(u'-'))
-            return a;
-    }
-    return {};
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     // Answered before the window system is needed, so they work anywhere.
@@ -50,7 +31,7 @@ int main(int argc, char *argv[])
     kvadrel::ui::Form1 window;
     window.show();
     // Qt has taken its own options out of the arguments by now.
-    if (const QString file = FileArgument(QCoreApplication::arguments()); !file.isEmpty())
+    if (const QString file = kvadrel::ui::FileArgument(QCoreApplication::arguments()); !file.isEmpty())
         window.openFile(file);
     return QApplication::exec();
 }

@@ -3,12 +3,17 @@
 // clicked when they show.
 
 #include "modal_answerer.h"
+#include "on_modal.h"
 #include "scripted_dialogs.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +51,18 @@ private Q_SLOTS:
     void dropOpensFile();
     void tasksFromTheMenu();
     void tooLargeFile();
+    void saveAfterAnIncompleteOpen_data();
+    void saveAfterAnIncompleteOpen();
+    void openThenSaveKeepsEveryCharacter();
+    void saveResultsWritesWhatThePaneShows();
+    void statusLineStays();
+    void keysRunTheCommands();
+    void focusInReadingOrder();
+    void tabInThePanes();
+    void dropOnTheOutputPane();
+    void typedSystemNameSettles_data();
+    void typedSystemNameSettles();
+    void desktopIntegration();
 
 private:
     Form1 *window = nullptr;
@@ -240,8 +257,9 @@ void TestMainWindow::questionAnsweredYesAndNo()
         QCOMPARE(answerer.shown.size(), 1);
     }
     QCOMPARE(window->Txt2->toPlainText(), QString());
-    QVERIFY2(window->statusText().startsWith("Строка 1: ответ «Нет»"),
-             qPrintable(window->statusText()));
+    // The reason ends with its own full stop: no second one.
+    QCOMPARE(window->statusText(), "Строка 1: ответ «Нет» на вопрос: Ошибка в выборе исходной системы координат. "
+                                   "Надо 63(C4). Пересчитано точек: 0");
 }
 
 void TestMainWindow::invalidAngleWarns()
@@ -434,6 +452,279 @@ void TestMainWindow::tooLargeFile()
     QCOMPARE(answerer.shown[0].title, "Ай-ай-ай...");
     QCOMPARE(answerer.shown[0].text, " Слишком большой файл");
     QCOMPARE(window->Txt1->toPlainText(), "6543210 250000\n6543211 250000\n");
+}
+
+void TestMainWindow::saveAfterAnIncompleteOpen_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no such file
+    QTest::addColumn<int>("capacity");
+    QTest::newRow("missing") << QByteArray() << 100;
+    QTest::newRow("too large") << QByteArray("6543210 250000\r\n6543211 250000\r\n6543212 250000\r\n") << 40;
+}
+
+void TestMainWindow::saveAfterAnIncompleteOpen()
+{
+    // Save never writes what the pane holds over a file it holds only part
+    // of, or nothing of: it asks for a name, proposing the file's.
+    QFETCH(QByteArray, contents);
+    QFETCH(int, capacity);
+    const QString file = dir.filePath("list.txt");
+    if (!contents.isEmpty())
+        WriteAll(file, contents);
+    window->setPaneCapacity(capacity);
+    {
+        ModalAnswerer answerer({QMessageBox::Ok});
+        window->openFile(file);
+        QCOMPARE(answerer.shown.size(), 1);
+    }
+    dialogs->answers << QString(); // cancelled
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals, QStringList{file});
+    QCOMPARE(QFileInfo::exists(file), !contents.isEmpty());
+    if (!contents.isEmpty())
+        QCOMPARE(ReadAll(file), contents);
+
+    // Saved under a new name, the list is that file's from then on.
+    const QString copy = dir.filePath("copy.txt");
+    dialogs->answers << copy;
+    window->mnuSave->trigger();
+    QCOMPARE(window->currentFileName(), copy);
+    window->Txt1->setPlainText("A 1 2");
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals.size(), 2);
+    QCOMPARE(ReadAll(copy), QByteArray("A 1 2\r\n"));
+    if (!contents.isEmpty())
+        QCOMPARE(ReadAll(file), contents);
+}
+
+void TestMainWindow::openThenSaveKeepsEveryCharacter()
+{
+    // No-break spaces, the Unicode line and paragraph separators' cousins and
+    // zero-width characters are part of the text: only the documented
+    // changes remain (CR LF line ends, tabs as two blanks, one more CR LF).
+    const QString file = dir.filePath("unicode.txt");
+    const QString text = QString::fromUtf8("Дом\u00A01 2\u20283 4\u202F5\u200B6\t7\r\nP\u20092 1 2\n");
+    WriteAll(file, text.toUtf8());
+    window->openFile(file);
+    window->mnuSave->trigger();
+    QCOMPARE(QString::fromUtf8(ReadAll(file)),
+             QString::fromUtf8("Дом\u00A01 2\u20283 4\u202F5\u200B6  7\r\nP\u20092 1 2\r\n\r\n"));
+}
+
+void TestMainWindow::saveResultsWritesWhatThePaneShows()
+{
+    // After a sheet task, the sheet names.
+    window->Combo1->setCurrentIndex(10);
+    window->Combo3->setCurrentIndex(1);
+    window->Combo4->setCurrentIndex(1);
+    window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
+    window->tr200->trigger();
+    QVERIFY(window->Txt_Trap->isVisible());
+    const QString sheets = dir.filePath("sheets.txt");
+    dialogs->answers << sheets;
+    window->mnuSvRez->trigger();
+    QCOMPARE(ReadAll(sheets), QByteArray("P1; N-37-II\r\n\r\n"));
+    QCOMPARE(window->statusText(), "Сохранено: sheets.txt");
+
+    // A waypoint file chosen without an extension gets ".wpt".
+    OnNextModal([](QWidget *modal) {
+        auto *ozi = qobject_cast<FmOzi *>(modal);
+        QVERIFY(ozi);
+        QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
+    });
+    window->fOzi->trigger();
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QVERIFY(!window->Txt_Trap->isVisible());
+    dialogs->answers << dir.filePath("points");
+    window->mnuSvRez->trigger();
+    QCOMPARE(dialogs->suffixes.last(), "wpt");
+    QVERIFY(ReadAll(dir.filePath("points.wpt")).startsWith("OziExplorer Waypoint File Version 1.1\r\n"));
+    QCOMPARE(window->statusText(), "Сохранено: points.wpt");
+
+    // Save and Save as say so too.
+    dialogs->answers << dir.filePath("list.txt");
+    window->mnuSvAs->trigger();
+    QCOMPARE(window->statusText(), "Сохранено: list.txt");
+    window->mnuClose->trigger();
+    QCOMPARE(window->statusText(), QString());
+    window->Txt1->setPlainText("B 1 2");
+    dialogs->answers << dir.filePath("b.txt");
+    window->mnuSave->trigger();
+    QCOMPARE(window->statusText(), "Сохранено: b.txt");
+}
+
+void TestMainWindow::statusLineStays()
+{
+    window->Txt1->setPlainText("6543210 250000");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QCOMPARE(window->statusText(), "Пересчитано точек: 1");
+    // Opening a menu and moving over its items leaves it.
+    QMenu *menu = window->mnuFile;
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(menu->isVisible());
+    for (QAction *a : menu->actions()) {
+        if (!a->isSeparator())
+            QTest::mouseMove(menu, menu->actionGeometry(a).center());
+    }
+    menu->hide();
+    QCOMPARE(window->statusText(), "Пересчитано точек: 1");
+    QVERIFY(window->findChild<QLabel *>("status")->isVisible());
+    // New starts afresh.
+    window->mnuClose->trigger();
+    QCOMPARE(window->statusText(), QString());
+}
+
+void TestMainWindow::keysRunTheCommands()
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    window->Txt1->setFocus();
+    window->Txt1->setPlainText("6543210 250000");
+    QTest::keyClick(window->Txt1, Qt::Key_F5);
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 ");
+    window->Txt2->clear();
+    QTest::keyClick(window->Txt1, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 ");
+    QCOMPARE(window->Txt1->toPlainText(), "6543210 250000"); // no line break typed
+    window->Txt2->clear();
+    QTest::keyClick(window->Txt1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(window->Txt2->toPlainText(), "6543210.000\t2250000.000 \t0.000 ");
+
+    // Ctrl+O, Ctrl+S, Ctrl+N.
+    const QString file = dir.filePath("keys.txt");
+    WriteAll(file, "K 1 2\r\n");
+    dialogs->answers << file;
+    QTest::keyClick(window->Txt1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(window->currentFileName(), file);
+    window->Txt1->setPlainText("K 3 4");
+    QTest::keyClick(window->Txt1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadAll(file), QByteArray("K 3 4\r\n"));
+    QTest::keyClick(window->Txt1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(window->Txt1->toPlainText(), QString());
+    QCOMPARE(window->currentFileName(), QString());
+
+    // Every top menu has its Alt key, each a different one.
+    QSet<QChar> keys;
+    for (const QAction *a : window->menuBar()->actions()) {
+        const qsizetype amp = a->text().indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
+        keys.insert(a->text().at(amp + 1).toLower());
+    }
+    QCOMPARE(keys.size(), window->menuBar()->actions().size());
+}
+
+void TestMainWindow::focusInReadingOrder()
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    window->Combo1->setFocus();
+    QTRY_VERIFY(window->Combo1->hasFocus());
+    const QList<QWidget *> order{window->Combo1, window->Combo3, window->Txt1, window->CmdStart,
+                                 window->Combo2, window->Combo4, window->Txt2};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget *from = QApplication::focusWidget();
+        // TAB from a list, Ctrl+Tab from a pane.
+        const bool pane = qobject_cast<QPlainTextEdit *>(from) != nullptr;
+        QTest::keyClick(from, Qt::Key_Tab, pane ? Qt::ControlModifier : Qt::NoModifier);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now == order[i] || now->focusProxy() == order[i] || now->parentWidget() == order[i],
+                 qPrintable(QStringLiteral("after %1: %2, not %3")
+                                .arg(order[i - 1]->objectName(), now->objectName(), order[i]->objectName())));
+    }
+    // The geodetic lists take the place of the grid ones.
+    window->Combo1->setCurrentIndex(kWgs84Position);
+    window->Combo1->setFocus();
+    QTest::keyClick(window->Combo1, Qt::Key_Tab);
+    QVERIFY(window->Combo5->hasFocus());
+    // Back again with Ctrl+Shift+Tab out of the input pane.
+    window->Txt1->setFocus();
+    QTest::keyClick(window->Txt1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(window->Combo5->hasFocus());
+}
+
+void TestMainWindow::tabInThePanes()
+{
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    window->Txt1->setFocus();
+    QTest::keyClicks(window->Txt1, "P1");
+    QTest::keyClick(window->Txt1, Qt::Key_Tab);
+    QTest::keyClicks(window->Txt1, "6543210");
+    QCOMPARE(window->Txt1->toPlainText(), "P1\t6543210");
+    QVERIFY(window->Txt1->hasFocus());
+    QTest::keyClick(window->Txt1, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(window->CmdStart->hasFocus());
+    QCOMPARE(window->Txt1->toPlainText(), "P1\t6543210");
+}
+
+void TestMainWindow::dropOnTheOutputPane()
+{
+    window->Txt1->setPlainText("old");
+    window->Txt2->setPlainText("results");
+    const QString file = dir.filePath("dropped on results.txt");
+    WriteAll(file, "C 5 6\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QWidget *viewport = window->Txt2->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(window->Txt1->toPlainText(), "C 5 6\n");
+    QCOMPARE(window->Txt2->toPlainText(), QString()); // no address typed into the results
+    QCOMPARE(window->currentFileName(), file);
+}
+
+void TestMainWindow::typedSystemNameSettles_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("position"); // where the list stands after leaving it
+    QTest::newRow("names nothing") << "zzz" << 10;
+    QTest::newRow("an item, other case") << "wgs-84" << int(kWgs84Position);
+    QTest::newRow("an item") << "M64" << 3;
+    QTest::newRow("empty") << "" << 10;
+}
+
+void TestMainWindow::typedSystemNameSettles()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, position);
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    window->Combo1->setCurrentIndex(10);
+    window->Combo1->setFocus();
+    window->Combo1->lineEdit()->selectAll();
+    QTest::keyClick(window->Combo1, Qt::Key_Backspace);
+    QTest::keyClicks(window->Combo1, typed);
+    QCOMPARE(window->Combo1->currentText(), typed);
+    window->Txt1->setFocus(); // the list loses the focus
+    QTRY_VERIFY(window->Txt1->hasFocus());
+    QCOMPARE(window->Combo1->currentIndex(), position);
+    QCOMPARE(window->Combo1->currentText(), window->Combo1->itemText(position));
+    QCOMPARE(window->settingsSnapshot().source, position);
+}
+
+void TestMainWindow::desktopIntegration()
+{
+    SetUpApplication(*qApp);
+    QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(kDesktopFileName));
+    // The icon is the program's own, drawn at the sizes a desktop asks for.
+    for (int size : {16, 48, 256}) {
+        const QPixmap icon = window->windowIcon().pixmap(size);
+        QVERIFY2(!icon.isNull() && icon.width() >= size, "Qt's SVG icon plugin is needed (libqt6svg6)");
+    }
+    // "kvadrel FILE" opens FILE, as "Open with" on the desktop does.
+    QCOMPARE(FileArgument({"kvadrel", "/home/u/points.txt"}), "/home/u/points.txt");
+    QCOMPARE(FileArgument({"kvadrel", "--", "-points.txt"}), "-points.txt");
+    QCOMPARE(FileArgument({"kvadrel", "-x", "a.txt", "b.txt"}), "a.txt");
+    QCOMPARE(FileArgument({"kvadrel"}), QString());
+    // The desktop entry passes the file and offers itself for text files.
+    QFile entry(KVADREL_DESKTOP_ENTRY);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray lines = entry.readAll();
+    QVERIFY(lines.contains("\nExec=kvadrel %f\n"));
+    QVERIFY(lines.contains("\nMimeType=text/plain;\n"));
 }
 
 QTEST_MAIN(TestMainWindow)
