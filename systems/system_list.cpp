@@ -33,6 +33,86 @@ QString RemoveAllTrimmed(QString name, QChar c)
 
 bool HasDefaultMark(QStringView name) { return name.contains(u'{') && name.contains(u'}'); }
 
+// An entry's name field as the list reads it: the name without its marks.
+struct NameField
+{
+    QString name;
+    bool main = false;
+    bool isDefault = false;
+};
+
+NameField ReadNameField(QStringView field)
+{
+    NameField f;
+    QString name = TrimBlanks(field).toString();
+    if (HasDefaultMark(name)) {
+        name = RemoveAllTrimmed(RemoveAllTrimmed(name, u'{'), u'}');
+        f.isDefault = true;
+    }
+    if (name.startsWith(u'!')) {
+        f.main = true;
+        name = RemoveAllTrimmed(name, u'!');
+    }
+    f.name = name;
+    return f;
+}
+
+// One line of the file's bytes: its text is [begin, end), its line end
+// [end, next). Lines end where Lines() ends them, so the n-th of these is the
+// n-th line of the decoded text: CR and LF are the same bytes in Windows-1251
+// and UTF-8, and no UTF-8 sequence holds them.
+struct ByteLine
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+ByteLine LineAt(QByteArrayView bytes, qsizetype begin)
+{
+    ByteLine l{begin, begin, begin};
+    while (l.end < bytes.size() && bytes[l.end] != '\r' && bytes[l.end] != '\n')
+        ++l.end;
+    l.next = l.end;
+    if (l.next < bytes.size())
+        l.next += bytes.sliced(l.next).startsWith("\r\n") ? 2 : 1;
+    return l;
+}
+
+// The bytes without blanks at either end. A blank, a brace and a TAB are the
+// same single byte in both encodings and never part of another character, so
+// a name field is remarked without decoding it, and keeps its bytes.
+QByteArrayView TrimBlankBytes(QByteArrayView b)
+{
+    while (!b.isEmpty() && b.front() == ' ')
+        b = b.sliced(1);
+    while (!b.isEmpty() && b.back() == ' ')
+        b.chop(1);
+    return b;
+}
+
+QByteArray RemoveAllBytesTrimmed(QByteArrayView b, char c)
+{
+    QByteArray out = TrimBlankBytes(b).toByteArray();
+    out.removeIf([c](char x) { return x == c; });
+    return TrimBlankBytes(out).toByteArray();
+}
+
+// An entry line's bytes with the default mark put on or taken off its name
+// field; the blanks around the name and everything from the TAB on stay.
+QByteArray Remarked(QByteArrayView line, bool isDefault)
+{
+    const qsizetype tab = line.indexOf('\t');
+    qsizetype nameBegin = 0;
+    while (nameBegin < tab && line[nameBegin] == ' ')
+        ++nameBegin;
+    const QByteArrayView field = TrimBlankBytes(line.sliced(nameBegin, tab - nameBegin));
+    const qsizetype nameEnd = nameBegin + field.size();
+    const QByteArray name = isDefault ? '{' + field.toByteArray() + '}'
+                                      : RemoveAllBytesTrimmed(RemoveAllBytesTrimmed(field, '{'), '}');
+    return line.first(nameBegin).toByteArray() + name + line.sliced(nameEnd).toByteArray();
+}
+
 } // namespace
 
 SystemList LoadSystemList(QByteArrayView bytes)
@@ -51,17 +131,12 @@ SystemList LoadSystemList(QByteArrayView bytes)
             list.defaultIndex = -1;
             return list;
         }
-        QString name = TrimBlanks(line.first(tab)).toString();
-        if (HasDefaultMark(name)) {
-            name = RemoveAllTrimmed(RemoveAllTrimmed(name, u'{'), u'}');
+        const NameField field = ReadNameField(line.first(tab));
+        if (field.isDefault)
             defaultIndex = int(list.entries.size());
-        }
         SystemEntry entry;
-        if (name.startsWith(u'!')) {
-            entry.main = true;
-            name = RemoveAllTrimmed(name, u'!');
-        }
-        entry.name = name;
+        entry.main = field.main;
+        entry.name = field.name;
         entry.parameters = line.sliced(tab + 1).toString();
         list.entries.append(entry);
     }
@@ -69,34 +144,38 @@ SystemList LoadSystemList(QByteArrayView bytes)
     return list;
 }
 
-QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected)
+QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected, qsizetype occurrence)
 {
-    const DecodedText decoded = DecodeText(bytes);
-    QString out;
-    int written = 0;
-    for (const QString &raw : Lines(decoded.text)) {
-        if (written > 0)
-            out += u"\r\n";
+    // Lines are told apart on the decoded text, as LoadSystemList reads them,
+    // and written from the file's own bytes.
+    const QStringList lines = Lines(DecodeText(bytes).text);
+    constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    qsizetype pos = bytes.startsWith(bom) ? bom.size() : 0;
+    QByteArray out = bytes.first(pos).toByteArray();
+    out.reserve(bytes.size() + 2);
+    qsizetype named = 0; // entries named `selected` so far
+    for (const QString &raw : lines) {
+        const ByteLine at = LineAt(bytes, pos);
+        pos = at.next;
+        const QByteArrayView whole = bytes.sliced(at.begin, at.next - at.begin);
         const QStringView line = TrimBlanks(raw);
-        if (line.isEmpty())
-            continue;
         const qsizetype tab = line.indexOf(u'\t');
         if (tab < 0) {
-            out += raw; // not an entry: kept as it stands
-            ++written;
+            out += whole; // a blank line, or no entry
             continue;
         }
-        QString name = TrimBlanks(line.first(tab)).toString();
-        if (HasDefaultMark(name))
-            name = RemoveAllTrimmed(RemoveAllTrimmed(name, u'{'), u'}');
-        if (name == selected)
-            name = u'{' + name + u'}';
-        out += name;
-        out += u'\t';
-        out += line.sliced(tab + 1);
-        ++written;
+        const NameField field = ReadNameField(line.first(tab));
+        const bool chosen = field.name == selected && named++ == occurrence;
+        if (chosen == field.isDefault) {
+            out += whole;
+            continue;
+        }
+        out += Remarked(bytes.sliced(at.begin, at.end - at.begin), chosen);
+        out += bytes.sliced(at.end, at.next - at.end);
     }
-    return FileFromPane(out, decoded.encoding);
+    Q_ASSERT(pos == bytes.size());
+    out += bytes.sliced(pos); // nothing: the decoded lines are the file's lines
+    return out;
 }
 
 QString ParameterText(QStringView parameters)

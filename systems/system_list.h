@@ -38,10 +38,13 @@ struct SystemList
 // Reads a list file's bytes (Windows-1251, or UTF-8 when they are valid UTF-8).
 SystemList LoadSystemList(QByteArrayView bytes);
 
-// The file rewritten with the default mark on every entry named `selected`
-// (and on no other), in the encoding it was read in. Lines that are no entry
-// (no TAB) are written back unchanged, so no line is lost.
-QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected);
+// The file rewritten with the default mark on one entry and on no other: the
+// entry named `selected` that has `occurrence` entries of that name before it
+// (counted from 0), as LoadSystemList reads names; on none when there is no
+// such entry. Only the name field of an entry whose mark comes or goes
+// changes; every other byte stays as it was read: blank lines, blanks, line
+// ends, the byte-order mark, lines without a TAB, and each line's encoding.
+QByteArray SaveSystemList(QByteArrayView bytes, QStringView selected, qsizetype occurrence = 0);
 
 // An entry's parameter part as the list editor shows it: one value a line.
 QString ParameterText(QStringView parameters);

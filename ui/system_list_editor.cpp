@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,8 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvadrel::ui {
@@ -67,9 +70,9 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     auto *labels = new QLabel(QStringLiteral("Centr.Meridian   = \nFalse East  (dY) = \nFalse North (dX) =\n"
                                              "Type projection:\n№ zone      = \nComment:"),
                               this);
-    auto *main = new QWidget(this);
-    auto *grid = new QGridLayout(main);
-    grid->addWidget(new QLabel(QStringLiteral("Name: "), main), 0, 0);
+    mainArea_ = new QWidget(this);
+    auto *grid = new QGridLayout(mainArea_);
+    grid->addWidget(new QLabel(QStringLiteral("Name: "), mainArea_), 0, 0);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(labels, 1, 0, Qt::AlignTop);
     grid->addWidget(Text1, 1, 1);
@@ -86,15 +89,22 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     Text2 = new QPlainTextEdit(QStringLiteral("00°00'00.0000\n0.000\n0.000\nUTM\n"), panel);
     Text2->setObjectName(QStringLiteral("Text2"));
     Command4 = Button(panel, "Command4", QStringLiteral("Cansel"));
+    // Text2's captions, one label a line, stacked from the top; fitToFont()
+    // sets them level with Text2's lines.
+    auto *captions = new QWidget(panel);
+    text2Captions_ = new QVBoxLayout(captions);
+    text2Captions_->setSpacing(0);
+    for (const char16_t *caption : {u"C.Meridian   = ", u"False East  = ", u"False North =", u"Type project.:", u"Comment"})
+        text2Captions_->addWidget(new QLabel(QString::fromUtf16(caption), captions));
+    text2Captions_->addStretch();
     auto *panelLayout = new QFormLayout(panel);
     panelLayout->addRow(QStringLiteral("Name:"), Text3);
-    panelLayout->addRow(new QLabel(QStringLiteral("C.Meridian   = \nFalse East  = \nFalse North =\nType project.:\nComment"), panel),
-                        Text2);
+    panelLayout->addRow(captions, Text2);
     panelLayout->addRow(Command4);
     panel->hide();
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(main, 1);
+    layout->addWidget(mainArea_, 1);
     layout->addWidget(panel, 1);
 
     connect(Combo1, &QComboBox::activated, this, &Trans_ini::select);
@@ -110,6 +120,7 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     connect(CmDel, &QPushButton::clicked, this, &Trans_ini::removePending);
 
     // Opening: a fresh editor on the file as it stands.
+    fitToFont();
     resize(twips(kNarrowWidth), twips(4800));
     list_ = LoadSystemList(bytes);
     for (const SystemEntry &e : list_.entries) {
@@ -130,6 +141,50 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
 }
 
 int Trans_ini::twips(int t) const { return TwipsToPixels(t, logicalDpiX()); }
+
+void Trans_ini::fitToFont()
+{
+    // Every label as wide as its longest line, the blanks that end a caption
+    // included: the label's own size leaves them out.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->window() != this)
+            continue; // a message box's
+        label->ensurePolished(); // the notice is bold italic by its style sheet
+        const QFontMetricsF metrics(label->font());
+        qreal widest = 0;
+        for (const QString &line : label->text().split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        label->setMinimumWidth(int(std::ceil(widest)));
+    }
+
+    // Text2 lays its lines out at the font's line spacing, a fraction of a
+    // pixel that adds up, from its frame and document margin down: each
+    // caption takes its line's place and height, rounded as Text2 rounds it.
+    const qreal line = QFontMetricsF(Text2->font()).lineSpacing();
+    const qreal top = Text2->frameWidth() + Text2->document()->documentMargin();
+    text2Captions_->setContentsMargins(0, qRound(top), 0, 0);
+    for (int i = 0; i < text2Captions_->count(); ++i) {
+        if (QWidget *caption = text2Captions_->itemAt(i)->widget())
+            caption->setFixedHeight(qRound(top + (i + 1) * line) - qRound(top + i * line));
+    }
+
+    // Both boxes hold an angle as the list writes it on one line, also with a
+    // scroll bar: a value that wrapped would push the lines below it away
+    // from their captions.
+    for (QPlainTextEdit *box : {Text1, Text2}) {
+        const qreal angle = QFontMetricsF(box->font()).horizontalAdvance(QStringLiteral("00°00'00.0000"));
+        const qreal margins = 2 * (box->frameWidth() + box->document()->documentMargin()) + box->cursorWidth();
+        box->setMinimumWidth(int(std::ceil(angle + margins))
+                             + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box));
+    }
+}
+
+void Trans_ini::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToFont();
+    QDialog::changeEvent(event);
+}
 
 QString Trans_ini::selectedName() const { return Combo1->currentText(); }
 
@@ -166,6 +221,12 @@ void Trans_ini::showPanel(bool shown)
     Cmd3Add->setVisible(shown);
     if (shown)
         CmDel->setEnabled(false);
+    // The design width, or what the controls need at a larger font: the
+    // window's minimum, which must first follow what was shown and hidden,
+    // each area's own layout before the window's.
+    for (QWidget *area : {mainArea_, panel})
+        area->layout()->activate();
+    layout()->activate();
     resize(twips(shown ? kWideWidth : kNarrowWidth), height());
 }
 
@@ -227,8 +288,19 @@ void Trans_ini::save()
     if (in.error() != QFileDevice::NoError)
         return complain(in.errorString());
     in.close();
+    // The chosen entry goes by its place among the entries of its name, so
+    // that of two entries of one name only the chosen one becomes the default.
+    // A name typed into the box stands for the first entry of that name; a
+    // pending entry, after all the file's entries, is no line of the file.
+    const QString name = Combo1->currentText();
+    int index = Combo1->currentIndex();
+    if (index < 0 || Combo1->itemText(index) != name)
+        index = std::max(0, Combo1->findText(name));
+    qsizetype occurrence = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(index, list_.entries.size()); ++i)
+        occurrence += list_.entries[i].name == name;
     QSaveFile out(InName);
-    const QByteArray rewritten = SaveSystemList(bytes, Combo1->currentText());
+    const QByteArray rewritten = SaveSystemList(bytes, name, occurrence);
     if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit())
         return complain(out.errorString());
     accept();

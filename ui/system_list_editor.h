@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace kvadrel::ui {
@@ -39,6 +40,7 @@ public:
     QPlainTextEdit *Text2 = nullptr;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -49,8 +51,11 @@ private:
     void restoreDefault();
     void save();
     int twips(int t) const;
+    void fitToFont();
 
     SystemList list_;
+    QWidget *mainArea_ = nullptr;
+    QVBoxLayout *text2Captions_ = nullptr; // one label a line beside Text2
     bool NewPending = false;
     int InitIndex = 0;
     QString InitText;

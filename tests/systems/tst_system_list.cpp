@@ -23,9 +23,8 @@ private Q_SLOTS:
     void marks();
     void malformedLineStopsReading();
     void emptyFile();
-    void saveMovesTheDefault();
-    void saveKeepsEveryLine();
-    void saveKeepsUtf8();
+    void save_data();
+    void save();
     void parameterText();
     void readSystemParams_data();
     void readSystemParams();
@@ -90,26 +89,68 @@ void TestSystemList::emptyFile()
     QCOMPARE(LoadSystemList("\r\n  \r\n").defaultIndex, -1);
 }
 
-void TestSystemList::saveMovesTheDefault()
+void TestSystemList::save_data()
 {
-    const QByteArray file = Cp("\r\n\r\n  A  \t1\t2  \r\n{B}\t2\r\n\r\nC\t3\r\n{D}\t4\r\n{!M64}\t5\r\n\r\n");
-    QCOMPARE(SaveSystemList(file, u"B"), Cp("A\t1\t2\r\n{B}\t2\r\n\r\nC\t3\r\nD\t4\r\n!M64\t5\r\n\r\n"));
-    // A name that no line has: no mark is left.
-    QCOMPARE(SaveSystemList(file, u"Новая"), Cp("A\t1\t2\r\nB\t2\r\n\r\nC\t3\r\nD\t4\r\n!M64\t5\r\n\r\n"));
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("occurrence"); // entries of that name before the chosen one
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("defaultIndex"); // the entry selected when the saved file is read
+
+    // Before, both entries of the name took the mark, and the last became the default.
+    QTest::newRow("the first of two of one name") << Cp("A\t1\r\n{A}\t2\r\n") << "A" << 0 << Cp("{A}\t1\r\nA\t2\r\n") << 0;
+    QTest::newRow("the second of two of one name") << Cp("{A}\t1\r\nA\t2\r\n") << "A" << 1 << Cp("A\t1\r\n{A}\t2\r\n") << 1;
+    QTest::newRow("a main entry of the name counts")
+        << Cp("!A\t1\r\nA\t2\r\n{B}\t3") << "A" << 1 << Cp("!A\t1\r\n{A}\t2\r\nB\t3") << 1;
+    // Before, blank lines before the first entry were dropped, blanks around
+    // lines and names removed, every line end made CR LF and one added at the end.
+    QTest::newRow("untouched lines as they were")
+        << Cp("\r\n   \r\n  A  \t1\t2  \n{B}\t2\r\rC\t3 \r\n{D}\t4\r\n{!M64}\t5\r\n  \r\nE\t6") << "C" << 0
+        << Cp("\r\n   \r\n  A  \t1\t2  \nB\t2\r\r{C}\t3 \r\nD\t4\r\n!M64\t5\r\n  \r\nE\t6") << 2;
+    QTest::newRow("a remarked line keeps its blanks")
+        << Cp("A \t1\r\n  { B }  \t2  \r\n") << "A" << 0 << Cp("{A} \t1\r\n  B  \t2  \r\n") << 0;
+    QTest::newRow("already the only default") << Cp(" {A}  \t1\n\nB\t2") << "A" << 0 << Cp(" {A}  \t1\n\nB\t2") << 0;
+    QTest::newRow("a name no line has: no mark is left")
+        << Cp("{A}\t1\r\nB\t2\r\n{!M64}\t5\r\n") << "Новая" << 0 << Cp("A\t1\r\nB\t2\r\n!M64\t5\r\n") << 0;
+    QTest::newRow("an added entry of a listed name") << Cp("A\t1\r\n{B}\t2\r\n") << "A" << 1 << Cp("A\t1\r\nB\t2\r\n") << 0;
+    // Before, a non-blank line without a TAB was dropped by Save.
+    QTest::newRow("a line without a TAB stays")
+        << Cp("{A}\t1\r\nзаметка без табуляции\r\nB\t2\r\n") << "B" << 0
+        << Cp("A\t1\r\nзаметка без табуляции\r\n{B}\t2\r\n") << -1;
+    QTest::newRow("UTF-8") << QString("{Первая}\t1\r\nВторая\t2\r\n").toUtf8() << "Вторая" << 0
+                           << QString("Первая\t1\r\n{Вторая}\t2\r\n").toUtf8() << 1;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << "\xEF\xBB\xBF" + QString("Первая\t1\r\n{Вторая}\t2").toUtf8() << "Первая" << 0
+        << "\xEF\xBB\xBF" + QString("{Первая}\t1\r\nВторая\t2").toUtf8() << 0;
+    // Before, the whole list was written in one encoding: the UTF-8 line came
+    // back in Windows-1251.
+    const QByteArray mixed = Cp("{Моя}\t1°\r\n") + QString("Чужая\t2°\r\n").toUtf8() + Cp("Третья\t3°\r\n");
+    QTest::newRow("a UTF-8 line among Windows-1251 ones")
+        << mixed << "Третья" << 0 << Cp("Моя\t1°\r\n") + QString("Чужая\t2°\r\n").toUtf8() + Cp("{Третья}\t3°\r\n") << 2;
+    QTest::newRow("the UTF-8 line remarked")
+        << mixed << "Чужая" << 0 << Cp("Моя\t1°\r\n") + QString("{Чужая}\t2°\r\n").toUtf8() + Cp("Третья\t3°\r\n") << 1;
 }
 
-// Before, a non-blank line without a TAB was dropped by Save.
-void TestSystemList::saveKeepsEveryLine()
+void TestSystemList::save()
 {
-    const QByteArray file = Cp("{A}\t1\r\nзаметка без табуляции\r\nB\t2\r\n");
-    QCOMPARE(SaveSystemList(file, u"B"), Cp("A\t1\r\nзаметка без табуляции\r\n{B}\t2\r\n"));
-}
+    QFETCH(QByteArray, file);
+    QFETCH(QString, selected);
+    QFETCH(int, occurrence);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, defaultIndex);
 
-void TestSystemList::saveKeepsUtf8()
-{
-    const QByteArray file = QString("{Первая}\t1\r\nВторая\t2\r\n").toUtf8();
-    QCOMPARE(LoadSystemList(file).encoding, FileEncoding::Utf8);
-    QCOMPARE(SaveSystemList(file, u"Вторая"), QString("Первая\t1\r\n{Вторая}\t2\r\n").toUtf8());
+    const QByteArray written = SaveSystemList(file, selected, occurrence);
+    QCOMPARE(written, saved);
+    const SystemList before = LoadSystemList(file);
+    const SystemList after = LoadSystemList(written);
+    QCOMPARE(after.defaultIndex, defaultIndex);
+    // Only the mark moved: every entry reads back as it was.
+    QCOMPARE(after.entries.size(), before.entries.size());
+    for (qsizetype i = 0; i < before.entries.size(); ++i) {
+        QCOMPARE(after.entries[i].name, before.entries[i].name);
+        QCOMPARE(after.entries[i].main, before.entries[i].main);
+        QCOMPARE(after.entries[i].parameters, before.entries[i].parameters);
+    }
 }
 
 void TestSystemList::parameterText()

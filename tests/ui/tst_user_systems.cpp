@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
 #include "ui/system_list_editor.h"
+#include "text/cp1251.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,8 +15,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -47,6 +50,70 @@ QStringList BoxTexts(const MySist *d)
             d->dYmy->text(), d->dXmy->text(), d->cUTM->currentText(), d->TxZone->text()};
 }
 
+// The application's font scaled while the object lives, as a display set to
+// `scale` times 100 % makes it; windows made meanwhile take it.
+class ScaledFont
+{
+public:
+    explicit ScaledFont(qreal scale) : saved_(QApplication::font())
+    {
+        QFont font = saved_;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        QApplication::setFont(font);
+    }
+    ~ScaledFont() { QApplication::setFont(saved_); }
+
+private:
+    QFont saved_;
+};
+
+// The vertical centre of `rect`, given in `w`'s coordinates, in its window's.
+qreal CentreY(const QWidget *w, const QRect &rect)
+{
+    return w->mapTo(w->window(), QPointF(rect.topLeft())).y() + rect.height() / 2.0;
+}
+
+// Fails when a visible label or button of `window` shows less than its whole
+// text: a line wider or the lines taller than the room the widget gives them.
+void CheckTextsWhole(QWidget *window, const char *where)
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect room = label->contentsRect();
+        for (const QString &line : label->text().split(u'\n'))
+            QVERIFY2(metrics.horizontalAdvance(line) <= room.width(),
+                     qPrintable(QStringLiteral("%1: label \"%2\" %3 wide for %4").arg(where, line)
+                                    .arg(room.width()).arg(metrics.horizontalAdvance(line))));
+        QVERIFY2(metrics.size(0, label->text()).height() <= room.height(),
+                 qPrintable(QStringLiteral("%1: label \"%2\" cut below").arg(where, label->text())));
+    }
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics = button->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(button->text()) <= room.width() && metrics.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1: button \"%2\" %3 wide for %4").arg(where, button->text())
+                                .arg(room.width()).arg(metrics.horizontalAdvance(button->text()))));
+    }
+}
+
+QLabel *LabelShowing(QWidget *in, const QString &text)
+{
+    for (QLabel *label : in->findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
 } // namespace
 
 class TestUserSystems : public QObject
@@ -68,6 +135,10 @@ private Q_SLOTS:
     void loadIniFileRefusesABrokenEntry();
     void editorCommands();
     void editorSaveKeepsLines();
+    void editorSavesTheChosenOfOneName_data();
+    void editorSavesTheChosenOfOneName();
+    void editorFitsItsFont_data();
+    void editorFitsItsFont();
     void convertsWithUserSystems();
 
 private:
@@ -453,7 +524,122 @@ void TestUserSystems::editorSaveKeepsLines()
     again.Combo1->setCurrentIndex(1);
     Q_EMIT again.Combo1->activated(1);
     QTest::mouseClick(again.CmdSv, Qt::LeftButton);
-    QCOMPARE(ReadAll(ini), QByteArray("A\t1\r\nnote without a tab\r\n{B}\t2\r\n"));
+    QCOMPARE(ReadAll(ini), QByteArray("\r\nA\t1\r\nnote without a tab\r\n{B}\t2\r\n"));
+}
+
+void TestUserSystems::editorSavesTheChosenOfOneName_data()
+{
+    QTest::addColumn<int>("before"); // the entry marked in the file
+    QTest::addColumn<int>("key");    // pressed in the name box
+    QTest::addColumn<int>("chosen");
+
+    // A list put together from two files: the first "Вторая" is UTF-8, every
+    // other line Windows-1251; the lines keep their blanks and line ends.
+    QTest::newRow("the second of two") << 1 << int(Qt::Key_Down) << 2;
+    QTest::newRow("the first of two") << 2 << int(Qt::Key_Up) << 1;
+}
+
+// Before, both entries of the name took the mark and the last became the
+// default; the UTF-8 line came back in Windows-1251, and blank lines, blanks
+// and line ends were changed.
+void TestUserSystems::editorSavesTheChosenOfOneName()
+{
+    QFETCH(int, before);
+    QFETCH(int, key);
+    QFETCH(int, chosen);
+
+    const auto list = [](int marked) {
+        const auto name = [marked](int i, const QString &n) { return i == marked ? "{" + n + "}" : n; };
+        return EncodeCp1251(u"  Первая  \t10°00'00.0000\t0\t0\tUTM  \r\n   \r\n")
+               + (name(1, "Вторая") + "\t20°00'00.0000\t0\t0\tUTM\n").toUtf8()
+               + EncodeCp1251(name(2, "Вторая") + "\t30°00'00.0000\t0\t0\tUTM\r\n\r\n"
+                              + "!63 (C2)\t27°57'00.0000\t250000\t-11057.63\tUTM\t2");
+    };
+    const QString ini = dir.filePath("twins.ini");
+    WriteAll(ini, list(before));
+
+    {
+        Trans_ini e(ini, ReadAll(ini));
+        e.show();
+        QCOMPARE(e.Combo1->currentIndex(), before);
+        QTest::keyClick(e.Combo1, Qt::Key(key));
+        QCOMPARE(e.Combo1->currentIndex(), chosen);
+        QTest::mouseClick(e.CmdSv, Qt::LeftButton);
+        QVERIFY(!e.isVisible());
+    }
+    QCOMPARE(ReadAll(ini), list(chosen));
+
+    Trans_ini again(ini, ReadAll(ini));
+    again.show();
+    QCOMPARE(again.Combo1->currentIndex(), chosen);
+    QCOMPARE(again.Combo1->currentText(), "Вторая");
+    QCOMPARE(again.Text1->toPlainText(), QString("%1°00'00.0000\n0\n0\nUTM").arg(chosen * 10 + 10));
+}
+
+void TestUserSystems::editorFitsItsFont_data()
+{
+    QTest::addColumn<qreal>("scale");
+
+    QTest::newRow("default font") << 1.0;
+    QTest::newRow("font twice as big") << 2.0;
+}
+
+// Before, the captions of the new entry's lines stood as one block lower
+// down than the box's lines, level with none of them; at the doubled font the
+// angle wrapped onto two lines, and the main captions lost their last blanks.
+void TestUserSystems::editorFitsItsFont()
+{
+    QFETCH(qreal, scale);
+    const ScaledFont font(scale);
+    Trans_ini e("list.ini", EncodeCp1251(u"{A}\t1°02'03\r\n!63 (C2)\t27°57'00.0000\t250000\t-11057.63\tUTM\t2\r\n"));
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    CheckTextsWhole(&e, "opened");
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(e.Combo1, Qt::Key_Down); // the main entry: its notice shows
+    QVERIFY(e.Label5->isVisible());
+    QApplication::processEvents();
+    CheckTextsWhole(&e, "notice");
+    if (QTest::currentTestFailed())
+        return;
+
+    const int narrow = e.width();
+    QTest::mouseClick(e.CmdAdd, Qt::LeftButton);
+    QApplication::processEvents();
+    QVERIFY(e.panel->isVisible());
+    CheckTextsWhole(&e, "panel");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Each caption level with its value: the name's with the name box, each
+    // line's with that line of the box, which holds its value on one line.
+    QLabel *name = LabelShowing(e.panel, "Name:");
+    QVERIFY(name);
+    QVERIFY(std::abs(CentreY(name, name->contentsRect()) - CentreY(e.Text3, e.Text3->rect())) <= 1);
+    const QStringList captions{"C.Meridian   = ", "False East  = ", "False North =", "Type project.:", "Comment"};
+    QTextBlock block = e.Text2->document()->firstBlock();
+    for (const QString &text : captions) {
+        QVERIFY(block.isValid());
+        QTextCursor start(block);
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect line = e.Text2->cursorRect(start);
+        QCOMPARE(e.Text2->cursorRect(end).top(), line.top());
+        QLabel *caption = LabelShowing(e.panel, text);
+        QVERIFY2(caption, qPrintable(text));
+        const qreal captionY = CentreY(caption, caption->contentsRect());
+        const qreal lineY = CentreY(e.Text2->viewport(), line);
+        QVERIFY2(std::abs(captionY - lineY) <= 1,
+                 qPrintable(QStringLiteral("%1 at %2, its line at %3").arg(text).arg(captionY).arg(lineY)));
+        QVERIFY(std::abs(caption->contentsRect().height() - line.height()) <= 1);
+        block = block.next();
+    }
+
+    QTest::mouseClick(e.Command4, Qt::LeftButton);
+    QApplication::processEvents();
+    QVERIFY(!e.panel->isVisible());
+    QCOMPARE(e.width(), narrow);
 }
 
 void TestUserSystems::convertsWithUserSystems()
