@@ -27,12 +27,30 @@ constexpr int kMinHeight = 1400; // twips
 
 const QString kPathFileName = QStringLiteral("Spr.pth");
 
+// Whether the help path file may be written: it is missing or a plain file.
+// A symbolic link is not written: QSaveFile would follow it, also when it
+// dangles, and create or replace whatever file it names; replacing the link
+// itself would undo a link the user made. Nor is a pipe or a device replaced.
+bool MayWritePathFile(const QString &file)
+{
+    const QFileInfo info(file);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
 // One line followed by CR LF, in the code page of the program's text files.
 bool WritePathFile(const QString &file, const QString &path)
 {
+    if (!MayWritePathFile(file))
+        return false;
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Again now that QSaveFile has resolved the name: a link planted in
+    // between is not followed either.
+    if (!MayWritePathFile(file)) {
+        f.cancelWriting();
+        return false;
+    }
     f.write(FileFromPane(path, FileEncoding::Cp1251));
     return f.commit();
 }
@@ -57,7 +75,10 @@ QString HelpPath(const QString &folder)
     const QString file = QDir(folder).filePath(kPathFileName);
     QString path;
     QFile f(file);
-    if (f.open(QIODevice::ReadOnly)) {
+    // Read through a symbolic link, which may name a path file kept
+    // elsewhere, but only from a plain file: opening a pipe would wait for a
+    // writer, and a device may never end.
+    if (QFileInfo(file).isFile() && f.open(QIODevice::ReadOnly)) {
         // Every line is followed by CR LF: the last piece of the split is empty.
         QStringList lines = PaneFromFile(f.readAll()).text.split(QStringLiteral("\r\n"));
         lines.removeLast();

@@ -12,7 +12,9 @@ namespace kvadrel::ui {
 // The help path file in `folder` and the page it names: the last line of
 // "Spr.pth", or, when there is none (no file, unreadable, empty), the default
 // page HELP/Spravka.htm of the folder, which is then written into a new
-// "Spr.pth".
+// "Spr.pth". A "Spr.pth" that is a symbolic link is read through but never
+// written, by this or by "Обзор"; one that is no plain file (a pipe, a
+// device) is neither read nor written.
 QString HelpPath(const QString &folder);
 
 // "СПРАВКА": the help pages in a viewer, at the anchor `flHelp`.

@@ -40,13 +40,14 @@ FmOzi::FmOzi(QWidget *parent, ColourPicker pickColour) : PersistentDialog(parent
     auto *background = new QGroupBox(QStringLiteral("Фон надписи"), this);
     Text1 = new QLabel(background);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setMinimumSize(60, 22);
     Text1->setAutoFillBackground(true);
     cmdColor = new QPushButton(QStringLiteral("Цвет..."), background);
     cmdColor->setObjectName(QStringLiteral("cmdColor"));
     QFont bold = cmdColor->font();
     bold.setBold(true);
     cmdColor->setFont(bold);
+    // A short text box's width in the dialog's font, as high as the button.
+    Text1->setMinimumSize(8 * Text1->fontMetrics().averageCharWidth(), cmdColor->sizeHint().height());
     auto *backgroundLayout = new QHBoxLayout(background);
     backgroundLayout->addWidget(Text1);
     backgroundLayout->addWidget(cmdColor);
@@ -84,6 +85,7 @@ FmOzi::FmOzi(QWidget *parent, ColourPicker pickColour) : PersistentDialog(parent
     layout->addWidget(C_engl);
     layout->addWidget(OKButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    reserveTitleWidth(layout);
 
     // The load: yellow, above the point, size 8.
     setColour(kYellow);

@@ -11,7 +11,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvadrel::ui {
 
@@ -33,12 +37,51 @@ std::array<double, 7> Values(const geodesy::Similarity &s)
     return {s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, s.m * kMillimetresPerKilometre};
 }
 
-QLineEdit *ReadOnlyBox(QWidget *parent, const QString &text)
+// A disabled box that shows a number, as wide as the widest of the texts it
+// will show needs. The width QLineEdit chooses by default, 17 times an "x",
+// is narrower than 17 digits in many fonts, and a text that does not fit is
+// scrolled to its end: the eccentricity lost its leading "0".
+class ValueBox final : public QLineEdit
 {
-    auto *box = new QLineEdit(text, parent);
-    box->setEnabled(false);
-    return box;
-}
+public:
+    ValueBox(const QString &text, QWidget *parent) : QLineEdit(text, parent)
+    {
+        setEnabled(false);
+        texts_ = {text};
+    }
+
+    void setShownTexts(QStringList texts)
+    {
+        texts_ = std::move(texts);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics metrics = fontMetrics();
+        int widest = 0;
+        for (const QString &text : texts_)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        // What QLineEdit paints beside the text: one pixel for the cursor,
+        // glyphs that reach past their advance, its own margin on each side,
+        // and the text and contents margins.
+        const QMargins textMargin = textMargins();
+        const QMargins contentsMargin = contentsMargins();
+        const int width = widest + 1 + std::max(0, -metrics.minLeftBearing())
+            + std::max(0, -metrics.minRightBearing()) + 2 * kLineEditMargin + textMargin.left()
+            + textMargin.right() + contentsMargin.left() + contentsMargin.right();
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const int fit = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, 0), this).width();
+        return {std::max(hint.width(), fit), hint.height()};
+    }
+
+private:
+    static constexpr int kLineEditMargin = 2; // QLineEdit's, around its text, pixels
+
+    QStringList texts_;
+};
 
 } // namespace
 
@@ -56,7 +99,7 @@ Param_Ell::Param_Ell(QWidget *parent) : PersistentDialog(parent)
         {u"Эксцентриситет:", u"0.081813333583468"},
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        texts[i] = ReadOnlyBox(this, QString::fromUtf16(rows[i].second));
+        texts[i] = new ValueBox(QString::fromUtf16(rows[i].second), this);
         form->addRow(QString::fromUtf16(rows[i].first), texts[i]);
     }
     OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -66,6 +109,7 @@ Param_Ell::Param_Ell(QWidget *parent) : PersistentDialog(parent)
     layout->addLayout(form);
     layout->addWidget(OKButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    reserveTitleWidth(layout);
 }
 
 Param7::Param7(QWidget *parent) : PersistentDialog(parent)
@@ -95,13 +139,20 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
     Option2->setObjectName(QStringLiteral("Option2"));
     Option1->setChecked(true);
     auto *options = new QHBoxLayout;
-    options->addWidget(Option1);
-    options->addWidget(Option2);
+    // Each at the start of its half and only as wide as its caption, also
+    // when the window is widened for its title: a radio button takes clicks
+    // on its circle and caption only.
+    options->addWidget(Option1, 1, Qt::AlignLeft);
+    options->addWidget(Option2, 1, Qt::AlignLeft);
     auto *form = new QFormLayout;
     const std::array<double, 7> toWgs = Values(geodesy::kKrassovskyToWgs);
+    const std::array<double, 7> fromWgs = Values(geodesy::Negated(geodesy::kKrassovskyToWgs));
+    const QLocale locale;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         // Before any choice the boxes hold the set to WGS-84 as plain texts.
-        texts[i] = ReadOnlyBox(frame, QString::number(toWgs[i]));
+        auto *box = new ValueBox(QString::number(toWgs[i]), frame);
+        box->setShownTexts({box->text(), locale.toString(toWgs[i]), locale.toString(fromWgs[i])});
+        texts[i] = box;
         texts[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         form->addRow(QString::fromUtf16(kLabels[i]), texts[i]);
     }
@@ -117,6 +168,7 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
     layout->addWidget(frame);
     layout->addWidget(OKButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    reserveTitleWidth(layout);
 
     connect(Option1, &QRadioButton::clicked, this, [this] { showSet(true); });
     connect(Option2, &QRadioButton::clicked, this, [this] { showSet(false); });

@@ -4,7 +4,16 @@
 
 #include <memory>
 
+class QBoxLayout;
+class QSpacerItem;
+
 namespace kvadrel::ui {
+
+// The width a title bar needs to show `window`'s title whole, in pixels: the
+// text in the title bar's font, beside the window's icon and buttons. A
+// window manager elides a title that does not fit, and a fixed dialog cannot
+// be widened by the user to read it.
+int TitleBarWidth(const QWidget *window);
 
 // A dialog that OK only hides, so that it keeps its settings for the next
 // time, and that the window's close box destroys, so that the next time it
@@ -17,12 +26,21 @@ public:
     bool closedByBox() const { return closedByBox_; }
 
 protected:
+    // Keeps the dialog, whose size `layout` fixes, at least as wide as its
+    // title needs, also when the font, the style or the title change.
+    void reserveTitleWidth(QBoxLayout *layout);
+
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void updateTitleWidth();
+
     bool closedByBox_ = false;
+    QBoxLayout *titleLayout_ = nullptr;
+    QSpacerItem *titleWidth_ = nullptr; // owned by titleLayout_
 };
 
 // Shows the dialog in `slot` modally, creating it first if needed, and

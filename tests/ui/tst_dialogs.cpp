@@ -11,15 +11,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -31,6 +38,124 @@ T *Find(QWidget *w, const char *name)
 {
     return w->findChild<T *>(QLatin1StringView(name));
 }
+
+// The style option a widget paints itself with: initStyleOption is
+// protected, but a pointer to it is not.
+template <typename Widget, typename Option>
+Option StyleOptionOf(const Widget *widget)
+{
+    struct Peek : Widget
+    {
+        using Widget::initStyleOption;
+    };
+    Option option;
+    (widget->*&Peek::initStyleOption)(&option);
+    return option;
+}
+
+// The width a line edit shows a text in without scrolling it: its contents
+// less the text margins and its own margin of 2 pixels each side, where the
+// text, the cursor's pixel and the glyphs' overhang must fit.
+int LineEditRoom(const QLineEdit *edit)
+{
+    const auto option = StyleOptionOf<QLineEdit, QStyleOptionFrame>(edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return contents.marginsRemoved(edit->textMargins()).width() - 2 * 2;
+}
+
+int LineEditNeed(const QLineEdit *edit, const QString &text)
+{
+    const QFontMetrics m = edit->fontMetrics();
+    return m.horizontalAdvance(text) + 1 + std::max(0, -m.minLeftBearing()) + std::max(0, -m.minRightBearing());
+}
+
+// Every text of `window` that its widget shows cut off or scrolled, as
+// `QLineEdit "0.0818": 148 px in 119`.
+QStringList Misfits(QWidget *window)
+{
+    QStringList misfits;
+    const auto check = [&](QWidget *w, const QString &text, int need, int room) {
+        if (need > room)
+            misfits << QStringLiteral("%1 \"%2\": %3 px in %4")
+                           .arg(w->metaObject()->className(), text)
+                           .arg(need)
+                           .arg(room);
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QFontMetrics m = w->fontMetrics();
+        const QStyle *style = w->style();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            check(w, label->text(), m.horizontalAdvance(label->text()),
+                  label->contentsRect().width() - 2 * label->margin());
+        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            const auto option = StyleOptionOf<QCheckBox, QStyleOptionButton>(box);
+            check(w, box->text(), m.horizontalAdvance(box->text()),
+                  style->subElementRect(QStyle::SE_CheckBoxContents, &option, w).width());
+        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+            const auto option = StyleOptionOf<QRadioButton, QStyleOptionButton>(radio);
+            check(w, radio->text(), m.horizontalAdvance(radio->text()),
+                  style->subElementRect(QStyle::SE_RadioButtonContents, &option, w).width());
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            const auto option = StyleOptionOf<QPushButton, QStyleOptionButton>(button);
+            check(w, button->text(), m.horizontalAdvance(button->text()),
+                  style->subElementRect(QStyle::SE_PushButtonContents, &option, w).width());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            const auto option = StyleOptionOf<QGroupBox, QStyleOptionGroupBox>(group);
+            const QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
+            // The style sizes the title's place by the ink of its letters,
+            // which is what must not be cut.
+            check(w, group->title(), m.boundingRect(group->title()).right() + 1,
+                  title.intersected(group->rect()).width());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // Every item, not only the current one: the list is the combo's.
+            const auto option = StyleOptionOf<QComboBox, QStyleOptionComboBox>(combo);
+            for (int i = 0; i < combo->count(); ++i) {
+                const QString item = combo->itemText(i);
+                if (combo->isEditable())
+                    check(w, item, LineEditNeed(combo->lineEdit(), item), LineEditRoom(combo->lineEdit()));
+                else
+                    check(w, item, m.horizontalAdvance(item),
+                          style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w)
+                                  .width() - 2);
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !qobject_cast<QComboBox *>(w->parent())) {
+            check(w, edit->text(), LineEditNeed(edit, edit->text()), LineEditRoom(edit));
+        }
+    }
+    return misfits;
+}
+
+// The width a window manager's title bar needs at the least for the title:
+// its text in the title bar font, and the bar's buttons.
+int TitleNeed(const QWidget *window)
+{
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(window->windowTitle())
+        + 3 * window->style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, window);
+}
+
+// The application's font at `scale` times its size while it lives: the
+// windows made meanwhile look as at that display scale.
+class ScaledFont
+{
+public:
+    explicit ScaledFont(qreal scale) : saved_(QApplication::font())
+    {
+        QFont font = saved_;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        QApplication::setFont(font);
+    }
+    ~ScaledFont() { QApplication::setFont(saved_); }
+    ScaledFont(const ScaledFont &) = delete;
+    ScaledFont &operator=(const ScaledFont &) = delete;
+
+private:
+    QFont saved_;
+};
 
 } // namespace
 
@@ -55,6 +180,11 @@ private Q_SLOTS:
     void helpBrowse();
     void shippedHelpPage();
     void parameterSets();
+    void textsFitTheirWidgets_data();
+    void textsFitTheirWidgets();
+    void helpNeverWritesThroughALink_data();
+    void helpNeverWritesThroughALink();
+    void helpPathFileThatIsAPipe();
 
 private:
     Form1 *window = nullptr;
@@ -376,6 +506,135 @@ void TestDialogs::parameterSets()
         QTest::mouseClick(p->OKButton, Qt::LeftButton);
     });
     window->mnuF2->trigger();
+}
+
+void TestDialogs::textsFitTheirWidgets_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<qreal>("scale");
+    for (const char *dialog : {"Param7", "Param_Ell", "FmOzi"}) {
+        for (const qreal scale : {1.0, 2.0})
+            QTest::addRow("%s at %d %%", dialog, qRound(scale * 100)) << QString::fromLatin1(dialog) << scale;
+    }
+}
+
+// Before, a window manager cut the title of Param7 to "Параметры перевода...ета",
+// and the eccentricity in Param_Ell showed as ".081813333583468".
+void TestDialogs::textsFitTheirWidgets()
+{
+    QFETCH(QString, dialog);
+    QFETCH(qreal, scale);
+    const ScaledFont font(scale);
+    bool checked = false;
+    const auto checkFit = [&](QWidget *modal) {
+        QCOMPARE(modal->objectName(), dialog);
+        const QStringList misfits = Misfits(modal);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join("; ")));
+        const int titleNeed = TitleNeed(modal);
+        QVERIFY2(modal->width() >= titleNeed,
+                 qPrintable(QStringLiteral("%1 px for a title that needs %2").arg(modal->width()).arg(titleNeed)));
+        checked = true;
+    };
+    if (dialog == "FmOzi") {
+        OnNextModal([&](QWidget *modal) {
+            checkFit(modal);
+            QTest::mouseClick(qobject_cast<FmOzi *>(modal)->OKButton, Qt::LeftButton);
+        });
+        window->fOzi->trigger();
+    } else {
+        OnNextModal([&](QWidget *modal) {
+            auto *p = qobject_cast<Param7 *>(modal);
+            QVERIFY(p);
+            if (dialog == "Param7") {
+                checkFit(p);
+                QTest::mouseClick(p->Option2, Qt::LeftButton); // the other set, in the locale's format
+                const QStringList misfits = Misfits(p);
+                QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join("; ")));
+            } else {
+                OnNextModal([&](QWidget *inner) {
+                    checkFit(inner);
+                    QTest::mouseClick(qobject_cast<Param_Ell *>(inner)->OKButton, Qt::LeftButton);
+                });
+                QTest::mouseClick(p->CmdKras, Qt::LeftButton);
+            }
+            QTest::mouseClick(p->OKButton, Qt::LeftButton);
+        });
+        window->mnuF2->trigger();
+    }
+    QVERIFY(checked);
+}
+
+void TestDialogs::helpNeverWritesThroughALink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QByteArray>("targetBytes");
+    QTest::addColumn<QString>("helpPath");
+    const QString defaultPage = QDir(dir.path()).filePath("HELP/Spravka.htm");
+    const QString linkedPage = dir.filePath("linked.htm");
+    WriteAll(linkedPage, "<html><body>Справка</body></html>");
+    QTest::newRow("dangling link") << false << QByteArray() << defaultPage;
+    QTest::newRow("link to an empty file") << true << QByteArray() << defaultPage;
+    QTest::newRow("link to a path file") << true << (linkedPage + "\r\n").toUtf8() << linkedPage;
+}
+
+// Before, F1 with a dangling link named Spr.pth created the link's target,
+// and "Обзор" rewrote the file a link named.
+void TestDialogs::helpNeverWritesThroughALink()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(QByteArray, targetBytes);
+    QFETCH(QString, helpPath);
+    QDir(dir.path()).mkpath("elsewhere");
+    const QString target = dir.filePath("elsewhere/paths");
+    QFile::remove(target);
+    if (targetExists)
+        WriteAll(target, targetBytes);
+    const QString link = dir.filePath("Spr.pth");
+    if (!QFile::link(target, link))
+        QSKIP("This file system has no symbolic links");
+
+    const QString other = dir.filePath("other.htm");
+    WriteAll(other, "<html><body>Другая</body></html>");
+    dialogs->answers << other;
+    OnNextModal([helpPath](QWidget *modal) {
+        auto *help = qobject_cast<FrmHelp *>(modal);
+        QCOMPARE(help->helpPath(), helpPath); // read through the link
+        const QUrl shown = help->WebBr->source();
+        QTest::mouseClick(help->cmdBrows, Qt::LeftButton);
+        // The path cannot be remembered: as for any failed write, the command ends.
+        QCOMPARE(help->WebBr->source(), shown);
+        QTest::mouseClick(help->CmdExit, Qt::LeftButton);
+    });
+    QTest::keyClick(window, Qt::Key_F1);
+    QCOMPARE(dialogs->titles.size(), 1); // "Обзор" was clicked
+
+    const QFileInfo linkInfo(link);
+    QVERIFY(linkInfo.isSymLink());
+    QCOMPARE(linkInfo.symLinkTarget(), target);
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(ReadAll(target), targetBytes);
+    // Nor a temporary file left beside the target.
+    QCOMPARE(QDir(dir.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden).size(), targetExists ? 1 : 0);
+}
+
+// Before, F1 waited for ever for something to write into the pipe.
+void TestDialogs::helpPathFileThatIsAPipe()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Named pipes in a folder are POSIX's");
+#else
+    const QString pipe = dir.filePath("Spr.pth");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    OnNextModal([this](QWidget *modal) {
+        auto *help = qobject_cast<FrmHelp *>(modal);
+        QCOMPARE(help->helpPath(), QDir(dir.path()).filePath("HELP/Spravka.htm"));
+        QTest::mouseClick(help->CmdExit, Qt::LeftButton);
+    });
+    QTest::keyClick(window, Qt::Key_F1);
+    const QFileInfo info(pipe);
+    QVERIFY(info.exists() && !info.isFile()); // still the pipe, not replaced
+#endif
 }
 
 QTEST_MAIN(TestDialogs)
