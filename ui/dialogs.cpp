@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTimer>
@@ -11,7 +12,8 @@ namespace kvadrel::ui {
 namespace {
 
 // The detail view's columns wide enough for their headings (translated ones
-// are longer than Qt's English), the dialog wide enough for the columns.
+// are longer than Qt's English) and for what the rows in sight show, the
+// dialog wide enough for the columns.
 void FitColumns(QFileDialog &dialog)
 {
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -22,8 +24,11 @@ void FitColumns(QFileDialog &dialog)
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     int total = 0;
     for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
         const QString heading = header->model()->headerData(section, Qt::Horizontal).toString();
-        const int needed = header->fontMetrics().horizontalAdvance(heading) + indicator + 2 * margin;
+        const int needed = std::max(header->fontMetrics().horizontalAdvance(heading) + indicator + 2 * margin,
+                                    static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(section));
         header->resizeSection(section, std::max(header->sectionSize(section), needed));
         total += header->sectionSize(section);
     }
@@ -36,6 +41,9 @@ void FitColumns(QFileDialog &dialog)
 void FitColumnsWhenShown(QFileDialog &dialog)
 {
     QTimer::singleShot(0, &dialog, [&dialog] { FitColumns(dialog); });
+    // A folder's rows come in after it is shown, and with every folder opened.
+    if (auto *model = dialog.findChild<QFileSystemModel *>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { FitColumns(dialog); });
 }
 
 // The extension of a filter such as "OziExplorer (*.wpt)", or empty for "*.*".

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -123,6 +124,8 @@ void TestWindowTexts::fileDialogInRussian()
 {
     const QString existing = dir.filePath("points.txt");
     WriteAll(existing, "1 2\r\n");
+    WriteAll(dir.filePath("points.wpt"), "OziExplorer Waypoint File Version 1.1\r\n");
+    QDir(dir.path()).mkdir("folder with a long name");
     SystemFileDialogs dialogs;
     QStringList labels;
     QStringList headings;
@@ -136,9 +139,12 @@ void TestWindowTexts::fileDialogInRussian()
         const auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
         for (const QAbstractButton *b : buttons->buttons())
             labels << b->text();
-        // The detail view, its headings whole.
+        // The detail view, its headings and the rows' texts whole.
         dialog->findChild<QToolButton *>("detailModeButton")->click();
-        const QHeaderView *header = dialog->findChild<QTreeView *>("treeView")->header();
+        const QTreeView *view = dialog->findChild<QTreeView *>("treeView");
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 2);
+        QTest::qWait(50); // the folder's rows are in: the columns follow
+        const QHeaderView *header = view->header();
         for (int section = 0; section < header->count(); ++section) {
             if (header->isSectionHidden(section))
                 continue;
@@ -146,6 +152,13 @@ void TestWindowTexts::fileDialogInRussian()
             headings << heading;
             if (header->fontMetrics().horizontalAdvance(heading) + 2 * kEditMargins > header->sectionSize(section))
                 columnsWhole = false;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex cell = view->model()->index(row, section, view->rootIndex());
+                if (view->sizeHintForIndex(cell).width() > header->sectionSize(section)) {
+                    columnsWhole = false;
+                    headings << cell.data().toString();
+                }
+            }
         }
         // Saving over a file asks first, in Russian; "No" goes back to the dialog.
         OnNextModal([&](QWidget *ask) {
@@ -158,11 +171,11 @@ void TestWindowTexts::fileDialogInRussian()
         dialog->findChild<QLineEdit *>("fileNameEdit")->setText(existing);
         QTest::keyClick(dialog->findChild<QLineEdit *>("fileNameEdit"), Qt::Key_Return);
     });
-    QCOMPARE(dialogs.saveFile(window, "Text file (*.txt);;All.file (*.*)", dir.filePath("new.txt"), {}), QString());
+    QCOMPARE(dialogs.saveFile(window, "All.file (*.*)", dir.filePath("new.txt"), {}), QString());
     QCOMPARE(labels.size(), 5);
     for (const QString &l : labels)
         QVERIFY2(HasCyrillic(l), qPrintable(labels.join(" | ")));
-    QVERIFY2(headings.size() == 4 && HasCyrillic(headings.join("")), qPrintable(headings.join(" | ")));
+    QVERIFY2(headings.size() >= 4 && HasCyrillic(headings.join("")), qPrintable(headings.join(" | ")));
     QVERIFY2(columnsWhole, qPrintable(headings.join(" | ")));
     QVERIFY2(HasCyrillic(question) && question.contains("points.txt") && question.endsWith("Да"), qPrintable(question));
 }
