@@ -2,6 +2,7 @@
 // the main window's menus and driven as a person would.
 
 #include "on_modal.h"
+#include "scaled_font.h"
 #include "ui/help_window.h"
 #include "scripted_dialogs.h"
 #include "ui/main_window.h"
@@ -134,28 +135,6 @@ int TitleNeed(const QWidget *window)
     return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(window->windowTitle())
         + 3 * window->style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, window);
 }
-
-// The application's font at `scale` times its size while it lives: the
-// windows made meanwhile look as at that display scale.
-class ScaledFont
-{
-public:
-    explicit ScaledFont(qreal scale) : saved_(QApplication::font())
-    {
-        QFont font = saved_;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * scale);
-        else
-            font.setPixelSize(qRound(font.pixelSize() * scale));
-        QApplication::setFont(font);
-    }
-    ~ScaledFont() { QApplication::setFont(saved_); }
-    ScaledFont(const ScaledFont &) = delete;
-    ScaledFont &operator=(const ScaledFont &) = delete;
-
-private:
-    QFont saved_;
-};
 
 } // namespace
 

@@ -25,6 +25,26 @@
 using namespace kvadrel;
 using namespace kvadrel::ui;
 
+namespace {
+
+// Drags `file` over `pane` and drops it there, as from a file manager;
+// whether the pane took the drag.
+bool DropFile(QPlainTextEdit *pane, const QString &file)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QWidget *viewport = pane->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return true;
+}
+
+} // namespace
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -398,14 +418,7 @@ void TestMainWindow::dropOpensFile()
 {
     const QString file = dir.filePath("dropped.txt");
     WriteAll(file, "B 3 4\n");
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file)});
-    QWidget *viewport = window->Txt1->viewport();
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(DropFile(window->Txt1, file));
     QCOMPARE(window->Txt1->toPlainText(), "B 3 4\n");
     QCOMPARE(window->windowTitle(), "Kvadrel07 : dropped.txt");
 }
@@ -663,14 +676,7 @@ void TestMainWindow::dropOnTheOutputPane()
     window->Txt2->setPlainText("results");
     const QString file = dir.filePath("dropped on results.txt");
     WriteAll(file, "C 5 6\n");
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file)});
-    QWidget *viewport = window->Txt2->viewport();
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(DropFile(window->Txt2, file));
     QCOMPARE(window->Txt1->toPlainText(), "C 5 6\n");
     QCOMPARE(window->Txt2->toPlainText(), QString()); // no address typed into the results
     QCOMPARE(window->currentFileName(), file);

@@ -3,6 +3,7 @@
 
 #include "modal_answerer.h"
 #include "on_modal.h"
+#include "scaled_font.h"
 #include "scripted_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
@@ -49,26 +50,6 @@ QStringList BoxTexts(const MySist *d)
     return {d->NameMy->text(), d->T1->text(), d->M1->text(), d->S1->text(),
             d->dYmy->text(), d->dXmy->text(), d->cUTM->currentText(), d->TxZone->text()};
 }
-
-// The application's font scaled while the object lives, as a display set to
-// `scale` times 100 % makes it; windows made meanwhile take it.
-class ScaledFont
-{
-public:
-    explicit ScaledFont(qreal scale) : saved_(QApplication::font())
-    {
-        QFont font = saved_;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * scale);
-        else
-            font.setPixelSize(qRound(font.pixelSize() * scale));
-        QApplication::setFont(font);
-    }
-    ~ScaledFont() { QApplication::setFont(saved_); }
-
-private:
-    QFont saved_;
-};
 
 // The vertical centre of `rect`, given in `w`'s coordinates, in its window's.
 qreal CentreY(const QWidget *w, const QRect &rect)
