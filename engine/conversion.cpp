@@ -9,6 +9,7 @@
 #include "geodesy/angles.h"
 #include "text/angle_readers.h"
 #include "text/line_reader.h"
+#include "text/line_source.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
 
@@ -52,185 +53,256 @@ QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
 
 } // namespace
 
-ConversionResult RunConversion(QStringView input, const ConversionSettings &settings,
-                               Prompter &prompter)
+struct ConversionRun::State
 {
+    State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore);
+
+    void startLine(QStringView line);
+    void ashtechBlock();
+    void point(QStringView line, QString rewriteError);
+    void stop(QString reason);
+
+    const ConversionSettings settings;
+    Prompter &prompter;
     ConversionResult result;
     TextBuffer out;
 
-    const int maxNumbers = settings.layoutIn == Layout::XY ? 2 : 3;
-    const bool heightOut = settings.layoutOut != Layout::XY;
-    const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut,
-                              settings.anglesOut, settings.decimal};
-
-    // The pane's text without blanks at its ends. It is read as if a blank
-    // and CR LF followed, so that its last line ends like the others; that
-    // tail is never written out, only counted.
-    const QStringView text = TrimBlanks(input);
-    constexpr qsizetype kTail = 3; // " \r\n"
-    const qsizetype textEnd = text.size() + kTail;
-    out.reserve(text.size() + text.size() / 4);
-
-    const ChainSystems systems{SystemAt(settings.source, settings.users),
-                               SystemAt(settings.target, settings.users),
-                               settings.source,
-                               settings.target,
-                               settings.source == kWgs84Position || settings.target == kWgs84Position,
-                               settings.anglesIn == AnglesIn::Degrees};
-    const bool geodeticIn = IsGeodetic(systems.source);
-    const bool geodeticOut = IsGeodetic(systems.target);
-
-    GridInputCheck gridCheck({systems.source, settings.source,
-                              SystemItemText(settings.source, settings.users),
-                              SystemItemCount(settings.users), settings.xyIn == XYNotation::Short});
-
-    const std::optional<double> extraLines = ReadNumber(settings.extraLines, settings.decimal);
-
-    const bool waypointsOut = geodeticOut && settings.anglesOut == AnglesOut::Ozi;
+    const int maxNumbers;
+    const bool heightOut;
+    const OutputFormat format;
+    const ChainSystems systems;
+    const bool geodeticIn;
+    const bool geodeticOut;
+    GridInputCheck gridCheck;
+    const std::optional<double> extraLines;
+    const bool waypointsOut;
     QString ozitail;
-    PlacementRandom random = settings.random;
-    if (waypointsOut) {
-        AppendWaypointHeader(out, settings.target == kWgs84Position ? WaypointDatum::Wgs84
-                                                                    : WaypointDatum::Pulkovo1942);
-        ozitail = OziTail(settings.waypoints.backgroundColour);
-    }
+    PlacementRandom random;
 
-    bool nameFirst = settings.layoutIn == Layout::NameXYH; // a report block sets it for the rest of the run
+    bool nameFirst;    // a report block sets it for the rest of the run
     QString name;
     QString expanded;  // a line whose tabs were turned into blanks
     QString rewritten; // a line of angles rewritten into packed DMS
-    qsizetype pos = 0;
-    qint64 lineNo = 0;
+    qint64 lineNo;     // lines read
     qint64 pointLine = 0; // where the current point begins
-    bool pastEnd = false;
-    const auto stop = [&](QString reason) {
-        result.stop = ConversionStop{pointLine, std::move(reason)};
-        result.output = out.take();
-        result.random = random;
-        return std::move(result);
-    };
-    // The next line, as the line reader gives it. One line past the end reads
-    // as empty; a second one is a failure.
-    const auto takeLine = [&]() -> std::optional<QStringView> {
-        ++lineNo;
-        if (pos >= textEnd) {
-            if (pastEnd)
-                return std::nullopt;
-            pastEnd = true;
-            return QStringView();
-        }
-        const LineTaken taken = ReadStr(text, pos);
-        pos = taken.next > text.size() ? textEnd : taken.next;
-        return taken.line;
-    };
+    bool stopped = false;
 
-    while (pos < textEnd) {
-        if (lineNo >= 1)
-            out += kCrLf;
-        QStringView line = *takeLine();
-        pointLine = lineNo;
-        if (IsBlankOrTabs(line))
-            continue;
-        if (line.contains(u'\t')) {
-            expanded = line.toString();
-            expanded.replace(u'\t', QStringLiteral("  "));
-            line = expanded;
-        }
+    // An Ashtech block of four lines: the point line and the longitude line
+    // up to their closing quotes, the height line whole, one line dropped.
+    enum class Block { None, Longitude, Height, Dropped };
+    Block block = Block::None;
+    QString record;
+};
 
-        QString rewriteError;
-        if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
-            Rewritten r = RadStr3(line, nameFirst, settings.decimal,
-                                  settings.anglesIn == AnglesIn::Trimble);
-            if (r.invalidValue)
-                prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
-            rewriteError = std::move(r.error);
-            rewritten = std::move(r.line);
-            line = rewritten;
-        } else if (geodeticIn && settings.anglesIn == AnglesIn::Ashtech) {
-            // A block of four lines: the point line and the longitude line up
-            // to their closing quotes, the height line whole, one line dropped.
-            QString record = UpToQuote(line).toString();
-            const std::optional<QStringView> longitude = takeLine();
-            const std::optional<QStringView> height = longitude ? takeLine() : std::nullopt;
-            if (!height || !takeLine())
-                return stop(QStringLiteral("блок Ashtech оборван в конце текста"));
-            record += UpToQuote(*longitude);
-            record += *height;
-            record += u"  ";
-            Rewritten r = ReadAsh(record, settings.decimal);
-            if (r.invalidValue)
-                prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
-            else if (!r.error.isEmpty())
-                return stop(r.error);
-            rewriteError = std::move(r.error);
-            rewritten = std::move(r.line);
-            line = rewritten;
-            nameFirst = true;
-        }
-
-        const Outcome<PointFields> fields = RadStr1(line, nameFirst, settings.decimal, maxNumbers);
-        if (!fields.ok()) {
-            if (!rewriteError.isEmpty())
-                return stop(kInvalidValue.toString() + QStringLiteral(": ") + rewriteError);
-            return stop(fields.error());
-        }
-        if (nameFirst) {
-            name.resize(0); // keeps the buffer: no allocation per line
-            name += fields->name;
-        }
-        ChainPoint point;
-        if (fields->count >= 1)
-            point.x = fields->numbers[0];
-        if (fields->count >= 2)
-            point.y = fields->numbers[1];
-        if (fields->count >= 3)
-            point.h = fields->numbers[2];
-        if (point.x == 0 && point.y == 0)
-            continue;
-        if (geodeticIn) {
-            if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
-                return stop(off);
-        } else {
-            const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
-            if (!checked.ok)
-                return stop(checked.reason);
-            point.x = checked.x;
-            point.y = checked.y;
-        }
-
-        const Outcome<ChainPoint> converted = ConvertPoint(point, systems);
-        if (!converted.ok())
-            return stop(converted.error());
-        const ChainPoint &to = converted.value();
-        const double height = systems.usesWgs ? to.h : point.h;
-        // Numbers outside every method's domain (X = 1e300, a latitude of
-        // 90° into a projection) give no point at all rather than "nan".
-        if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(height))
-            return stop(QStringLiteral("точка вне области пересчёта: результат не является конечным числом"));
-
-        if (settings.recordPointLines)
-            result.pointLines.append(pointLine);
-        if (waypointsOut) {
-            AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
-            ++result.points;
-            continue;
-        }
-        if (geodeticOut)
-            AppendGeodeticPoint(out, name, to.x, to.y, format);
-        else
-            AppendGridPoint(out, name, to.x, to.y, systems.target, format);
-        if (heightOut)
-            AppendHeight(out, height, settings.decimal);
-        if (!extraLines)
-            return stop(QStringLiteral("число пустых строк ") + Quoted(settings.extraLines)
-                        + QStringLiteral(" не является числом"));
-        for (qint64 i = 0; i < qint64(*extraLines); ++i)
-            out += kCrLf;
-        ++result.points;
+ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore)
+    : settings(s),
+      prompter(p),
+      maxNumbers(s.layoutIn == Layout::XY ? 2 : 3),
+      heightOut(s.layoutOut != Layout::XY),
+      format{s.layoutOut == Layout::NameXYH, s.xyOut, s.anglesOut, s.decimal},
+      systems{SystemAt(s.source, s.users),
+              SystemAt(s.target, s.users),
+              s.source,
+              s.target,
+              s.source == kWgs84Position || s.target == kWgs84Position,
+              s.anglesIn == AnglesIn::Degrees},
+      geodeticIn(IsGeodetic(systems.source)),
+      geodeticOut(IsGeodetic(systems.target)),
+      gridCheck({systems.source, s.source, SystemItemText(s.source, s.users), SystemItemCount(s.users),
+                 s.xyIn == XYNotation::Short}),
+      extraLines(ReadNumber(s.extraLines, s.decimal)),
+      waypointsOut(geodeticOut && s.anglesOut == AnglesOut::Ozi),
+      random(s.random),
+      nameFirst(s.layoutIn == Layout::NameXYH),
+      lineNo(linesBefore)
+{
+    result.points = pointsBefore;
+    if (waypointsOut) {
+        if (linesBefore == 0)
+            AppendWaypointHeader(out, s.target == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
+        ozitail = OziTail(s.waypoints.backgroundColour);
     }
-    result.output = out.take();
-    result.random = random;
-    return result;
+}
+
+void ConversionRun::State::stop(QString reason)
+{
+    result.stop = ConversionStop{pointLine, std::move(reason)};
+    stopped = true;
+}
+
+void ConversionRun::State::startLine(QStringView line)
+{
+    if (lineNo >= 2)
+        out += kCrLf;
+    pointLine = lineNo;
+    if (IsBlankOrTabs(line))
+        return;
+    if (line.contains(u'\t')) {
+        expanded.resize(0);
+        expanded += line;
+        expanded.replace(u'\t', QStringLiteral("  "));
+        line = expanded;
+    }
+    if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
+        Rewritten r = RadStr3(line, nameFirst, settings.decimal, settings.anglesIn == AnglesIn::Trimble);
+        if (r.invalidValue)
+            prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
+        rewritten = std::move(r.line);
+        point(rewritten, std::move(r.error));
+    } else if (geodeticIn && settings.anglesIn == AnglesIn::Ashtech) {
+        record.resize(0);
+        record += UpToQuote(line);
+        block = Block::Longitude;
+    } else {
+        point(line, {});
+    }
+}
+
+void ConversionRun::State::ashtechBlock()
+{
+    Rewritten r = ReadAsh(record, settings.decimal);
+    if (r.invalidValue)
+        prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
+    else if (!r.error.isEmpty())
+        return stop(r.error);
+    rewritten = std::move(r.line);
+    nameFirst = true;
+    point(rewritten, std::move(r.error));
+}
+
+void ConversionRun::State::point(QStringView line, QString rewriteError)
+{
+    const Outcome<PointFields> fields = RadStr1(line, nameFirst, settings.decimal, maxNumbers);
+    if (!fields.ok()) {
+        if (!rewriteError.isEmpty())
+            return stop(kInvalidValue.toString() + QStringLiteral(": ") + rewriteError);
+        return stop(fields.error());
+    }
+    if (nameFirst) {
+        name.resize(0); // keeps the buffer: no allocation per line
+        name += fields->name;
+    }
+    ChainPoint point;
+    if (fields->count >= 1)
+        point.x = fields->numbers[0];
+    if (fields->count >= 2)
+        point.y = fields->numbers[1];
+    if (fields->count >= 3)
+        point.h = fields->numbers[2];
+    if (point.x == 0 && point.y == 0)
+        return;
+    if (geodeticIn) {
+        if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
+            return stop(off);
+    } else {
+        const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
+        if (!checked.ok)
+            return stop(checked.reason);
+        point.x = checked.x;
+        point.y = checked.y;
+    }
+
+    const Outcome<ChainPoint> converted = ConvertPoint(point, systems);
+    if (!converted.ok())
+        return stop(converted.error());
+    const ChainPoint &to = converted.value();
+    const double height = systems.usesWgs ? to.h : point.h;
+    // Numbers outside every method's domain (X = 1e300, a latitude of
+    // 90° into a projection) give no point at all rather than "nan".
+    if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(height))
+        return stop(QStringLiteral("точка вне области пересчёта: результат не является конечным числом"));
+
+    if (settings.recordPointLines)
+        result.pointLines.append(pointLine);
+    if (waypointsOut) {
+        AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
+        ++result.points;
+        return;
+    }
+    if (geodeticOut)
+        AppendGeodeticPoint(out, name, to.x, to.y, format);
+    else
+        AppendGridPoint(out, name, to.x, to.y, systems.target, format);
+    if (heightOut)
+        AppendHeight(out, height, settings.decimal);
+    if (!extraLines)
+        return stop(QStringLiteral("число пустых строк ") + Quoted(settings.extraLines)
+                    + QStringLiteral(" не является числом"));
+    for (qint64 i = 0; i < qint64(*extraLines); ++i)
+        out += kCrLf;
+    ++result.points;
+}
+
+ConversionRun::ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore,
+                             qint64 pointsBefore)
+    : s_(std::make_unique<State>(settings, prompter, linesBefore, pointsBefore))
+{
+}
+
+ConversionRun::~ConversionRun() = default;
+
+void ConversionRun::addLine(QStringView line)
+{
+    State &s = *s_;
+    if (s.stopped)
+        return;
+    line = TrimBlanks(line);
+    ++s.lineNo;
+    switch (s.block) {
+    case State::Block::None:
+        s.startLine(line);
+        break;
+    case State::Block::Longitude:
+        s.record += UpToQuote(line);
+        s.block = State::Block::Height;
+        break;
+    case State::Block::Height:
+        s.record += line;
+        s.record += u"  ";
+        s.block = State::Block::Dropped;
+        s.ashtechBlock();
+        break;
+    case State::Block::Dropped:
+        s.block = State::Block::None;
+        break;
+    }
+}
+
+void ConversionRun::finish()
+{
+    State &s = *s_;
+    // One line past the end reads as empty: only the dropped line may be missing.
+    if (!s.stopped && (s.block == State::Block::Longitude || s.block == State::Block::Height))
+        s.stop(QStringLiteral("блок Ashtech оборван в конце текста"));
+    s.block = State::Block::None;
+}
+
+bool ConversionRun::stopped() const noexcept { return s_->stopped; }
+
+qint64 ConversionRun::linesRead() const noexcept { return s_->lineNo; }
+
+void ConversionRun::reserveOutput(qsizetype characters) { s_->out.reserve(s_->out.size() + characters); }
+
+QString ConversionRun::takeOutput() { return s_->out.take(); }
+
+QStringView ConversionRun::output() const noexcept { return s_->out.view(); }
+
+ConversionResult ConversionRun::result()
+{
+    State &s = *s_;
+    s.result.output = s.out.take();
+    s.result.random = s.random;
+    return std::move(s.result);
+}
+
+ConversionResult RunConversion(QStringView input, const ConversionSettings &settings, Prompter &prompter)
+{
+    ConversionRun run(settings, prompter);
+    run.reserveOutput(input.size() + input.size() / 4);
+    for (TextLines lines(input); !lines.atEnd() && !run.stopped();)
+        run.addLine(lines.next());
+    run.finish();
+    return run.result();
 }
 
 } // namespace kvadrel

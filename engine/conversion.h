@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace kvadrel {
@@ -25,6 +26,45 @@ struct ConversionResult
     std::optional<ConversionStop> stop; // set when the run ended early; output keeps what was written
     PlacementRandom random;             // where the random placements of the next run go on from
     QList<qint64> pointLines;           // with recordPointLines: the input line of every point, in order
+};
+
+// One conversion, fed its input a line at a time, so that a list of any size
+// goes through in pieces. What crosses lines is kept here: the questions
+// already answered, an Ashtech block being read, the switch to names first,
+// the label placements and their random sequence, the line and point counts.
+// A run over a piece of a longer input starts with the counts of the lines
+// and points before that piece.
+class ConversionRun
+{
+public:
+    ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore = 0,
+                  qint64 pointsBefore = 0);
+    ~ConversionRun();
+    ConversionRun(const ConversionRun &) = delete;
+    ConversionRun &operator=(const ConversionRun &) = delete;
+
+    // The next line of the input, without its line end. Lines after a stop
+    // are not read.
+    void addLine(QStringView line);
+    // The input has ended (an Ashtech block cut short there stops the run).
+    void finish();
+    bool stopped() const noexcept;
+    qint64 linesRead() const noexcept;
+
+    // Room for this much more output.
+    void reserveOutput(qsizetype characters);
+    // The output written since the last call, lines separated by CR LF (the
+    // separator before a line is written with that line).
+    QString takeOutput();
+    QStringView output() const noexcept;
+
+    // The counts, the stop and where the random placements go on from; its
+    // output is what takeOutput() has not taken.
+    ConversionResult result();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
 
 // Converts the input pane's text (lines ended by CR LF) with the given

@@ -6,6 +6,7 @@
 #include "geodesy/inverse_problem.h"
 #include "geodesy/sheets.h"
 #include "text/line_reader.h"
+#include "text/line_source.h"
 
 #include <cmath>
 
@@ -18,29 +19,22 @@ using geodesy::kSecondsPerMinute;
 
 constexpr QStringView kCrLf = u"\r\n";
 
-// Lines of a pane as the tasks read them: blanks trimmed at both ends of the
-// text, which reads as if a blank and CR LF followed.
+// The lines of a pane as the tasks read them, tabs as two blanks.
 class PaneLines
 {
 public:
-    explicit PaneLines(QStringView text) : text_(TrimBlanks(text)), end_(text_.size() + 3) {}
+    explicit PaneLines(QStringView text) : lines_(text) {}
 
-    bool atEnd() const { return pos_ >= end_; }
-    qint64 lineNo() const { return lineNo_; }
+    bool atEnd() const { return lines_.atEnd(); }
+    qint64 lineNo() const { return lines_.lineNo(); }
 
-    // The next line as it stands, blanks at both ends removed.
-    QStringView nextRaw()
-    {
-        const LineTaken taken = ReadStr(text_, pos_);
-        pos_ = taken.next > text_.size() ? end_ : taken.next;
-        ++lineNo_;
-        return taken.line;
-    }
+    // The next line as it stands.
+    QStringView nextRaw() { return lines_.next(); }
 
     // The next line, tabs as two blanks; empty when blank.
     QStringView next()
     {
-        const QStringView line = nextRaw();
+        const QStringView line = lines_.next();
         if (!line.contains(u'\t'))
             return line;
         buffer_ = line.toString().replace(u'\t', QStringLiteral("  "));
@@ -48,10 +42,7 @@ public:
     }
 
 private:
-    QStringView text_;
-    qsizetype end_;
-    qsizetype pos_ = 0;
-    qint64 lineNo_ = 0;
+    TextLines lines_;
     QString buffer_;
 };
 
