@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "engine/stream.h"
 #include "engine/tasks.h"
 #include "systems/system_list.h"
 #include "text/cp1251.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -143,6 +145,15 @@ void ListSystems(StandardOutput &out, const UserSystems &users)
     out.write(text.toUtf8());
 }
 
+void TellUnencodable(const Unencodable &u)
+{
+    const char32_t c = u.character;
+    const QString shown = QChar::isSurrogate(c) ? QString() : QStringLiteral(" \"%1\"").arg(QString::fromUcs4(&c, 1));
+    Tell(QStringLiteral("output line %1: Windows-1251 has no character U+%2%3; the output ends before this line")
+             .arg(u.outputLine)
+             .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'), shown));
+}
+
 // The output in Windows-1251 up to the line that holds a character the code
 // page lacks; false, with that line and character told, when there is one.
 bool WriteCp1251(StandardOutput &out, QStringView text)
@@ -157,10 +168,7 @@ bool WriteCp1251(StandardOutput &out, QStringView text)
     const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
         ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
         : text[bad].unicode();
-    const QString shown = QChar::isSurrogate(c) ? QString() : QStringLiteral(" \"%1\"").arg(QString::fromUcs4(&c, 1));
-    Tell(QStringLiteral("output line %1: Windows-1251 has no character U+%2%3; the output ends before this line")
-             .arg(text.first(lineStart).count(u'\n') + 1)
-             .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'), shown));
+    TellUnencodable({text.first(lineStart).count(u'\n') + 1, c});
     return false;
 }
 
@@ -228,25 +236,48 @@ int main(int argc, char *argv[])
     QFile in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
     const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
-    const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
-                                  : (in.setFileName(o.file), in.open(QIODevice::ReadOnly));
+    // Unbuffered, by descriptor: a read gives what a pipe has, without
+    // waiting for a whole block.
+    const bool opened = fromStdin ? in.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                                  : (in.setFileName(o.file), in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened)
         return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.errorString()));
+    CommandLinePrompter prompter(o.yes);
+    const QString inArg = fromStdin ? QStringLiteral("-") : o.file;
+    const auto tellStop = [&](const std::optional<ConversionStop> &stop) {
+        if (stop)
+            Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(stop->line), stop->reason));
+    };
+    if (o.task == cli::Options::Task::Convert) {
+        // Streamed: read, converted and written batch by batch.
+        StreamSettings stream;
+        stream.threads = o.threads > 0 ? o.threads : std::max(1, int(std::thread::hardware_concurrency()));
+        stream.crlf = o.crlf;
+        stream.cp1251 = o.cp1251;
+        const StreamResult r = ConvertStream(
+            [&in](char *data, qint64 size) { return in.read(data, size); },
+            [&out](QByteArrayView bytes) {
+                out.write(bytes);
+                out.flush(); // each batch as soon as it is converted
+            },
+            o.settings, prompter, stream);
+        if (r.readFailed)
+            return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
+        if (r.unencodable)
+            TellUnencodable(*r.unencodable);
+        tellStop(r.stop);
+        return finish(r.unencodable || r.stop ? kExitFailed : 0);
+    }
+
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
-
-    CommandLinePrompter prompter(o.yes);
     const QString input = WithCrLf(DecodeTextFile(bytes));
     QString output;
     std::optional<ConversionStop> stop;
     switch (o.task) {
-    case cli::Options::Task::Convert: {
-        const ConversionResult r = RunConversion(input, o.settings, prompter);
-        output = r.output;
-        stop = r.stop;
-        break;
-    }
+    case cli::Options::Task::Convert:
+        break; // streamed above
     case cli::Options::Task::Sheets200:
     case cli::Options::Task::Sheets100: {
         const int scale = o.task == cli::Options::Task::Sheets200 ? kSheetScale200 : kSheetScale100;
@@ -272,8 +303,7 @@ int main(int argc, char *argv[])
     // Written out first, so that the message follows the output it concerns.
     out.flush();
     if (stop) {
-        Tell(QStringLiteral("%1:%2: %3")
-                 .arg(fromStdin ? QStringLiteral("-") : o.file, QString::number(stop->line), stop->reason));
+        tellStop(stop);
         complete = false;
     }
     return finish(complete ? 0 : kExitFailed);

@@ -127,11 +127,13 @@ constexpr std::array<Choice<Options::Task>, 3> kTasks{{{u"sheets200", Options::T
                                                       {u"sheets100", Options::Task::Sheets100},
                                                       {u"ogz", Options::Task::InverseProblem}}};
 
-constexpr std::array<QStringView, 18> kValuedOptions{
+constexpr int kMaxThreads = 256;
+
+constexpr std::array<QStringView, 19> kValuedOptions{
     u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
     u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
     u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
-    u"--user1",       u"--user2",      u"--task"};
+    u"--user1",       u"--user2",      u"--task",          u"--threads"};
 
 bool TakesValue(const QString &name)
 {
@@ -201,6 +203,12 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         if (!ok || n < 0 || n > 0xFFFFFF)
             return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
         s.waypoints.backgroundColour = n;
+    } else if (name == u"--threads") {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > kMaxThreads)
+            return BadValue(name, value, QStringLiteral("1 to %1").arg(kMaxThreads));
+        o.threads = n;
     } else if (name == u"--encoding") {
         if (value != u"utf-8" && value != u"cp1251")
             return BadValue(name, value, QStringLiteral("utf-8, cp1251"));
@@ -377,6 +385,13 @@ QString UsageText()
         "  --yes                answer Yes to every question about the input\n"
         "                       (without it a question ends the run)\n"
         "  --crlf               end output lines with CR LF instead of LF\n"
+        "  --threads N          convert pieces of the list on N cores at once\n"
+        "                       (default: every core), the output byte for byte as\n"
+        "                       on one; Ashtech reports, waypoint output (--angles-out\n"
+        "                       ozi: numbers and random placements go on from point\n"
+        "                       to point) and the tasks run on one thread, and a\n"
+        "                       piece that asks a question is converted again in\n"
+        "                       order, so the question comes once, as on one thread\n"
         "  --task T             sheets200 or sheets100: the map sheet (1:200 000 or\n"
         "                       1:100 000) of every point, one a line; ogz: the\n"
         "                       inverse problem (direction angle and distance between\n"

@@ -15,6 +15,7 @@ struct Options
     // The X,Y notations as given; ResolveSystems checks them against the
     // systems and puts them, or the window's defaults, into the settings.
     std::optional<XYNotation> xyIn, xyOut;
+    int threads = 0;          // pieces converted at once; 0: one a core
     bool yes = false;         // answer Yes to every question
     bool crlf = false;        // write CR LF line ends
     bool cp1251 = false;      // write Windows-1251 instead of UTF-8

@@ -268,6 +268,17 @@ void ConversionRun::addLine(QStringView line)
     }
 }
 
+void ConversionRun::takeOver(qint64 lines, const ConversionResult &piece)
+{
+    State &s = *s_;
+    s.lineNo += lines;
+    s.result.points += piece.points;
+    if (piece.stop) {
+        s.result.stop = piece.stop;
+        s.stopped = true;
+    }
+}
+
 void ConversionRun::finish()
 {
     State &s = *s_;

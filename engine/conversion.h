@@ -46,6 +46,10 @@ public:
     // The next line of the input, without its line end. Lines after a stop
     // are not read.
     void addLine(QStringView line);
+    // Lines converted by a run of the same settings over a piece of the same
+    // input that asked nothing (see ConvertsInPieces): this run goes on after
+    // them, and stops where that one stopped.
+    void takeOver(qint64 lines, const ConversionResult &piece);
     // The input has ended (an Ashtech block cut short there stops the run).
     void finish();
     bool stopped() const noexcept;

@@ -5,7 +5,8 @@
 
 #include <QStringDecoder>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kvadrel {
 
@@ -27,9 +28,28 @@ enum class LineKind {
     NotUtf8,  // Windows-1251
 };
 
+// Eight bytes at a time: most lists are ASCII throughout.
+bool IsAscii(QByteArrayView bytes) noexcept
+{
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; n > 0; ++p, --n) {
+        if (uchar(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 LineKind KindOf(QByteArrayView line)
 {
-    if (std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (IsAscii(line))
         return LineKind::Either;
     if (!line.isValidUtf8())
         return LineKind::NotUtf8;
@@ -38,46 +58,25 @@ LineKind KindOf(QByteArrayView line)
     return FirstNotInCp1251(text) < 0 ? LineKind::Either : LineKind::Utf8Only;
 }
 
-// Appends `text` with every LF, CR LF and lone CR as CR LF. A run ends
-// after its lines' ends, so a CR LF is never cut between two runs.
-void AppendWithCrLf(QString &out, QStringView text)
-{
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-            continue; // already CR LF
-        }
-        out += text.sliced(runStart, i - runStart);
-        out += u"\r\n";
-        runStart = i + 1;
-    }
-    out += text.sliced(runStart);
-}
-
 } // namespace
 
-void FileText::hand(QByteArrayView run, bool utf8)
+void FileText::hand(QByteArrayView run, bool utf8, QString &out)
 {
     if (run.isEmpty())
         return;
-    QString decoded;
-    if (utf8) {
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        decoded = decoder.decode(run);
-    } else {
-        decoded = DecodeCp1251(run);
+    if (!utf8) {
+        out += DecodeCp1251(run);
+        return;
     }
-    text_.resize(0);
-    AppendWithCrLf(text_, decoded);
-    sink_(text_);
+    // Straight into the text: UTF-8 is never longer in UTF-16 units.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype size = out.size();
+    out.resize(size + decoder.requiredSpace(run.size()));
+    const QChar *end = decoder.appendToBuffer(out.data() + size, run);
+    out.resize(end - out.constData());
 }
 
-void FileText::handLineByLine(QByteArrayView bytes)
+void FileText::handLineByLine(QByteArrayView bytes, QString &out)
 {
     qsizetype runStart = 0;
     bool runUtf8 = true;
@@ -89,16 +88,16 @@ void FileText::handLineByLine(QByteArrayView bytes)
         while (end < bytes.size() && IsLineEnd(bytes[end]))
             ++end;
         if (utf8 != runUtf8) {
-            hand(bytes.sliced(runStart, pos - runStart), runUtf8);
+            hand(bytes.sliced(runStart, pos - runStart), runUtf8, out);
             runStart = pos;
             runUtf8 = utf8;
         }
         pos = end;
     }
-    hand(bytes.sliced(runStart), runUtf8);
+    hand(bytes.sliced(runStart), runUtf8, out);
 }
 
-void FileText::feed(QByteArrayView bytes)
+void FileText::feed(QByteArrayView bytes, QString &out)
 {
     pending_.append(bytes.data(), bytes.size());
     if (!started_) {
@@ -116,26 +115,26 @@ void FileText::feed(QByteArrayView bytes)
         --end;
     while (end > 0 && !IsLineEnd(pending_[end - 1]))
         --end;
-    decide(end);
+    decide(end, out);
 }
 
-void FileText::finish()
+void FileText::finish(QString &out)
 {
     started_ = true; // fewer bytes than a mark are text
-    decide(pending_.size());
+    decide(pending_.size(), out);
     if (waiting_ >= 0) {
         // No line that is not UTF-8 came: the whole file is UTF-8.
-        hand(pending_, true);
+        hand(pending_, true, out);
         pending_.clear();
         waiting_ = -1;
         scanned_ = 0;
     }
 }
 
-void FileText::decide(qsizetype end)
+void FileText::decide(qsizetype end, QString &out)
 {
     const QByteArrayView bytes = QByteArrayView(pending_).first(end);
-    if (!notUtf8_) {
+    if (!notUtf8_ && !(waiting_ < 0 && IsAscii(bytes.sliced(scanned_)))) {
         // Every line so far UTF-8: look at the new ones.
         for (qsizetype pos = scanned_; pos < end;) {
             qsizetype lineEnd = pos;
@@ -156,11 +155,11 @@ void FileText::decide(qsizetype end)
     }
     qsizetype handed = end;
     if (notUtf8_)
-        handLineByLine(bytes);
+        handLineByLine(bytes, out);
     else if (waiting_ >= 0)
-        hand(bytes.first(handed = waiting_), true);
+        hand(bytes.first(handed = waiting_), true, out);
     else
-        hand(bytes, true);
+        hand(bytes, true, out);
     pending_.remove(0, handed);
     scanned_ = end - handed;
     if (waiting_ >= 0)

@@ -30,11 +30,10 @@ private:
     qint64 lineNo_ = 0;
 };
 
-// A file's bytes, fed in chunks of any size, as the text the engine reads:
-// decoded as DecodeText decodes the whole file, every LF, CR LF and lone CR
-// turned into CR LF. The text goes to the sink in pieces of whole lines,
-// each ended by CR LF; finish() gives the piece after the last line end, the
-// last line, which has none (and may be empty).
+// A file's bytes, fed in chunks of any size, as text: decoded as DecodeText
+// decodes the whole file, and appended to `out` in pieces of whole lines,
+// their line ends (LF, CR LF or a lone CR) as they were; finish() appends the
+// piece after the last line end, the last line, which has none.
 //
 // A line goes on as soon as its decoding is certain. Only a line that is
 // valid UTF-8 of characters Windows-1251 lacks depends on the rest of the
@@ -43,29 +42,50 @@ private:
 class FileText
 {
 public:
-    // The text is valid only during the call.
-    using Sink = std::function<void(QStringView text)>;
-
-    explicit FileText(Sink sink) : sink_(std::move(sink)) {}
-
-    void feed(QByteArrayView bytes);
-    void finish();
+    void feed(QByteArrayView bytes, QString &out);
+    void finish(QString &out);
 
     // Bytes held: a line not yet ended, and lines whose decoding waits.
     qsizetype held() const noexcept { return pending_.size(); }
 
 private:
-    void decide(qsizetype end);
-    void hand(QByteArrayView run, bool utf8);
-    void handLineByLine(QByteArrayView bytes);
+    void decide(qsizetype end, QString &out);
+    static void hand(QByteArrayView run, bool utf8, QString &out);
+    static void handLineByLine(QByteArrayView bytes, QString &out);
 
-    Sink sink_;
-    QByteArray pending_;    // bytes not yet handed on
+    QByteArray pending_;     // bytes not yet handed on
     qsizetype waiting_ = -1; // where in pending_ the lines that wait start, or -1
     qsizetype scanned_ = 0;  // how much of pending_ has been looked at
-    bool started_ = false;  // past the place of a byte-order mark
-    bool notUtf8_ = false;  // a line that is not UTF-8 has been seen
-    QString text_;
+    bool started_ = false;   // past the place of a byte-order mark
+    bool notUtf8_ = false;   // a line that is not UTF-8 has been seen
 };
+
+// The lines of a text with any line ends (LF, CR LF, lone CR), in order: the
+// text after the last line end is a line only at the end of the input.
+// Calls `line` with each until it returns false; returns where the lines it
+// took end (after the last line end taken).
+template <typename F>
+qsizetype ForEachLine(QStringView text, bool atEnd, F &&line)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        const QStringView taken = text.sliced(start, i - start);
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+        if (!line(taken))
+            return start;
+    }
+    if (atEnd) {
+        line(text.sliced(start));
+        return size;
+    }
+    return start;
+}
 
 } // namespace kvadrel

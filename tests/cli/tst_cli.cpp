@@ -2,6 +2,7 @@
 // status, as a script sees them.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void shortHelpAndVersion();
     void malformedBytes();
     void largeFile();
+    void streamsWhileReading();
+    void threadsGiveTheSameOutput();
 
 private:
     QTemporaryDir files; // what the tests give the program
@@ -448,6 +451,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("position out of range") << QStringList{"--from", "0", "--to", "20"} << "--to: unknown system \"20\"";
     QTest::newRow("missing --from") << QStringList{"--to", "M64"} << "--from SYSTEM is required";
     QTest::newRow("unknown option") << QStringList{"--from", "0", "--to", "0", "--fast"} << "unknown option --fast";
+    QTest::newRow("threads 0") << QStringList{"--from", "0", "--to", "0", "--threads", "0"} << "--threads: unknown value \"0\" (accepted: 1 to 256)";
     QTest::newRow("bad layout") << QStringList{"--from", "0", "--to", "0", "--layout-in", "yx"} << "--layout-in: unknown value \"yx\" (accepted: xyh, nxyh, xy)";
     QTest::newRow("bad decimal") << QStringList{"--from", "0", "--to", "0", "--decimal", ";"} << "--decimal";
     QTest::newRow("extra lines too many") << QStringList{"--from", "0", "--to", "0", "--extra-lines", "100"} << "--extra-lines";
@@ -853,6 +857,48 @@ void TestCli::largeFile()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.size(), 200000 + qsizetype(sizeof("6543210.000\t2250000.000 \t0.000 \n")) - 1);
     QVERIFY(r.out.endsWith("6543210.000\t2250000.000 \t0.000 \n"));
+}
+
+void TestCli::streamsWhileReading()
+{
+    // The first lines come out while the input is still open: a pipe from a
+    // receiver or a long script is converted as it comes.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("points.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 100000; ++i)
+        file.write("P" + QByteArray::number(i) + " 6181234.567 7412345.678 150\n");
+    file.close();
+    QProcess p;
+    p.start("/bin/sh", {"-c", "{ cat \"$1\"; sleep 5; } | \"$0\" --from \"42(zone7)\" --to WGS-84 --layout-in nxyh "
+                              "--layout-out nxyh --threads 2",
+                        QStringLiteral(KVADREL_CONVERT), file.fileName()});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(p.waitForReadyRead(4000)); // before the input ends
+    QVERIFY(p.state() == QProcess::Running);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY(out.startsWith("P0\t55\xC2\xB0" "44'44.45431\t37\xC2\xB0" "36'08.63335\t162.184 \n"));
+    QCOMPARE(out.count('\n'), 100000);
+}
+
+void TestCli::threadsGiveTheSameOutput()
+{
+    // Enough lines for several batches, with a question answered half-way.
+    QByteArray lines;
+    for (int i = 0; i < 120000; ++i)
+        lines += "P" + QByteArray::number(i) + " 6543210 " + (i == 70000 ? "4250000" : "2250000") + " 1\r\n";
+    const QStringList args{"--from", "63 (C2)", "--to", "WGS-84", "--layout-in", "nxyh", "--layout-out", "nxyh", "--yes"};
+    const Run one = Convert(args + QStringList{"--threads", "1"}, lines);
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(one.err.count("Внимание!"), 1);
+    for (const char *threads : {"2", "7"}) {
+        const Run many = Convert(args + QStringList{"--threads", threads}, lines);
+        QCOMPARE(many.exitCode, 0);
+        QVERIFY(many.out == one.out);
+        QCOMPARE(many.err, one.err);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,348 @@
+#include "engine/stream.h"
+
+#include "text/cp1251.h"
+#include "text/line_source.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kvadrel {
+
+namespace {
+
+constexpr qint64 kReadBlock = 256 * 1024;   // bytes read at a time
+
+// A piece's questions are not asked: a piece that would ask is converted
+// again in order. Its warnings are given when its output is written.
+class PiecePrompter final : public Prompter
+{
+public:
+    bool askYesNo(const QString &, const QString &) override
+    {
+        asked = true;
+        return false;
+    }
+    void warn(const QString &title, const QString &text) override { warnings.append({title, text}); }
+
+    bool asked = false;
+    QList<std::pair<QString, QString>> warnings;
+};
+
+// Output text (lines separated by CR LF) as the bytes written.
+struct Encoded
+{
+    QByteArray bytes;
+    qint64 lineEnds = 0;
+    // Windows-1251 lacks a character: the line ends before its line, and it.
+    std::optional<std::pair<qint64, char32_t>> unencodable;
+};
+
+Encoded Encode(QStringView text, const StreamSettings &stream)
+{
+    Encoded e;
+    if (stream.cp1251) {
+        const qsizetype bad = FirstNotInCp1251(text);
+        if (bad >= 0) {
+            const qsizetype lineStart = bad == 0 ? 0 : text.lastIndexOf(u'\n', bad - 1) + 1;
+            const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
+                ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
+                : text[bad].unicode();
+            text = text.first(lineStart);
+            e.unencodable = std::pair{text.count(u'\n'), c};
+        }
+        e.bytes = EncodeCp1251(text);
+    } else {
+        e.bytes = text.toUtf8();
+    }
+    e.lineEnds = e.bytes.count('\n');
+    if (!stream.crlf) {
+        // CR LF to LF, in place: both are single bytes in either encoding.
+        char *data = e.bytes.data();
+        qsizetype to = 0;
+        const qsizetype size = e.bytes.size();
+        for (qsizetype from = 0; from < size; ++from) {
+            if (data[from] == '\r' && from + 1 < size && data[from + 1] == '\n')
+                continue;
+            data[to++] = data[from];
+        }
+        e.bytes.truncate(to);
+    }
+    return e;
+}
+
+// A piece of a batch, converted on a thread of its own by a run that knows
+// nothing of the lines before it but that there are some.
+struct Piece
+{
+    qsizetype begin = 0; // characters of the batch's text
+    qsizetype end = 0;
+    bool last = false;   // it ends the input: the text after its last line end is a line
+    qint64 linesBefore = 0;
+    qint64 lines = 0;
+    PiecePrompter prompter;
+    ConversionResult result;
+    Encoded encoded;
+};
+
+struct Batch
+{
+    QString text; // decoded whole lines (and, at the end of the input, the last line)
+    bool last = false;
+    std::vector<Piece> pieces;
+    std::vector<std::jthread> workers;
+};
+
+// Reads the input ahead on a thread of its own, up to a few blocks.
+class Reader
+{
+public:
+    enum class State { Bytes, Later, End, Failed };
+    struct Block
+    {
+        State state = State::Bytes;
+        QByteArray bytes;
+    };
+
+    Reader(const ReadBytes &read, qint64 blockSize)
+        : thread_([this, &read, blockSize] { run(read, blockSize); })
+    {
+    }
+    ~Reader()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The next block; with `orLater`, Later instead of waiting for one.
+    Block next(bool orLater)
+    {
+        std::unique_lock lock(mutex_);
+        if (orLater && blocks_.empty() && !ended_)
+            return {State::Later, {}};
+        changed_.wait(lock, [this] { return !blocks_.empty() || ended_; });
+        if (blocks_.empty())
+            return {failed_ ? State::Failed : State::End, {}};
+        Block block{State::Bytes, std::move(blocks_.front())};
+        blocks_.pop_front();
+        queued_ -= block.bytes.size();
+        changed_.notify_all();
+        return block;
+    }
+
+private:
+    static constexpr qint64 kAhead = 2 * 1024 * 1024; // bytes read ahead at the most
+
+    void run(const ReadBytes &read, qint64 blockSize)
+    {
+        for (;;) {
+            QByteArray block(blockSize, Qt::Uninitialized);
+            const qint64 n = read(block.data(), blockSize);
+            std::unique_lock lock(mutex_);
+            if (n <= 0) {
+                failed_ = n < 0;
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
+            block.truncate(n);
+            queued_ += n;
+            blocks_.push_back(std::move(block));
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return queued_ < kAhead || quit_; });
+            if (quit_)
+                return;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QByteArray> blocks_;
+    qint64 queued_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+    bool quit_ = false;
+    std::jthread thread_; // last: started once the rest is there, joined first
+};
+
+// Where a piece that begins near `from` begins: after the next line end.
+qsizetype PieceStart(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return i + 1;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    return text.size();
+}
+
+} // namespace
+
+bool ConvertsInPieces(const ConversionSettings &settings)
+{
+    return settings.anglesIn != AnglesIn::Ashtech && settings.anglesOut != AnglesOut::Ozi
+        && !settings.recordPointLines;
+}
+
+StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const ConversionSettings &settings,
+                           Prompter &prompter, const StreamSettings &stream)
+{
+    StreamResult result;
+    ConversionRun run(settings, prompter);
+    const bool inPieces = stream.threads > 1 && ConvertsInPieces(settings);
+
+    // What has been written: once a line cannot be encoded nothing more is,
+    // but the run goes on, so that a later stop is still told.
+    qint64 outputLines = 0;
+    const auto commit = [&](const Encoded &e) {
+        if (result.unencodable)
+            return;
+        write(e.bytes);
+        if (e.unencodable)
+            result.unencodable = Unencodable{outputLines + e.unencodable->first + 1, e.unencodable->second};
+        outputLines += e.lineEnds;
+    };
+    const auto commitRun = [&] {
+        if (!run.output().isEmpty())
+            commit(Encode(run.output(), stream));
+        run.takeOutput();
+    };
+    // The lines of `text` from `from` on, by the run itself.
+    const auto inOrder = [&run](QStringView text, bool last) {
+        ForEachLine(text, last, [&run](QStringView line) {
+            run.addLine(line);
+            return !run.stopped();
+        });
+    };
+
+    // The input is read on a thread of its own, a few blocks ahead: while a
+    // batch is converted the next one comes in, and a batch goes on with what
+    // has come when no more is there yet, so a slow pipe is converted as it
+    // comes.
+    Reader reader(read, std::min<qint64>(kReadBlock, std::max<qsizetype>(1, stream.batchChars)));
+    FileText file;
+    bool inputEnded = false;
+    const auto fill = [&](Batch &batch) {
+        batch.text.resize(0);
+        while (!inputEnded && batch.text.size() < stream.batchChars) {
+            const Reader::Block block = reader.next(!batch.text.isEmpty());
+            if (block.state == Reader::State::Later)
+                break;
+            if (block.state == Reader::State::Failed) {
+                result.readFailed = true;
+                inputEnded = true;
+            } else if (block.state == Reader::State::End) {
+                file.finish(batch.text);
+                inputEnded = true;
+            } else {
+                file.feed(block.bytes, batch.text);
+            }
+        }
+        batch.last = inputEnded;
+    };
+    // The batch cut into pieces, each converted on its own thread.
+    bool anyBefore = false; // a line precedes the batch
+    const auto start = [&](Batch &batch) {
+        const QStringView text(batch.text);
+        const qsizetype count = std::clamp<qsizetype>(text.size() / std::max<qsizetype>(1, stream.pieceChars), 1, stream.threads);
+        batch.pieces = std::vector<Piece>(static_cast<std::size_t>(count));
+        qsizetype begin = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            Piece &p = batch.pieces[std::size_t(i)];
+            p.begin = begin;
+            p.end = i + 1 == count ? text.size() : PieceStart(text, std::max(begin, text.size() * (i + 1) / count));
+            p.last = batch.last && i + 1 == count;
+            p.linesBefore = anyBefore || i > 0 ? 1 : 0; // only whether a line comes before counts here
+            begin = p.end;
+        }
+        anyBefore = true;
+        for (Piece &p : batch.pieces) {
+            batch.workers.emplace_back([&p, text, &settings, &stream] {
+                ConversionRun piece(settings, p.prompter, p.linesBefore);
+                ForEachLine(text.sliced(p.begin, p.end - p.begin), p.last, [&piece](QStringView line) {
+                    piece.addLine(line);
+                    return !piece.stopped();
+                });
+                p.lines = piece.linesRead() - p.linesBefore;
+                p.result = piece.result();
+                if (!p.prompter.asked)
+                    p.encoded = Encode(p.result.output, stream);
+                p.result.output = QString(); // only the bytes wait to be written
+            });
+        }
+    };
+    // The pieces written in order, by the run from a piece that would ask.
+    const auto finishBatch = [&](Batch &batch) {
+        batch.workers.clear(); // joins them
+        const QStringView text(batch.text);
+        for (Piece &p : batch.pieces) {
+            if (run.stopped())
+                break;
+            if (p.prompter.asked) {
+                inOrder(text.sliced(p.begin), batch.last);
+                commitRun();
+                break;
+            }
+            for (const auto &[title, warning] : p.prompter.warnings)
+                prompter.warn(title, warning);
+            commit(p.encoded);
+            if (p.result.stop)
+                p.result.stop->line += run.linesRead() - p.linesBefore;
+            run.takeOver(p.lines, p.result);
+        }
+        batch.pieces.clear();
+    };
+
+    if (!inPieces) {
+        Batch batch;
+        while (!inputEnded && !run.stopped()) {
+            fill(batch);
+            if (result.readFailed)
+                break;
+            inOrder(batch.text, batch.last);
+            commitRun();
+        }
+    } else {
+        // While one batch is converted the next is read, decoded and set
+        // going, so that no core waits for the writing in between.
+        Batch batches[2];
+        Batch *now = &batches[0];
+        Batch *next = &batches[1];
+        fill(*now);
+        if (!result.readFailed)
+            start(*now);
+        while (!result.readFailed) {
+            const bool more = !now->last;
+            if (more) {
+                fill(*next);
+                if (!result.readFailed)
+                    start(*next);
+            }
+            finishBatch(*now);
+            if (!more || run.stopped() || result.readFailed)
+                break;
+            std::swap(now, next);
+        }
+        for (Batch &b : batches)
+            b.workers.clear();
+    }
+    if (!result.readFailed) {
+        run.finish();
+        commitRun();
+    }
+    const ConversionResult totals = run.result();
+    result.points = totals.points;
+    result.stop = totals.stop;
+    return result;
+}
+
+} // namespace kvadrel
