@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -43,26 +44,67 @@ struct Encoded
     std::optional<std::pair<qint64, char32_t>> unencodable;
 };
 
+// UTF-8 in one pass, CR LF as LF unless `crlf`, the line ends counted.
+void AppendUtf8(Encoded &e, QStringView text, bool crlf)
+{
+    const char16_t *s = text.utf16();
+    const qsizetype size = text.size();
+    QByteArray &out = e.bytes;
+    const qsizetype start = out.size();
+    out.resize(start + 3 * size); // UTF-16 unit: at most three bytes
+    auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (c == u'\r' && !crlf && i + 1 < size && s[i + 1] == u'\n')
+                continue;
+            if (c == u'\n')
+                ++e.lineEnds;
+            *d++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, s[i + 1]);
+            ++i;
+            *d++ = static_cast<unsigned char>(0xF0 | (u >> 18));
+            *d++ = static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else {
+            // A lone surrogate: as Qt writes it.
+            const QByteArray q = QStringView(&s[i], 1).toUtf8();
+            std::memcpy(d, q.constData(), std::size_t(q.size()));
+            d += q.size();
+        }
+    }
+    out.truncate(reinterpret_cast<char *>(d) - out.constData());
+}
+
 Encoded Encode(QStringView text, const StreamSettings &stream)
 {
     Encoded e;
-    if (stream.cp1251) {
-        const qsizetype bad = FirstNotInCp1251(text);
-        if (bad >= 0) {
-            const qsizetype lineStart = bad == 0 ? 0 : text.lastIndexOf(u'\n', bad - 1) + 1;
-            const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
-                ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
-                : text[bad].unicode();
-            text = text.first(lineStart);
-            e.unencodable = std::pair{text.count(u'\n'), c};
-        }
-        e.bytes = EncodeCp1251(text);
-    } else {
-        e.bytes = text.toUtf8();
+    if (!stream.cp1251) {
+        AppendUtf8(e, text, stream.crlf);
+        return e;
     }
+    const qsizetype bad = FirstNotInCp1251(text);
+    if (bad >= 0) {
+        const qsizetype lineStart = bad == 0 ? 0 : text.lastIndexOf(u'\n', bad - 1) + 1;
+        const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
+            : text[bad].unicode();
+        text = text.first(lineStart);
+        e.unencodable = std::pair{text.count(u'\n'), c};
+    }
+    e.bytes = EncodeCp1251(text);
     e.lineEnds = e.bytes.count('\n');
     if (!stream.crlf) {
-        // CR LF to LF, in place: both are single bytes in either encoding.
+        // CR LF to LF, in place: both are single bytes in the code page.
         char *data = e.bytes.data();
         qsizetype to = 0;
         const qsizetype size = e.bytes.size();

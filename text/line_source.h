@@ -67,17 +67,23 @@ private:
 template <typename F>
 qsizetype ForEachLine(QStringView text, bool atEnd, F &&line)
 {
-    const char16_t *data = text.utf16();
     const qsizetype size = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        const QStringView taken = text.sliced(start, i - start);
-        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    while (start < size) {
+        // The next LF, then a CR before it (most lines end in LF or CR LF).
+        const qsizetype lf = text.indexOf(u'\n', start);
+        const qsizetype limit = lf < 0 ? size : lf;
+        const qsizetype cr = text.sliced(start, limit - start).indexOf(u'\r');
+        qsizetype end = limit;
+        qsizetype next = lf < 0 ? -1 : lf + 1;
+        if (cr >= 0) {
+            end = start + cr;
+            next = end + 1 == lf ? lf + 1 : end + 1;
+        }
+        if (next < 0)
+            break; // no line end: the rest is the last line, or comes with more
+        const QStringView taken = text.sliced(start, end - start);
+        start = next;
         if (!line(taken))
             return start;
     }
