@@ -3,9 +3,11 @@
 
 #include "engine/chain.h"
 #include "engine/conversion.h"
+#include "engine/stream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -77,6 +79,43 @@ void BM_ListTextToText(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ListTextToText)->Arg(1000000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Bytes to bytes as kvadrel-convert does it, on range(1) threads: the file's
+// bytes read in blocks from memory, the output's bytes counted.
+void BM_StreamBytesToBytes(benchmark::State &state)
+{
+    const QByteArray file = PointList(std::size_t(state.range(0))).toUtf8();
+    ConversionSettings settings;
+    settings.source = kZone7;
+    settings.target = kWgs84;
+    settings.layoutIn = Layout::NameXYH;
+    settings.layoutOut = Layout::NameXYH;
+    StreamSettings stream;
+    stream.threads = int(state.range(1));
+    NoQuestions prompter;
+    for (auto _ : state) {
+        qsizetype at = 0;
+        qint64 written = 0;
+        const StreamResult r = ConvertStream(
+            [&](char *data, qint64 size) {
+                const qint64 n = std::min<qint64>(size, file.size() - at);
+                std::memcpy(data, file.constData() + at, std::size_t(n));
+                at += n;
+                return n;
+            },
+            [&written](QByteArrayView bytes) { written += bytes.size(); }, settings, prompter, stream);
+        benchmark::DoNotOptimize(written);
+        benchmark::DoNotOptimize(r.points);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StreamBytesToBytes)
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Args({1000000, 4})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

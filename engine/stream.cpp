@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <latch>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -132,12 +133,64 @@ struct Piece
     Encoded encoded;
 };
 
+// A fixed number of threads taking tasks in the order they are posted, so
+// that no more pieces are converted at once than there are threads.
+class Workers
+{
+public:
+    explicit Workers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        posted_.notify_all();
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        posted_.notify_one();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                posted_.wait(lock, [this] { return !tasks_.empty() || quit_; });
+                if (tasks_.empty())
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> tasks_;
+    bool quit_ = false;
+    std::vector<std::jthread> threads_; // last: joined first
+};
+
 struct Batch
 {
     QString text; // decoded whole lines (and, at the end of the input, the last line)
     bool last = false;
     std::vector<Piece> pieces;
-    std::vector<std::jthread> workers;
+    std::optional<std::latch> done; // counts the pieces down
 };
 
 // Reads the input ahead on a thread of its own, up to a few blocks.
@@ -291,7 +344,10 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         }
         batch.last = inputEnded;
     };
-    // The batch cut into pieces, each converted on its own thread.
+    // The batch cut into pieces, converted by the workers.
+    std::optional<Workers> workers;
+    if (inPieces)
+        workers.emplace(stream.threads);
     bool anyBefore = false; // a line precedes the batch
     const auto start = [&](Batch &batch) {
         const QStringView text(batch.text);
@@ -307,8 +363,9 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             begin = p.end;
         }
         anyBefore = true;
+        batch.done.emplace(count);
         for (Piece &p : batch.pieces) {
-            batch.workers.emplace_back([&p, text, &settings, &stream] {
+            workers->post([&p, &batch, text, &settings, &stream] {
                 ConversionRun piece(settings, p.prompter, p.linesBefore);
                 ForEachLine(text.sliced(p.begin, p.end - p.begin), p.last, [&piece](QStringView line) {
                     piece.addLine(line);
@@ -319,12 +376,13 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
                 if (!p.prompter.asked)
                     p.encoded = Encode(p.result.output, stream);
                 p.result.output = QString(); // only the bytes wait to be written
+                batch.done->count_down();
             });
         }
     };
     // The pieces written in order, by the run from a piece that would ask.
     const auto finishBatch = [&](Batch &batch) {
-        batch.workers.clear(); // joins them
+        batch.done->wait();
         const QStringView text(batch.text);
         for (Piece &p : batch.pieces) {
             if (run.stopped())
@@ -374,8 +432,10 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
                 break;
             std::swap(now, next);
         }
-        for (Batch &b : batches)
-            b.workers.clear();
+        for (Batch &b : batches) {
+            if (b.done)
+                b.done->wait();
+        }
     }
     if (!result.readFailed) {
         run.finish();
