@@ -65,6 +65,10 @@ void AppendByPattern(TextBuffer &out, double value, const NumberPattern &pattern
 QString FormatByPattern(double value, const NumberPattern &pattern, QChar decimal);
 QString FormatByPattern(double value, QStringView pattern, QChar decimal);
 
+// Writes a whole number as QString::number writes it: "-" before a negative
+// one, no leading zeros.
+void AppendInteger(TextBuffer &out, qint64 value);
+
 // Packed DMS: an angle held as dd.mmssss, whole degrees, two digits of minutes
 // after the point and the seconds scaled by 1/10000; every part of a negative
 // angle is negative.

@@ -41,6 +41,21 @@ public:
 
     TextBuffer &operator+=(char16_t c) { return *this += QChar(c); }
 
+    // Room for `n` more characters, for writers that put their text straight
+    // into the buffer: they write from the pointer returned and hand the end
+    // of what they wrote to commit(). Nothing else may append in between.
+    char16_t *room(qsizetype n)
+    {
+        if (size_ + n > capacity_)
+            grow(size_ + n);
+        return data_ + size_;
+    }
+    void commit(const char16_t *end) noexcept { size_ = end - data_; }
+
+    // Empties the buffer and keeps its storage, for a buffer reused line
+    // after line.
+    void clear() noexcept { size_ = 0; }
+
     qsizetype size() const noexcept { return size_; }
     QStringView view() const noexcept { return {data_, size_}; }
 

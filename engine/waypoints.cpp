@@ -22,8 +22,10 @@ constexpr QChar kCommaStandIn = u'\u0421';
 
 void AppendTextField(TextBuffer &out, QStringView text)
 {
+    char16_t *p = out.room(text.size());
     for (const QChar c : text)
-        out += c == u',' ? kCommaStandIn : c;
+        *p++ = c == u',' ? kCommaStandIn.unicode() : c.unicode();
+    out.commit(p);
 }
 
 } // namespace
@@ -69,11 +71,10 @@ void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double
                     PlacementRandom &random)
 {
     const int placement = LabelPlacement(settings.placement, pointCount, random);
-    const QString number = QString::number(pointCount + 1);
-    out += number;
+    AppendInteger(out, pointCount + 1);
     out += u',';
     if (name.isEmpty())
-        out += number;
+        AppendInteger(out, pointCount + 1);
     else if (settings.transliterate)
         AppendTextField(out, ReadChar(name));
     else
@@ -84,7 +85,7 @@ void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double
     AppendByPattern(out, PackedDmsToDeg(longitude), patterns::kWaypointAngle, kPoint);
     out += u' ';
     out += tail;
-    out += QString::number(placement);
+    AppendInteger(out, placement);
     out += u", 0,    0,   -777, ";
     AppendTextField(out, settings.fontSize);
     out += u", 0,17";

@@ -24,7 +24,7 @@ void AppendAngle(TextBuffer &out, double packed, const OutputFormat &format)
 
 } // namespace
 
-void AppendGridPoint(TextBuffer &out, const QString &name, double x, double y,
+void AppendGridPoint(TextBuffer &out, QStringView name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format)
 {
     if (format.nameOut) {
@@ -41,7 +41,7 @@ void AppendGridPoint(TextBuffer &out, const QString &name, double x, double y,
     AppendByPattern(out, y, patterns::kYOrHeight, format.decimal);
 }
 
-void AppendGeodeticPoint(TextBuffer &out, const QString &name, double b, double l,
+void AppendGeodeticPoint(TextBuffer &out, QStringView name, double b, double l,
                          const OutputFormat &format)
 {
     if (format.nameOut) {

@@ -5,6 +5,7 @@
 #include "engine/text_buffer.h"
 
 #include <QString>
+#include <QStringView>
 
 // The writers of converted points. Fields are separated by TAB; Y and heights
 // are followed by one blank.
@@ -22,11 +23,11 @@ struct OutputFormat
 // [name TAB] X TAB Y blank, for a grid target: a short X loses 6000000, X
 // loses the target's XOffset, and Y gains the zone number in its millions in
 // the full notation and in every system with an XOffset.
-void AppendGridPoint(TextBuffer &out, const QString &name, double x, double y,
+void AppendGridPoint(TextBuffer &out, QStringView name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format);
 
 // [name TAB] B TAB L, for a geodetic target; b and l in packed DMS.
-void AppendGeodeticPoint(TextBuffer &out, const QString &name, double b, double l,
+void AppendGeodeticPoint(TextBuffer &out, QStringView name, double b, double l,
                          const OutputFormat &format);
 
 // TAB height blank.

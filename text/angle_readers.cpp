@@ -4,10 +4,11 @@
 #include "text/numbers.h"
 #include "text/quoted.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace kvadrel {
 
@@ -44,185 +45,386 @@ std::optional<int> WholeNumber(double v)
     return n && *n == v ? n : std::nullopt;
 }
 
-// The digits of a seconds value: its plain decimal text (at most 15
-// significant digits, never an exponent) without "." and ",".
-QString SecondsDigits(double seconds)
+// The longest text of a whole number in 16 bits, with the "0" that values
+// below ten get: "0-32768".
+constexpr qsizetype kMaxWholeLength = 7;
+// The longest plain decimal text of a double (a denormal takes 340 characters).
+constexpr qsizetype kMaxFixedLength = 400;
+// The characters of one angle in packed DMS, blank included.
+constexpr qsizetype kMaxAngleLength = 2 * kMaxWholeLength + 3 + kMaxFixedLength;
+
+// Writes a whole number as QString::number does.
+char16_t *WriteWhole(char16_t *p, int value) noexcept
 {
-    std::array<char, 400> buf;
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), RoundTo15Digits(seconds),
-                                   std::chars_format::fixed);
-    QString digits;
-    for (const char *c = buf.data(); c < res.ptr; ++c) {
-        if (*c != '.' && *c != ',')
-            digits += QLatin1Char(*c);
-    }
-    return digits;
+    std::array<char, 12> buf;
+    const char *const end = std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr;
+    for (const char *c = buf.data(); c < end; ++c)
+        *p++ = char16_t(*c);
+    return p;
 }
 
-QString TwoDigitText(int value) { return (value < kTwoDigits ? QStringLiteral("0") : QString()) + QString::number(value); }
+// With a leading "0" below ten.
+char16_t *WriteTwoDigits(char16_t *p, int value) noexcept
+{
+    if (value < kTwoDigits)
+        *p++ = u'0';
+    return WriteWhole(p, value);
+}
+
+// The digits of a seconds value: its plain decimal text (at most 15
+// significant digits, never an exponent) without "." and ",".
+char16_t *WriteSecondsDigits(char16_t *p, double seconds) noexcept
+{
+    std::array<char, kMaxFixedLength> buf;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), RoundTo15Digits(seconds),
+                                   std::chars_format::fixed);
+    for (const char *c = buf.data(); c < res.ptr; ++c) {
+        if (*c != '.' && *c != ',')
+            *p++ = char16_t(*c);
+    }
+    return p;
+}
+
+// The same digits for the value read from `token`, taken from the token
+// itself when they are its own. A decimal of at most 15 significant digits
+// (and no more than 22 decimals, far from the smallest doubles) comes back
+// from its nearest double digit for digit, and no shorter decimal does: its
+// plain text, rounded to 15 digits or shortest, is the token's without the
+// leading zeros of the whole part and the trailing zeros of the fraction.
+// Anything else, and zero (whose seconds stand in for it), is printed.
+char16_t *WriteSecondsDigits(char16_t *p, double seconds, QStringView token) noexcept
+{
+    constexpr qsizetype kMaxDigits = 15;
+    constexpr qsizetype kMaxDecimals = 22;
+    const QChar *c = token.data();
+    const QChar *const end = c + token.size();
+    const bool negative = c < end && *c == u'-';
+    if (negative)
+        ++c;
+    while (c < end && *c == u'0')
+        ++c;
+    const QChar *const whole = c;
+    while (c < end && *c >= u'0' && *c <= u'9')
+        ++c;
+    const qsizetype wholeDigits = c - whole;
+    const QChar *const fraction = c < end ? c + 1 : end; // after the separator
+    const QChar *fractionEnd = end;
+    while (fractionEnd > fraction && fractionEnd[-1] == u'0')
+        --fractionEnd;
+    const qsizetype decimals = fractionEnd - fraction;
+    qsizetype significant = wholeDigits + decimals;
+    if (wholeDigits == 0) {
+        for (const QChar *z = fraction; z < fractionEnd && *z == u'0'; ++z)
+            --significant;
+    }
+    if (significant == 0 || significant > kMaxDigits || decimals > kMaxDecimals)
+        return WriteSecondsDigits(p, seconds);
+
+    if (negative)
+        *p++ = u'-';
+    if (wholeDigits == 0)
+        *p++ = u'0';
+    for (const QChar *d = whole; d < whole + wholeDigits; ++d)
+        *p++ = d->unicode();
+    for (const QChar *d = fraction; d < fractionEnd; ++d)
+        *p++ = d->unicode();
+    return p;
+}
+
+// The text a scan reads. RadStr3 reads its line as the line reader gives it,
+// with two blanks after its end, so that its last number is taken like the
+// others, and with "°" and "'" as blanks; ReadAsh reads its prepared record
+// as it stands.
+struct AngleText
+{
+    QStringView text;
+    bool asLine = false; // RadStr3's reading
+
+    qsizetype size() const noexcept { return asLine ? text.size() + 2 : text.size(); }
+    QChar at(qsizetype i) const noexcept
+    {
+        if (i >= text.size())
+            return u' ';
+        const QChar c = text[i];
+        return asLine && (c == u'°' || c == u'\'') ? QChar(u' ') : c;
+    }
+};
 
 struct AngleScan
 {
-    QString output; // the name and the first angle's degrees and minutes so far
+    int taken = 0; // parts of the first angle taken: degrees, minutes, seconds
     int degrees1 = 0, minutes1 = 0, degrees2 = 0, minutes2 = 0;
     double seconds1 = 0, seconds2 = 0;
-    QString rest;
+    QStringView secondsText1, secondsText2; // the tokens read as seconds; null until taken
+    qsizetype restFrom = -1; // where the rest of the line begins; -1 for none
     QString error;
 };
 
-// Scans degrees, minutes and seconds of two angles from `text` at `start`.
-// A run of number characters ends at the next separator and is taken when
-// the character after that separator is examined.
-AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar decimal,
-                     QChar alsoDecimal, bool trimbleLayout, bool ashtech)
+// Scans degrees, minutes and seconds of two angles from `start`. A run of
+// number characters ends at the next separator and is taken when the
+// character after that separator is examined; the rest then begins there.
+AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar alsoDecimal,
+                     bool trimbleLayout, bool ashtech)
 {
     AngleScan scan;
-    scan.output = std::move(output);
+    const QStringView text = in.text;
+    const qsizetype size = in.size();
     int field = 0;
-    qsizetype tokenStart = -1;
-    qsizetype tokenEnd = 0;
-    bool ended = false;
+    qsizetype j = start;
+    for (;;) {
+        // Number characters are never a blank added to the line or a sign
+        // read as one, so runs are looked for in the text as it stands.
+        while (j < text.size() && !IsNumberChar(text[j]))
+            ++j;
+        if (j >= text.size())
+            return scan;
+        const qsizetype tokenStart = j;
+        while (j < text.size() && IsNumberChar(text[j]))
+            ++j;
+        if (j + 1 >= size)
+            return scan; // not ended, or nothing after its separator
+        ++field;
+        const QStringView token = text.sliced(tokenStart, j - tokenStart);
+        ++j;
 
-    const auto fail = [&](QString why) {
-        scan.error = std::move(why);
-        return scan;
-    };
-
-    for (qsizetype j = start; j < text.size(); ++j) {
-        if (tokenStart >= 0 && ended) {
-            const QStringView token = text.sliced(tokenStart, tokenEnd - tokenStart);
-            tokenStart = -1;
-            const Field role = RoleOf(field, ashtech);
-            if (role == Field::Skip || role == Field::SkipLast || role == Field::None) {
-                if (role == Field::SkipLast) {
-                    scan.rest = text.sliced(j).toString();
-                    return scan;
-                }
-                // nothing is taken from this token
-            } else {
-                const std::optional<double> v = ReadNumberEither(token, decimal, alsoDecimal);
-                if (!v)
-                    return fail(Quoted(token) + QStringLiteral(" не является числом"));
-                const bool whole = role == Field::Degrees1 || role == Field::Minutes1
-                    || role == Field::Degrees2 || role == Field::Minutes2;
-                std::optional<int> n;
-                if (whole && !(n = WholeNumber(*v)))
-                    return fail(Quoted(token) + QStringLiteral(" не является целым числом"));
-                const double seconds = *v == 0 ? kZeroSeconds : *v;
-                switch (role) {
-                case Field::Degrees1:
-                    scan.degrees1 = *n;
-                    scan.output += QString::number(*n) + u'.';
-                    break;
-                case Field::Minutes1:
-                    scan.minutes1 = *n;
-                    scan.output += TwoDigitText(*n);
-                    break;
-                case Field::Seconds1:
-                    scan.seconds1 = seconds;
-                    if (seconds < kTwoDigits)
-                        scan.output += u'0';
-                    if (!trimbleLayout && !ashtech)
-                        ++field; // no extra number follows the seconds
-                    break;
-                case Field::Degrees2:
-                    scan.degrees2 = *n;
-                    break;
-                case Field::Minutes2:
-                    scan.minutes2 = *n;
-                    break;
-                case Field::Seconds2:
-                    scan.seconds2 = seconds;
-                    if (!trimbleLayout || ashtech) {
-                        scan.rest = text.sliced(j).toString();
-                        return scan;
-                    }
-                    break;
-                default:
-                    break;
-                }
-            }
+        const Field role = RoleOf(field, ashtech);
+        if (role == Field::SkipLast) {
+            scan.restFrom = j;
+            return scan;
         }
-        const QChar c = text[j];
-        if (IsNumberChar(c)) {
-            if (tokenStart < 0)
-                tokenStart = j;
-            tokenEnd = j + 1;
-            ended = false;
-        } else if (tokenStart >= 0 && !ended) {
-            ended = true;
-            ++field;
+        if (role == Field::Skip || role == Field::None)
+            continue; // nothing is taken from this token
+        double v = 0;
+        if (!ReadNumberEither(token, decimal, alsoDecimal, v)) {
+            scan.error = Quoted(token) + QStringLiteral(" не является числом");
+            return scan;
+        }
+        const bool whole = role == Field::Degrees1 || role == Field::Minutes1
+            || role == Field::Degrees2 || role == Field::Minutes2;
+        std::optional<int> n;
+        if (whole && !(n = WholeNumber(v))) {
+            scan.error = Quoted(token) + QStringLiteral(" не является целым числом");
+            return scan;
+        }
+        const double seconds = v == 0 ? kZeroSeconds : v;
+        switch (role) {
+        case Field::Degrees1:
+            scan.degrees1 = *n;
+            scan.taken = 1;
+            break;
+        case Field::Minutes1:
+            scan.minutes1 = *n;
+            scan.taken = 2;
+            break;
+        case Field::Seconds1:
+            scan.seconds1 = seconds;
+            scan.secondsText1 = token;
+            scan.taken = 3;
+            if (!trimbleLayout && !ashtech)
+                ++field; // no extra number follows the seconds
+            break;
+        case Field::Degrees2:
+            scan.degrees2 = *n;
+            break;
+        case Field::Minutes2:
+            scan.minutes2 = *n;
+            break;
+        case Field::Seconds2:
+            scan.seconds2 = seconds;
+            scan.secondsText2 = token;
+            if (!trimbleLayout || ashtech) {
+                scan.restFrom = j;
+                return scan;
+            }
+            break;
+        default:
+            break;
         }
     }
-    return scan;
 }
 
-// The range check and the second half of the rewritten line.
-Rewritten Compose(AngleScan scan, QStringView tail)
+// Room for the rewritten line: the prefix, both angles, the rest and the tail.
+qsizetype RewrittenLength(qsizetype prefix, qsizetype rest, qsizetype tail) noexcept
 {
-    if (!scan.error.isEmpty())
-        return {kInvalidLine.toString(), scan.error, true};
-    if (scan.degrees1 > kMaxDegrees || scan.degrees2 > kMaxDegrees)
-        return {kInvalidLine.toString(), QStringLiteral("градусы больше 180"), true};
-    if (scan.minutes1 > kMaxMinutes || scan.minutes2 > kMaxMinutes)
-        return {kInvalidLine.toString(), QStringLiteral("минуты больше 59"), true};
-    if (scan.seconds1 >= kSecondsLimit || scan.seconds2 >= kSecondsLimit)
-        return {kInvalidLine.toString(), QStringLiteral("секунды не меньше 60"), true};
+    return prefix + 2 * kMaxAngleLength + rest + tail;
+}
 
-    QString line = std::move(scan.output);
-    line += SecondsDigits(scan.seconds1);
-    line += u' ';
-    line += QString::number(scan.degrees2) + u'.';
-    line += TwoDigitText(scan.minutes2);
+// The range check, then the rewritten line from `out` on, after the name the
+// caller wrote: the first angle's parts as far as the scan took them, the
+// rest of both angles, the rest of the line and the tail. Returns the end of
+// the line, or nullptr with the reason in `error` when the line is invalid.
+char16_t *Compose(AngleScan &scan, const AngleText &in, QStringView tail, char16_t *out,
+                  QString &error)
+{
+    if (!scan.error.isEmpty()) {
+        error = std::move(scan.error);
+        return nullptr;
+    }
+    if (scan.degrees1 > kMaxDegrees || scan.degrees2 > kMaxDegrees) {
+        error = QStringLiteral("градусы больше 180");
+        return nullptr;
+    }
+    if (scan.minutes1 > kMaxMinutes || scan.minutes2 > kMaxMinutes) {
+        error = QStringLiteral("минуты больше 59");
+        return nullptr;
+    }
+    if (scan.seconds1 >= kSecondsLimit || scan.seconds2 >= kSecondsLimit) {
+        error = QStringLiteral("секунды не меньше 60");
+        return nullptr;
+    }
+
+    char16_t *p = out;
+    if (scan.taken >= 1) {
+        p = WriteWhole(p, scan.degrees1);
+        *p++ = u'.';
+    }
+    if (scan.taken >= 2)
+        p = WriteTwoDigits(p, scan.minutes1);
+    if (scan.taken >= 3 && scan.seconds1 < kTwoDigits)
+        *p++ = u'0';
+    p = scan.taken >= 3 ? WriteSecondsDigits(p, scan.seconds1, scan.secondsText1)
+                        : WriteSecondsDigits(p, scan.seconds1);
+    *p++ = u' ';
+    p = WriteWhole(p, scan.degrees2);
+    *p++ = u'.';
+    p = WriteTwoDigits(p, scan.minutes2);
     if (scan.seconds2 < kTwoDigits)
-        line += u'0';
-    line += SecondsDigits(scan.seconds2);
-    line += u' ';
-    line += scan.rest;
-    line += tail;
-    return {std::move(line), {}, false};
+        *p++ = u'0';
+    p = scan.secondsText2.isNull() ? WriteSecondsDigits(p, scan.seconds2)
+                                   : WriteSecondsDigits(p, scan.seconds2, scan.secondsText2);
+    *p++ = u' ';
+    if (scan.restFrom >= 0) {
+        for (qsizetype i = scan.restFrom; i < in.size(); ++i)
+            *p++ = in.at(i).unicode();
+    }
+    for (const QChar c : tail)
+        *p++ = c.unicode();
+    return p;
+}
+
+char16_t *Chars(QString &buffer) { return reinterpret_cast<char16_t *>(buffer.data()); }
+
+// Replaces every `what` by `with` (no longer than it), leftmost first and
+// without overlaps, as QString::replace and QString::remove do; in place, as
+// the text only shrinks. Returns the new length.
+qsizetype ReplaceAll(char16_t *text, qsizetype size, std::u16string_view what, std::u16string_view with) noexcept
+{
+    const auto n = qsizetype(what.size());
+    const auto matchesAt = [&](qsizetype i) {
+        if (i + n > size)
+            return false;
+        for (qsizetype k = 1; k < n; ++k) {
+            if (text[i + k] != what[std::size_t(k)])
+                return false;
+        }
+        return true;
+    };
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = text[i];
+        if (c == what.front() && matchesAt(i)) {
+            for (const char16_t r : with)
+                text[w++] = r;
+            i += n;
+        } else {
+            text[w++] = c;
+            ++i;
+        }
+    }
+    return w;
+}
+
+// The text from `position` on, at most n characters, as QString::mid takes it.
+QStringView Mid(QStringView text, qsizetype position, qsizetype n = -1) noexcept
+{
+    if (position > text.size())
+        return {};
+    const qsizetype left = text.size() - position;
+    return text.sliced(position, n < 0 || n > left ? left : n);
+}
+
+RewrittenView Invalid(QString error)
+{
+    return {kInvalidLine, std::move(error), true};
+}
+
+// The result of the buffer variant as the result that owns its line.
+Rewritten Owned(RewrittenView r, QString &buffer)
+{
+    const bool whole = r.line.data() == buffer.constData() && r.line.size() == buffer.size();
+    return {whole ? std::move(buffer) : r.line.toString(), std::move(r.error), r.invalidValue};
 }
 
 } // namespace
 
-Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout)
+RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout,
+                      QString &buffer)
 {
-    // The line as the line reader gives it: two blanks end it, so that its
-    // last number is taken like the others.
-    QString text = line.toString() + QStringLiteral("  ");
-    text.replace(u'°', u' ');
-    text.replace(u'\'', u' ');
-
-    QString output;
+    const AngleText in{line, true};
+    QStringView name;
     qsizetype start = 0;
     if (nameFirst) {
-        const qsizetype blank = text.indexOf(u' ');
-        const qsizetype semicolon = text.indexOf(u';');
-        const qsizetype end = semicolon >= 0 && semicolon < blank ? semicolon : blank;
-        output = text.first(end) + u' ';
+        // The name ends at the first blank, or at a ";" before it.
+        qsizetype end = 0;
+        while (end < in.size() && in.at(end) != u' ' && in.at(end) != u';')
+            ++end;
+        name = line.first(end);
         start = end + 1;
     }
-    return Compose(ScanAngles(text, start, std::move(output), decimal, OtherSeparator(decimal),
-                              trimbleLayout, false),
-                   {});
+    AngleScan scan = ScanAngles(in, start, decimal, OtherSeparator(decimal), trimbleLayout, false);
+    if (!scan.error.isEmpty())
+        return Invalid(std::move(scan.error));
+
+    const qsizetype rest = scan.restFrom < 0 ? 0 : in.size() - scan.restFrom;
+    buffer.resize(RewrittenLength(name.size() + 1, rest, 0));
+    char16_t *const out = Chars(buffer);
+    char16_t *p = out;
+    if (nameFirst) {
+        for (const QChar c : name)
+            *p++ = c.unicode();
+        *p++ = u' ';
+    }
+    QString error;
+    char16_t *const end = Compose(scan, in, {}, p, error);
+    if (!end)
+        return Invalid(std::move(error));
+    buffer.resize(end - out);
+    return {buffer, {}, false};
 }
 
-Rewritten ReadAsh(QStringView record, QChar decimal)
+Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout)
 {
-    QString text = record.toString();
-    text.remove(u'°');
-    text.remove(u'\'');
-    text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    text.remove(QStringLiteral("Lon."));
-    text.remove(QStringLiteral("Elv."));
-    text.replace(QStringLiteral("Lat."), QStringLiteral("!"));
-    text.replace(u'\t', u' ');
+    QString buffer;
+    return Owned(RadStr3(line, nameFirst, decimal, trimbleLayout, buffer), buffer);
+}
+
+RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer)
+{
+    // The rewritten line goes to the front of the buffer, the record as
+    // prepared for reading after the room for it: the name and the rest are
+    // read from the one while the other is written.
+    const qsizetype room = RewrittenLength(record.size() + 1, record.size(), 2);
+    buffer.resize(room + record.size());
+    char16_t *const out = Chars(buffer);
+    char16_t *const prepared = out + room;
+
+    qsizetype size = 0;
+    for (const QChar c : record) {
+        if (c != u'°' && c != u'\'')
+            prepared[size++] = c.unicode();
+    }
+    size = ReplaceAll(prepared, size, u"  ", u" ");
+    size = ReplaceAll(prepared, size, u"Lon.", {});
+    size = ReplaceAll(prepared, size, u"Elv.", {});
+    size = ReplaceAll(prepared, size, u"Lat.", u"!");
+    std::replace(prepared, prepared + size, u'\t', u' ');
+    const QStringView text(prepared, size);
 
     // The name is the four characters after the first blank, unless a word
     // stands between them and the latitude mark.
     const qsizetype blank = text.indexOf(u' ');
-    QString name = text.mid(blank + 1, 4);
-    const QString after = TrimBlanks(QStringView(text).mid(blank + 6)).toString();
+    QStringView name = Mid(text, blank + 1, 4);
+    const QStringView after = TrimBlanks(Mid(text, blank + 6));
     const qsizetype afterBlank = after.indexOf(u' ');
     const qsizetype mark = after.indexOf(u'!');
     if (mark >= 0 && (afterBlank < 0 || afterBlank < mark)) {
@@ -235,9 +437,25 @@ Rewritten ReadAsh(QStringView record, QChar decimal)
     // back so that a height with nothing after it is read.
     // Receivers write "." whatever the computer's locale: either separator
     // is read as the decimal one.
-    return Compose(ScanAngles(after, afterBlank < 0 ? 0 : afterBlank + 1, name + u' ', decimal,
-                              OtherSeparator(decimal), false, true),
-                   u"  ");
+    const AngleText in{after, false};
+    AngleScan scan = ScanAngles(in, afterBlank < 0 ? 0 : afterBlank + 1, decimal,
+                                OtherSeparator(decimal), false, true);
+    char16_t *p = out;
+    for (const QChar c : name)
+        *p++ = c.unicode();
+    *p++ = u' ';
+    QString error;
+    char16_t *const end = Compose(scan, in, u"  ", p, error);
+    if (!end)
+        return Invalid(std::move(error));
+    buffer.resize(end - out);
+    return {buffer, {}, false};
+}
+
+Rewritten ReadAsh(QStringView record, QChar decimal)
+{
+    QString buffer;
+    return Owned(ReadAsh(record, decimal, buffer), buffer);
 }
 
 } // namespace kvadrel

@@ -21,12 +21,28 @@ struct Rewritten
     bool invalidValue = false; // the failure is a value the user is to be warned of
 };
 
+// What a line becomes, as RadStr3 and ReadAsh write it into a buffer that the
+// caller keeps from line to line, so that reading a line allocates nothing
+// once the buffer has grown to the longest line.
+struct RewrittenView
+{
+    QStringView line; // the rewritten line, in the buffer; or kInvalidLine
+    QString error;    // empty on success: only a failure allocates
+    bool invalidValue = false;
+};
+
 // A line of "gg°mm'ss.ssss" (or of a Trimble report, with one extra number
 // after each seconds value): [name] latitude longitude [rest] with each angle
 // as degrees, minutes and seconds in any separators. Returns name, both angles
 // in packed DMS and the rest of the line, followed by two blanks. Inside
 // numbers either separator is the decimal one.
 Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout);
+
+// The same, written into `buffer`: on success the buffer holds the rewritten
+// line and `line` of the result views it, until the buffer next changes. The
+// line read must not be a view into the buffer.
+RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout,
+                      QString &buffer);
 
 // One Ashtech report block, joined into a record (point line and longitude
 // line each up to its closing double quote, then the height line). Returns
@@ -35,5 +51,10 @@ Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleL
 // read too. Numbers are read with either separator as the decimal one, as
 // receivers write "." whatever the locale.
 Rewritten ReadAsh(QStringView record, QChar decimal);
+
+// The same, written into `buffer` as RadStr3 writes it. When the record has no
+// blank after its latitude mark, the result views the record as prepared for
+// reading, also in the buffer.
+RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer);
 
 } // namespace kvadrel

@@ -3,6 +3,8 @@
 #include "text/numbers.h"
 #include "text/quoted.h"
 
+#include <algorithm>
+
 namespace kvadrel {
 
 QStringView TrimBlanks(QStringView text) noexcept
@@ -37,77 +39,64 @@ LineTaken ReadStr(QStringView text, qsizetype from) noexcept
 
 namespace {
 
-// The line as RadStr1 sees it: ";" is a blank, and two blanks follow its end,
-// so that a number at the very end is ended and stored like any other.
-struct ScanLine
-{
-    QStringView text;
-    qsizetype size() const noexcept { return text.size() + 2; }
-    QChar at(qsizetype i) const noexcept
-    {
-        if (i >= text.size())
-            return u' ';
-        const QChar c = text[i];
-        return c == u';' ? QChar(u' ') : c;
-    }
-};
-
 QString NotANumber(QStringView run)
 {
     return Quoted(run) + QStringLiteral(" не является числом");
 }
 
+// ";" counts as a blank between the fields of a line.
+constexpr bool IsFieldBlank(QChar c) noexcept { return c == u' ' || c == u';'; }
+
 } // namespace
 
+// The line is read as if ";" were a blank and two blanks followed its end: a
+// run of number characters is taken at the character after the one that ends
+// it, so the blanks make a number at the very end count like any other.
 Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, int maxNumbers)
 {
-    const ScanLine scan{line};
     PointFields fields;
+    const qsizetype size = line.size();
+    const QChar *const text = line.data();
+    // Never more numbers than there is room for.
+    const int most = std::min(maxNumbers, int(fields.numbers.size()));
 
     qsizetype j = 0;
     if (nameFirst) {
-        while (!IsBlank(scan.at(j)))
+        while (j < size && !IsFieldBlank(text[j]))
             ++j;
         fields.name = line.first(j);
         ++j;
     }
 
     const QChar other = OtherSeparator(decimal);
-    qsizetype runStart = -1; // start of the number text, -1 when empty
-    qsizetype runEnd = 0;
-    bool ended = false;
-    qsizetype stoppedAt = -1;
-    for (; j < scan.size(); ++j) {
-        if (runStart >= 0 && ended) {
-            const QStringView run = line.sliced(runStart, runEnd - runStart);
-            const auto value = ReadNumberEither(run, decimal, other);
-            if (!value)
-                return Outcome<PointFields>::failure(NotANumber(run));
-            fields.numbers[fields.count - 1] = *value;
-            runStart = -1;
-            if (fields.count >= maxNumbers) {
-                stoppedAt = j;
-                break;
-            }
-        }
-        const QChar c = scan.at(j);
-        if (IsNumberChar(c)) {
-            if (runStart < 0)
-                runStart = j;
-            runEnd = j + 1;
-            ended = false;
-        } else if (runStart >= 0 && !ended) {
-            ended = true;
-            ++fields.count;
-        }
+    for (;;) {
+        while (j < size && !IsNumberChar(text[j]))
+            ++j;
+        if (j >= size)
+            return fields;
+        const qsizetype runStart = j;
+        while (j < size && IsNumberChar(text[j]))
+            ++j;
+        // j is now the separator that ends the run, a blank past the end at most.
+        const QStringView run = line.sliced(runStart, j - runStart);
+        double value = 0;
+        if (!ReadNumberEither(run, decimal, other, value))
+            return Outcome<PointFields>::failure(NotANumber(run));
+        fields.numbers[std::size_t(fields.count++)] = value;
+        if (fields.count >= most)
+            break;
     }
-    if (stoppedAt >= 0 && stoppedAt - 1 < line.size()) {
-        QString tail = line.sliced(stoppedAt - 1).toString();
-        tail.replace(u';', u' ');
-        const qsizetype blank = tail.indexOf(u' ');
-        if (blank >= 0)
-            fields.rest = TrimBlanks(QStringView(tail).sliced(blank)).toString();
-    }
+
+    // What follows: from the first blank at or after the separator, blanks
+    // and ";" trimmed at both ends.
+    while (j < size && !IsFieldBlank(text[j]))
+        ++j;
+    qsizetype end = size;
+    while (j < end && IsFieldBlank(text[j]))
+        ++j;
+    while (end > j && IsFieldBlank(text[end - 1]))
+        --end;
+    fields.rest = line.sliced(j, end - j);
     return fields;
 }
 

@@ -47,14 +47,17 @@ struct PointFields
     QStringView name;               // set only when the line begins with a name; a view into the line
     std::array<double, 3> numbers{}; // x, y, h in the order found
     int count = 0;                  // how many of `numbers` were read
-    QString rest;                   // what follows the last number taken
+    // What follows the last number taken, blanks and ";" trimmed at both
+    // ends; a view into the line, so ";" inside it stand as written.
+    QStringView rest;
 };
 
 // Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
 // a blank. With nameFirst the name is the text before the first blank. Inside
 // a number either separator is the decimal one. A run of number characters that
-// does not read as a number fails, with the run in the reason.
+// does not read as a number fails, with the run in the reason. Only a failure
+// allocates.
 Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
 
 } // namespace kvadrel

@@ -23,33 +23,53 @@ std::optional<double> ReadNumber(QStringView text, QChar decimal)
 
 std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal)
 {
-    if (text.isEmpty() || text.size() > kMaxNumberLength)
+    double value = 0;
+    if (!ReadNumberEither(text, decimal, alsoDecimal, value))
         return std::nullopt;
+    return value;
+}
 
-    const bool negative = text[0] == u'-';
-    qsizetype separatorAt = -1;
-    bool seenDigit = false;
-    int digitCount = 0;     // significant digits, leading zeros not counted
-    int fractionDigits = 0; // digits after the separator
+bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double &value) noexcept
+{
+    if (text.isEmpty() || text.size() > kMaxNumberLength)
+        return false;
+
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const bool negative = *begin == u'-';
+    const char16_t *p = negative ? begin + 1 : begin;
+    int digitCount = 0; // significant digits, leading zeros not counted
     std::uint64_t digitsValue = 0;
-    for (qsizetype i = negative ? 1 : 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            seenDigit = true;
-            if (digitCount > 0 || c != u'0')
-                ++digitCount;
-            if (digitCount <= 15)
-                digitsValue = digitsValue * 10 + (c - u'0');
-            if (separatorAt >= 0)
-                ++fractionDigits;
-        } else if ((c == decimal || c == alsoDecimal) && separatorAt < 0) {
-            separatorAt = i;
-        } else {
-            return std::nullopt;
+    const auto takeDigit = [&](unsigned digit) {
+        if (digitCount > 0 || digit != 0)
+            ++digitCount;
+        if (digitCount <= 15)
+            digitsValue = digitsValue * 10 + digit;
+    };
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - u'0';
+        if (digit > 9)
+            break;
+        takeDigit(digit);
+    }
+    bool seenDigit = p > begin + (negative ? 1 : 0);
+    const char16_t *separator = nullptr;
+    int fractionDigits = 0; // digits after the separator
+    if (p < end) {
+        if (*p != decimal.unicode() && *p != alsoDecimal.unicode())
+            return false;
+        separator = p++;
+        for (; p < end; ++p) {
+            const unsigned digit = unsigned(*p) - u'0';
+            if (digit > 9)
+                return false; // a second separator, a sign, anything else
+            takeDigit(digit);
         }
+        fractionDigits = int(end - separator - 1);
+        seenDigit = seenDigit || fractionDigits > 0;
     }
     if (!seenDigit)
-        return std::nullopt;
+        return false;
 
     // Up to 15 digits and 22 decimals: digits and power of ten are both exact
     // doubles, so one correctly rounded division gives the correctly rounded
@@ -58,28 +78,32 @@ std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar al
         static constexpr double kPowers10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const double v = double(digitsValue) / kPowers10[fractionDigits];
-        return negative ? -v : v;
+        // A whole number needs no division (by one, it would change nothing).
+        const double v = fractionDigits == 0 ? double(digitsValue)
+                                             : double(digitsValue) / kPowers10[fractionDigits];
+        value = negative ? -v : v;
+        return true;
     }
 
     // The text in the form from_chars reads: "." as separator, "0" before a
     // leading one.
     std::array<char, kMaxNumberLength + 2> buf; // filled up to n below
     qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i == separatorAt) {
-            if (i == (negative ? 1 : 0))
+    for (const char16_t *c = begin; c < end; ++c) {
+        if (c == separator) {
+            if (c == begin + (negative ? 1 : 0))
                 buf[n++] = '0';
             buf[n++] = '.';
         } else {
-            buf[n++] = static_cast<char>(text[i].unicode());
+            buf[n++] = static_cast<char>(*c);
         }
     }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(buf.data(), buf.data() + n, value);
-    if (ec != std::errc() || end != buf.data() + n)
-        return std::nullopt;
-    return value;
+    double read = 0;
+    const auto [last, ec] = std::from_chars(buf.data(), buf.data() + n, read);
+    if (ec != std::errc() || last != buf.data() + n)
+        return false;
+    value = read;
+    return true;
 }
 
 std::optional<int> ToInt16(double value) noexcept

@@ -30,6 +30,11 @@ std::optional<double> ReadNumber(QStringView text, QChar decimal);
 // other separator into the one in use.
 std::optional<double> ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal);
 
+// The same for the line parsers' loops: false when the text is not a number,
+// otherwise the value goes to `value`. A flag and a double come back in
+// registers, where an optional is built in memory and read back.
+bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double &value) noexcept;
+
 // A value as the program's 16-bit whole numbers take it: rounded to the
 // nearest, halves to even; nothing outside -32768 to 32767 (or not finite).
 std::optional<int> ToInt16(double value) noexcept;

@@ -2,6 +2,8 @@
 #include "engine/waypoints.h"
 #include "scripted_prompter.h"
 
+#include "../text/allocation_count.h"
+
 #include <QTest>
 
 using namespace kvadrel;
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void typedPlacementAndSettings();
     void datumLine_data();
     void datumLine();
+    void recordAllocatesNothing_data();
+    void recordAllocatesNothing();
 };
 
 void TestWaypoints::recordToTheByte()
@@ -193,6 +197,43 @@ void TestWaypoints::datumLine()
     QCOMPARE(r.output.count(u"\r\n"), 4);
     if (input.isEmpty())
         QCOMPARE(r.output, header);
+}
+
+// Before, every record made two strings of its number and one of its
+// placement.
+void TestWaypoints::recordAllocatesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("named") << "DOM,2" << int(LabelMode::Cycle)
+                           << "1000000,DOM\u04212     ,  55.504306 , 37.600000 " + kTail + "3, 0,    0,   -777,   8, 0,17";
+    QTest::newRow("numbered") << "" << -1
+                              << "1000000,1000000     ,  55.504306 , 37.600000 " + kTail + "-1, 0,    0,   -777,   8, 0,17";
+}
+
+void TestWaypoints::recordAllocatesNothing()
+{
+    if (!allocation_count::kCountsAllocations)
+        QSKIP("allocations are not counted under the sanitizers");
+    QFETCH(QString, name);
+    QFETCH(int, placement);
+    QFETCH(QString, record);
+    WaypointSettings settings;
+    settings.placement = placement;
+    const QString tail = OziTail(settings.backgroundColour);
+    PlacementRandom random;
+    TextBuffer out;
+    out.reserve(1 << 16);
+    const long before = allocation_count::Allocations();
+    for (int i = 0; i < 100; ++i) {
+        out.clear();
+        AppendWaypoint(out, 999999, name, 55.30155, 37.36, settings, tail, random);
+    }
+    const long allocations = allocation_count::Allocations() - before;
+    QCOMPARE(allocations, 0);
+    QCOMPARE(out.view(), record);
 }
 
 QTEST_APPLESS_MAIN(TestWaypoints)

@@ -2,11 +2,130 @@
 #include "text/quoted.h"
 #include "text/numbers.h"
 
+#include "allocation_count.h"
+
 #include <QTest>
+
+#include <random>
 
 using namespace kvadrel;
 
 namespace {
+
+// The field splitter as it was before it stopped copying what follows the
+// numbers, kept here only to show that every line splits as it did.
+namespace before {
+
+struct PointFields
+{
+    QStringView name;
+    std::array<double, 3> numbers{};
+    int count = 0;
+    QString rest;
+};
+
+struct ScanLine
+{
+    QStringView text;
+    qsizetype size() const noexcept { return text.size() + 2; }
+    QChar at(qsizetype i) const noexcept
+    {
+        if (i >= text.size())
+            return u' ';
+        const QChar c = text[i];
+        return c == u';' ? QChar(u' ') : c;
+    }
+};
+
+QString NotANumber(QStringView run)
+{
+    return Quoted(run) + QStringLiteral(" не является числом");
+}
+
+Outcome<PointFields> RadStr1Before(QStringView line, bool nameFirst, QChar decimal, int maxNumbers)
+{
+    const ScanLine scan{line};
+    PointFields fields;
+
+    qsizetype j = 0;
+    if (nameFirst) {
+        while (!IsBlank(scan.at(j)))
+            ++j;
+        fields.name = line.first(j);
+        ++j;
+    }
+
+    const QChar other = OtherSeparator(decimal);
+    qsizetype runStart = -1; // start of the number text, -1 when empty
+    qsizetype runEnd = 0;
+    bool ended = false;
+    qsizetype stoppedAt = -1;
+    for (; j < scan.size(); ++j) {
+        if (runStart >= 0 && ended) {
+            const QStringView run = line.sliced(runStart, runEnd - runStart);
+            const auto value = ReadNumberEither(run, decimal, other);
+            if (!value)
+                return Outcome<PointFields>::failure(NotANumber(run));
+            fields.numbers[fields.count - 1] = *value;
+            runStart = -1;
+            if (fields.count >= maxNumbers) {
+                stoppedAt = j;
+                break;
+            }
+        }
+        const QChar c = scan.at(j);
+        if (IsNumberChar(c)) {
+            if (runStart < 0)
+                runStart = j;
+            runEnd = j + 1;
+            ended = false;
+        } else if (runStart >= 0 && !ended) {
+            ended = true;
+            ++fields.count;
+        }
+    }
+    if (stoppedAt >= 0 && stoppedAt - 1 < line.size()) {
+        QString tail = line.sliced(stoppedAt - 1).toString();
+        tail.replace(u';', u' ');
+        const qsizetype blank = tail.indexOf(u' ');
+        if (blank >= 0)
+            fields.rest = TrimBlanks(QStringView(tail).sliced(blank)).toString();
+    }
+    return fields;
+}
+
+} // namespace before
+
+// How many lines the comparison with the splitter before tries: a modest
+// number in the suite; KVADREL_DIFFERENTIAL_SCALE=100 tries a hundred times
+// as many, for a run by hand.
+qint64 Tries(qint64 n)
+{
+    static const int scale = qEnvironmentVariableIntValue("KVADREL_DIFFERENTIAL_SCALE");
+    return n * std::max(scale, 1);
+}
+
+// A line of a point list, or any text made of what the splitter looks at.
+QString RandomLine(std::mt19937_64 &rng, bool anyText)
+{
+    static const QString kPieces[] = {"P1", "Пункт", " ", "  ", ";", "; ", "6181234.567", "7412345,678",
+                                      "150.00", "-12", "0", "00.5", "1-2", "/", "-", ".", ",", "1.2.3",
+                                      "x=", "N55.3015", "E", "\t", "\U0001F600", "1e5", "+3", "h"};
+    static const QString kNames[] = {"P1", "", "т1", "A;B", "12", "x"};
+    static const QString kNumbers[] = {"6181234.567", "7412345.678", "150.00", "412345,678", "-5", "0",
+                                       "55.3015", "1", "000123.4500", "99999999999999999999.5"};
+    static const QString kBlanks[] = {" ", "  ", ";", " ; ", "x", "=", " m "};
+    QString line;
+    if (anyText) {
+        for (int n = int(rng() % 20); n > 0; --n)
+            line += kPieces[rng() % std::size(kPieces)];
+    } else {
+        line += kNames[rng() % std::size(kNames)] + kBlanks[rng() % std::size(kBlanks)];
+        for (int n = int(rng() % 6); n > 0; --n)
+            line += kNumbers[rng() % std::size(kNumbers)] + kBlanks[rng() % std::size(kBlanks)];
+    }
+    return TrimBlanks(line).toString();
+}
 
 QStringList AllLines(const QString &text)
 {
@@ -33,6 +152,10 @@ private Q_SLOTS:
     void radStr1();
     void radStr1Failures_data();
     void radStr1Failures();
+    void radStr1AsBefore_data();
+    void radStr1AsBefore();
+    void radStr1AllocatesNothing_data();
+    void radStr1AllocatesNothing();
     void quotedNeverSplitsAPair();
 };
 
@@ -93,8 +216,15 @@ void TestLineReader::radStr1_data()
         << "т1 х=10 у=20" << true << kPoint << 3 << "т1" << QList<double>{10, 20} << "";
     QTest::newRow("name up to semicolon")
         << "P7;1;2" << true << kPoint << 3 << "P7" << QList<double>{1, 2} << "";
+    // The rest is a view into the line now: a ";" inside it stays.
     QTest::newRow("more numbers leave a rest")
-        << "1 2 3 4;5 6" << false << kPoint << 3 << "" << QList<double>{1, 2, 3} << "4 5 6";
+        << "1 2 3 4;5 6" << false << kPoint << 3 << "" << QList<double>{1, 2, 3} << "4;5 6";
+    QTest::newRow("rest trimmed of blanks and semicolons")
+        << "1;2 ; 3 ;" << false << kPoint << 2 << "" << QList<double>{1, 2} << "3";
+    QTest::newRow("rest from the first blank after the number")
+        << "1 2x5 6" << false << kPoint << 2 << "" << QList<double>{1, 2} << "6";
+    QTest::newRow("no blank after the last number")
+        << "1 2x5" << false << kPoint << 2 << "" << QList<double>{1, 2} << "";
     QTest::newRow("number at the very end") << "7 8" << false << kPoint << 3 << ""
                                             << QList<double>{7, 8} << "";
 }
@@ -151,6 +281,71 @@ void TestLineReader::quotedNeverSplitsAPair()
     QCOMPARE(Quoted(QString(39, u'7') + smile + "8"), "«" + QString(39, u'7') + smile + "…»");
     QCOMPARE(Quoted(QString(39, u'7') + smile), "«" + QString(39, u'7') + smile + "»");
     QCOMPARE(Quoted(u""), "«»");
+}
+
+// RadStr1 no longer copies what follows the numbers; everything else it
+// gives must be as before, and the rest the same text but for ";".
+void TestLineReader::radStr1AsBefore_data()
+{
+    QTest::addColumn<bool>("anyText");
+    QTest::addColumn<qint64>("count");
+
+    QTest::newRow("point lists") << false << Tries(50000);
+    QTest::newRow("any text") << true << Tries(50000);
+}
+
+void TestLineReader::radStr1AsBefore()
+{
+    QFETCH(bool, anyText);
+    QFETCH(qint64, count);
+    std::mt19937_64 rng(anyText ? 2 : 1);
+    for (qint64 i = 0; i < count; ++i) {
+        const QString line = RandomLine(rng, anyText);
+        const bool nameFirst = rng() % 2;
+        const QChar decimal = rng() % 2 ? kComma : kPoint;
+        const int maxNumbers = 2 + int(rng() % 2);
+        const auto expected = before::RadStr1Before(line, nameFirst, decimal, maxNumbers);
+        const Outcome<PointFields> actual = RadStr1(line, nameFirst, decimal, maxNumbers);
+        const QString where = QStringLiteral("«%1», name %2, %3, %4 numbers").arg(line).arg(nameFirst).arg(decimal).arg(maxNumbers);
+        QVERIFY2(actual.ok() == expected.ok() && actual.error() == expected.error(), qPrintable(where));
+        if (!actual.ok())
+            continue;
+        QVERIFY2(actual->name == expected->name && actual->count == expected->count
+                     && actual->numbers == expected->numbers,
+                 qPrintable(where));
+        QVERIFY2(actual->rest.toString().replace(u';', u' ') == expected->rest,
+                 qPrintable(where + QStringLiteral(": «%1», before «%2»").arg(actual->rest.toString(), expected->rest)));
+    }
+}
+
+// Before, a line with more numbers than were taken copied its rest.
+void TestLineReader::radStr1AllocatesNothing_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("nameFirst");
+    QTest::addColumn<int>("maxNumbers");
+
+    QTest::newRow("name, X, Y, H") << "P1 6181234.567 7412345.678 150.00" << true << 3;
+    QTest::newRow("X and Y of three") << "6181234.567;7412345.678;150.00 m" << false << 2;
+    QTest::newRow("long numbers") << "P1 6181234.5670000000000000001 99999999999999999999.5" << true << 3;
+}
+
+void TestLineReader::radStr1AllocatesNothing()
+{
+    if (!allocation_count::kCountsAllocations)
+        QSKIP("allocations are not counted under the sanitizers");
+    QFETCH(QString, line);
+    QFETCH(bool, nameFirst);
+    QFETCH(int, maxNumbers);
+    double sum = 0;
+    const long before = allocation_count::Allocations();
+    for (int i = 0; i < 100; ++i) {
+        const Outcome<PointFields> fields = RadStr1(line, nameFirst, kPoint, maxNumbers);
+        sum += fields.ok() ? fields->numbers[0] : 0;
+    }
+    const long allocations = allocation_count::Allocations() - before;
+    QCOMPARE(allocations, 0);
+    QVERIFY(sum > 0);
 }
 
 QTEST_APPLESS_MAIN(TestLineReader)
