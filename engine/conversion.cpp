@@ -82,7 +82,7 @@ struct ConversionRun::State
     bool nameFirst;    // a report block sets it for the rest of the run
     QString name;
     QString expanded;  // a line whose tabs were turned into blanks
-    QString rewritten; // a line of angles rewritten into packed DMS
+    QString rewritten; // a line of angles rewritten into packed DMS, the buffer of the rewrites
     qint64 lineNo;     // lines read
     qint64 pointLine = 0; // where the current point begins
     bool stopped = false;
@@ -137,18 +137,23 @@ void ConversionRun::State::startLine(QStringView line)
     pointLine = lineNo;
     if (IsBlankOrTabs(line))
         return;
-    if (line.contains(u'\t')) {
-        expanded.resize(0);
-        expanded += line;
-        expanded.replace(u'\t', QStringLiteral("  "));
+    // A TAB is two blanks: written straight into a buffer the run keeps.
+    if (const qsizetype tabs = line.count(u'\t'); tabs > 0) {
+        expanded.resize(line.size() + tabs);
+        QChar *to = expanded.data();
+        for (const QChar c : line) {
+            *to++ = c == u'\t' ? QChar(u' ') : c;
+            if (c == u'\t')
+                *to++ = u' ';
+        }
         line = expanded;
     }
     if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
-        Rewritten r = RadStr3(line, nameFirst, settings.decimal, settings.anglesIn == AnglesIn::Trimble);
+        // Into a buffer the run keeps: no allocation per line.
+        RewrittenView r = RadStr3(line, nameFirst, settings.decimal, settings.anglesIn == AnglesIn::Trimble, rewritten);
         if (r.invalidValue)
             prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
-        rewritten = std::move(r.line);
-        point(rewritten, std::move(r.error));
+        point(r.line, std::move(r.error));
     } else if (geodeticIn && settings.anglesIn == AnglesIn::Ashtech) {
         record.resize(0);
         record += UpToQuote(line);
@@ -160,14 +165,13 @@ void ConversionRun::State::startLine(QStringView line)
 
 void ConversionRun::State::ashtechBlock()
 {
-    Rewritten r = ReadAsh(record, settings.decimal);
+    RewrittenView r = ReadAsh(record, settings.decimal, rewritten);
     if (r.invalidValue)
         prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
     else if (!r.error.isEmpty())
         return stop(r.error);
-    rewritten = std::move(r.line);
     nameFirst = true;
-    point(rewritten, std::move(r.error));
+    point(r.line, std::move(r.error));
 }
 
 void ConversionRun::State::point(QStringView line, QString rewriteError)
@@ -295,6 +299,8 @@ qint64 ConversionRun::linesRead() const noexcept { return s_->lineNo; }
 void ConversionRun::reserveOutput(qsizetype characters) { s_->out.reserve(s_->out.size() + characters); }
 
 QString ConversionRun::takeOutput() { return s_->out.take(); }
+
+void ConversionRun::clearOutput() { s_->out.clear(); }
 
 QStringView ConversionRun::output() const noexcept { return s_->out.view(); }
 

@@ -60,6 +60,8 @@ public:
     // The output written since the last call, lines separated by CR LF (the
     // separator before a line is written with that line).
     QString takeOutput();
+    // Forgets the output written so far, keeping its storage for the next.
+    void clearOutput();
     QStringView output() const noexcept;
 
     // The counts, the stop and where the random placements go on from; its

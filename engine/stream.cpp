@@ -55,6 +55,19 @@ void AppendUtf8(Encoded &e, QStringView text, bool crlf)
     out.resize(start + 3 * size); // UTF-16 unit: at most three bytes
     auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
     for (qsizetype i = 0; i < size; ++i) {
+        // Runs of plain characters, the most of any list, go four at a time.
+        while (i + 4 <= size && ((s[i] | s[i + 1] | s[i + 2] | s[i + 3]) & 0xFF80) == 0 && s[i] != u'\r'
+               && s[i + 1] != u'\r' && s[i + 2] != u'\r' && s[i + 3] != u'\r' && s[i] != u'\n'
+               && s[i + 1] != u'\n' && s[i + 2] != u'\n' && s[i + 3] != u'\n') {
+            d[0] = static_cast<unsigned char>(s[i]);
+            d[1] = static_cast<unsigned char>(s[i + 1]);
+            d[2] = static_cast<unsigned char>(s[i + 2]);
+            d[3] = static_cast<unsigned char>(s[i + 3]);
+            d += 4;
+            i += 4;
+        }
+        if (i >= size)
+            break;
         const char16_t c = s[i];
         if (c < 0x80) {
             if (c == u'\r' && !crlf && i + 1 < size && s[i + 1] == u'\n')
@@ -309,7 +322,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     const auto commitRun = [&] {
         if (!run.output().isEmpty())
             commit(Encode(run.output(), stream));
-        run.takeOutput();
+        run.clearOutput();
     };
     // The lines of `text` from `from` on, by the run itself.
     const auto inOrder = [&run](QStringView text, bool last) {

@@ -34,6 +34,18 @@ constexpr char16_t kLettersAtoYa = 64;
 constexpr unsigned kByteOfCapitalA = 0xC0;
 static_assert(kHighHalf[kByteOfCapitalA - 0x80] == kCapitalA && kHighHalf[0x7F] == kCapitalA + kLettersAtoYa - 1);
 
+// The upper half's bytes by their characters below U+0500 (where all but a
+// few of them are), 0 for none: a look-up, not a search, for "°", "№", "«".
+constexpr char16_t kTableEnd = 0x0500;
+constexpr std::array<unsigned char, kTableEnd> kByteBelow0500 = [] {
+    std::array<unsigned char, kTableEnd> bytes{};
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] < kTableEnd)
+            bytes[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+    return bytes;
+}();
+
 // The byte of a UTF-16 unit; none for a unit the code page does not hold
 // (the halves of a surrogate pair included).
 std::optional<char> ByteOf(char16_t u)
@@ -42,6 +54,11 @@ std::optional<char> ByteOf(char16_t u)
         return static_cast<char>(u);
     if (u >= kCapitalA && u < kCapitalA + kLettersAtoYa)
         return static_cast<char>(kByteOfCapitalA + (u - kCapitalA)); // А to я, the common case
+    if (u < kTableEnd) {
+        if (const unsigned char b = kByteBelow0500[u])
+            return static_cast<char>(b);
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
         if (kHighHalf[i] == u)
             return static_cast<char>(0x80 + i);

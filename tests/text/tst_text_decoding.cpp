@@ -2,6 +2,7 @@
 #include "text/text_decoding.h"
 #include "text/text_files.h"
 
+#include <QHash>
 #include <QTest>
 
 using namespace kvadrel;
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void savedPaneReadsBack();
     void cp1251RoundTrip();
     void firstCharacterWindows1251Lacks();
+    void everyUnitEncodesAsItsByte();
     void lineEnds_data();
     void lineEnds();
 };
@@ -126,6 +128,24 @@ void TestTextDecoding::lineEnds()
     QFETCH(QString, crlf);
     QCOMPARE(WithCrLf(text), crlf);
     QCOMPARE(WithLf(crlf), QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestTextDecoding::everyUnitEncodesAsItsByte()
+{
+    // Every UTF-16 unit: the code page holds it when a byte decodes to it,
+    // and then it is written as that byte; otherwise it is not written.
+    QHash<char16_t, char> byteOf;
+    for (int b = 0; b < 256; ++b)
+        byteOf.insert(DecodeCp1251(QByteArray(1, char(b))).at(0).unicode(), char(b));
+    QCOMPARE(byteOf.size(), 256);
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        const QStringView unit(&c, 1);
+        const auto held = byteOf.constFind(char16_t(u));
+        QCOMPARE(FirstNotInCp1251(unit), held == byteOf.cend() ? 0 : -1);
+        if (held != byteOf.cend())
+            QCOMPARE(EncodeCp1251(unit), QByteArray(1, *held));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTextDecoding)
