@@ -6,8 +6,10 @@
 #include "engine/tasks.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
+#include "ui/background_conversion.h"
 #include "ui/help_window.h"
 #include "ui/message_prompter.h"
+#include "ui/pane_text.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -38,6 +41,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace kvadrel::ui {
 
@@ -65,6 +69,7 @@ constexpr int kStartBelowPane = 200; // ">>" is this much shorter than the panes
 constexpr int kLast1942Zone = 7; // list positions above it take a waypoint save
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
+const QString kProgressFormat = QStringLiteral("%v из %m"); // lines done of all
 
 const QStringList kGridLayouts{QStringLiteral(" X; Y; H"), QStringLiteral(" Name; X;Y;H"),
                                QStringLiteral(" X; Y")};
@@ -116,18 +121,6 @@ int WidthShowing(const QComboBox *list)
 int WidthShowing(const QWidget *box, const QString &text) { return WidthShowing(box, QStringList{text}); }
 
 bool IsGeodeticPosition(int position) { return position == kKrassovskyPosition || position == kWgs84Position; }
-
-// The pane's text with CR LF line ends, as the engine takes it: every
-// character as it stands (toPlainText() would turn no-break spaces into
-// blanks and U+2028 into line ends); only the pane's own line breaks, one
-// between each two lines, become CR LF.
-QString PaneContents(const QPlainTextEdit *pane)
-{
-    QString text = pane->document()->toRawText();
-    return text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-}
-
-void SetPaneText(QPlainTextEdit *pane, QStringView crlfText) { pane->setPlainText(WithLf(crlfText)); }
 
 QAction *AddItem(QMenu *menu, const QString &caption, const char *name, QActionGroup *group = nullptr)
 {
@@ -183,7 +176,12 @@ Form1::Form1(std::unique_ptr<FileDialogs> dialogs, QWidget *parent)
     applyLayout();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // A run still going is cancelled, its thread waited for, while the panes
+    // it writes to are there.
+    delete run_;
+}
 
 int Form1::toPixels(int twips) const
 {
@@ -353,6 +351,11 @@ void Form1::buildControls()
     status_ = new QLabel(statusBar());
     status_->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(status_, 1);
+    progress_ = new QProgressBar(statusBar());
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setFormat(kProgressFormat);
+    statusBar()->addPermanentWidget(progress_);
+    progress_->hide();
 
     // Reading order: the source side, ">>", the target side.
     QWidget *order[] = {Combo1, Combo3, Combo5, Txt1, CmdStart, Combo2, Combo4, Combo6, txtCount, Txt2, Txt_Trap, CmdExit};
@@ -369,6 +372,12 @@ void Form1::connectControls()
         connect(shortcut, &QShortcut::activated, CmdStart, &QPushButton::click);
     }
     connect(CmdExit, &QPushButton::clicked, qApp, &QApplication::quit);
+    cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelKey_->setEnabled(false);
+    connect(cancelKey_, &QShortcut::activated, this, [this] {
+        if (run_)
+            run_->cancel();
+    });
 
     connect(mnuClose, &QAction::triggered, this, &Form1::newList);
     connect(mnuOpen, &QAction::triggered, this, &Form1::open);
@@ -553,6 +562,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         // A file dropped onto a pane opens into the input pane as Open does.
         if (watched == edit->viewport() && DropsAFile(event)) {
             auto *drop = static_cast<QDropEvent *>(event);
+            if (run_) {
+                drop->ignore(); // not while a run reads the input pane
+                return true;
+            }
             drop->acceptProposedAction();
             if (event->type() == QEvent::Drop)
                 openFile(drop->mimeData()->urls().value(0).toLocalFile());
@@ -782,13 +795,75 @@ ConversionSettings Form1::settingsSnapshot() const
 
 void Form1::runConversion()
 {
+    if (run_)
+        return;
     Txt_Trap->hide();
+    if (Txt1->document()->blockCount() > backgroundThreshold_) {
+        startBackgroundRun();
+        return;
+    }
     MessageBoxPrompter prompter(this);
     const ConversionResult result = RunConversion(PaneContents(Txt1), settingsSnapshot(), prompter);
     random_ = result.random;
     SetPaneText(Txt2, result.output);
 
     showOutcome(result.points, result.stop);
+}
+
+void Form1::startBackgroundRun()
+{
+    const qint64 lines = Txt1->document()->blockCount();
+    // The pane's text is read here; the run turns it into its input.
+    run_ = new BackgroundConversion([raw = Txt1->document()->toRawText()] { return WithCrLf(raw); }, lines,
+                                    settingsSnapshot(), std::make_unique<MessageBoxPrompter>(this), this);
+    // The output pane shows the output as it comes, and keeps it if the run
+    // is cancelled.
+    runOutput_ = std::make_unique<PaneAppender>(Txt2);
+    connect(run_, &BackgroundConversion::output, this, [this](const QString &piece) { runOutput_->append(piece); });
+    connect(run_, &BackgroundConversion::progressed, this, [this](qint64 done) { progress_->setValue(int(done)); });
+    connect(run_, &BackgroundConversion::finished, this, &Form1::finishBackgroundRun);
+
+    progress_->setRange(0, int(lines));
+    progress_->setValue(0);
+    // Wide enough for its text at the end, and its frame.
+    const QString total = QString::number(lines);
+    const QString longest = QString(kProgressFormat).replace(QStringLiteral("%v"), total).replace(QStringLiteral("%m"), total);
+    const QFontMetrics metrics = progress_->fontMetrics();
+    progress_->setMinimumWidth(metrics.horizontalAdvance(longest) + 4 * metrics.averageCharWidth());
+    progress_->show();
+    showStatus(QStringLiteral("Идёт пересчёт. Esc — прервать"));
+    lockForRun(true);
+    run_->start();
+}
+
+void Form1::finishBackgroundRun()
+{
+    BackgroundConversion *run = std::exchange(run_, nullptr);
+    runOutput_.reset();
+    const ConversionResult result = run->takeResult();
+    const std::optional<qint64> interruptedAt = run->interruptedAt();
+    run->deleteLater(); // it is still sending the signal that called this
+    random_ = result.random;
+    progress_->hide();
+    lockForRun(false);
+    if (interruptedAt)
+        showInterruption(*interruptedAt, result.points);
+    else
+        showOutcome(result.points, result.stop);
+}
+
+void Form1::lockForRun(bool running)
+{
+    // What would start another run, or change the input, the settings or the
+    // output of the one going on, waits for its end. The panes can still be
+    // scrolled, selected and copied from.
+    CmdStart->setEnabled(!running);
+    Toolbar1->setEnabled(!running);
+    for (QAction *action : {mnuClose, mnuOpen, mnuSave, mnuSvAs, mnuSvRez, mnuF->menuAction(), mnuTools->menuAction()})
+        action->setEnabled(!running);
+    Txt1->setReadOnly(running);
+    Txt2->setReadOnly(running);
+    cancelKey_->setEnabled(running);
 }
 
 QString Form1::statusText() const
@@ -810,8 +885,19 @@ void Form1::showOutcome(qint64 points, const std::optional<ConversionStop> &stop
     }
     const QString reason = stop->reason.endsWith(u'.') ? stop->reason : stop->reason + u'.';
     showStatus(QStringLiteral("Строка %1: %2 %3").arg(stop->line).arg(reason, converted));
-    // The cursor of the input pane goes to the line that stopped the run.
-    const QTextBlock block = Txt1->document()->findBlockByNumber(int(stop->line - 1));
+    showInputLine(stop->line);
+}
+
+void Form1::showInterruption(qint64 line, qint64 points)
+{
+    showStatus(QStringLiteral("Прервано на строке %1. Пересчитано точек: %2").arg(line).arg(points));
+    showInputLine(line);
+}
+
+void Form1::showInputLine(qint64 line)
+{
+    // The cursor of the input pane goes to the line where the run ended.
+    const QTextBlock block = Txt1->document()->findBlockByNumber(int(line - 1));
     if (block.isValid()) {
         Txt1->setTextCursor(QTextCursor(block));
         Txt1->centerCursor();

@@ -20,10 +20,15 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QToolButton;
 
 namespace kvadrel::ui {
+
+class BackgroundConversion;
+class PaneAppender;
 
 // The main window: the input and output panes, the system and layout lists,
 // the Format menu and the file commands. It keeps every setting in its
@@ -56,6 +61,14 @@ public:
 
     // What the status line shows: the count, the stop reason, the file saved.
     QString statusText() const;
+
+    // A list of more lines than this is converted on a thread of its own,
+    // with its progress in the status line and Escape to cancel it; a shorter
+    // one while the window waits.
+    static constexpr qint64 kBackgroundThreshold = 50000;
+    void setBackgroundThreshold(qint64 lines) { backgroundThreshold_ = lines; }
+    // A conversion on its own thread has started and not yet shown its outcome.
+    bool conversionRunning() const { return run_ != nullptr; }
 
     // The most of a file, in bytes, that Open puts into the input pane.
     static constexpr qint64 kPaneCapacity = 100 * 1024 * 1024;
@@ -155,9 +168,14 @@ private:
     void showParameters();
 
     void runConversion();
+    void startBackgroundRun();
+    void finishBackgroundRun();
+    void lockForRun(bool running);
     void runSheetTask(int scale);
     void runInverseProblem();
     void showOutcome(qint64 points, const std::optional<ConversionStop> &stop);
+    void showInterruption(qint64 line, qint64 points);
+    void showInputLine(qint64 line);
     void showStatus(const QString &text);
 
     void newList();
@@ -177,6 +195,11 @@ private:
     QString lastDialogName_;     // the name last chosen in a file dialog
     qint64 paneCapacity_ = kPaneCapacity;
     QLabel *status_ = nullptr;
+    QProgressBar *progress_ = nullptr; // in the status line while a run goes on
+    QShortcut *cancelKey_ = nullptr;
+    qint64 backgroundThreshold_ = kBackgroundThreshold;
+    BackgroundConversion *run_ = nullptr; // a child, while it runs
+    std::unique_ptr<PaneAppender> runOutput_;
     PlacementRandom random_;     // random label placements go on from run to run
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;

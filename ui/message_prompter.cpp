@@ -3,6 +3,10 @@
 #include "text/text_decoding.h"
 
 #include <QMessageBox>
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace kvadrel::ui {
 
@@ -16,6 +20,71 @@ void MessageBoxPrompter::warn(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, WithLf(text), QMessageBox::Ok, parent_);
     box.exec();
+}
+
+// Shared with the call posted to the interface thread, which may outlive the
+// prompter when the run is abandoned while a message box is open.
+struct CrossThreadPrompter::Exchange
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    quint64 asked = 0; // questions put, numbered from 1
+    quint64 done = 0;  // the number of the question last answered
+    bool yes = false;
+    bool abandoned = false;
+};
+
+CrossThreadPrompter::CrossThreadPrompter(Prompter &target, QObject *context)
+    : target_(target), context_(context), exchange_(std::make_shared<Exchange>())
+{
+}
+
+CrossThreadPrompter::~CrossThreadPrompter() { abandon(); }
+
+bool CrossThreadPrompter::askYesNo(const QString &title, const QString &text) { return ask(true, title, text); }
+
+void CrossThreadPrompter::warn(const QString &title, const QString &text) { ask(false, title, text); }
+
+void CrossThreadPrompter::abandon()
+{
+    {
+        const std::lock_guard lock(exchange_->mutex);
+        exchange_->abandoned = true;
+    }
+    exchange_->answered.notify_all();
+}
+
+bool CrossThreadPrompter::ask(bool yesNo, const QString &title, const QString &text)
+{
+    const std::shared_ptr<Exchange> x = exchange_;
+    std::unique_lock lock(x->mutex);
+    if (x->abandoned)
+        return false;
+    const quint64 number = ++x->asked;
+    // Dropped unshown if the context goes first; abandon() then frees the wait.
+    QMetaObject::invokeMethod(
+        context_,
+        [x, number, yesNo, title, text, target = &target_] {
+            {
+                const std::lock_guard held(x->mutex);
+                if (x->abandoned)
+                    return;
+            }
+            bool yes = false;
+            if (yesNo)
+                yes = target->askYesNo(title, text);
+            else
+                target->warn(title, text);
+            {
+                const std::lock_guard held(x->mutex);
+                x->done = number;
+                x->yes = yes;
+            }
+            x->answered.notify_all();
+        },
+        Qt::QueuedConnection);
+    x->answered.wait(lock, [&] { return x->done == number || x->abandoned; });
+    return x->done == number && x->yes;
 }
 
 } // namespace kvadrel::ui

@@ -2,6 +2,9 @@
 
 #include "engine/prompter.h"
 
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace kvadrel::ui {
@@ -18,6 +21,33 @@ public:
 
 private:
     QWidget *parent_;
+};
+
+// The questions of a run on a thread of its own, put to a prompter on the
+// interface thread: the question is shown there, through the event loop of
+// `context`'s thread, while the asking thread waits for the answer. Once
+// abandoned, a question waiting or to come is answered No at once, so the
+// run can end even if the answer never comes.
+class CrossThreadPrompter final : public Prompter
+{
+public:
+    // `target` is used on `context`'s thread, and only while `context` lives.
+    CrossThreadPrompter(Prompter &target, QObject *context);
+    ~CrossThreadPrompter() override;
+
+    bool askYesNo(const QString &title, const QString &text) override;
+    void warn(const QString &title, const QString &text) override;
+
+    // From any thread.
+    void abandon();
+
+private:
+    struct Exchange;
+    bool ask(bool yesNo, const QString &title, const QString &text);
+
+    Prompter &target_;
+    QObject *context_;
+    std::shared_ptr<Exchange> exchange_;
 };
 
 } // namespace kvadrel::ui
