@@ -316,7 +316,7 @@ QString DmsLine(std::mt19937_64 &rng, bool nameFirst, bool trimble)
     const int parts = Below(rng, 10) == 0 ? Below(rng, 8) : 6;
     static constexpr int kTypical[] = {55, 44, 44, 37, 36, 8};
     for (int i = 0; i < parts; ++i) {
-        line += NumberText(rng, kTypical[i]);
+        line += NumberText(rng, kTypical[i % std::size(kTypical)]);
         line += Separator(rng);
         if (trimble && i % 3 == 2) {
             line += NumberText(rng, 0);
