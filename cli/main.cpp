@@ -14,6 +14,9 @@
 #include <QFile>
 
 #include <cerrno>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -176,6 +179,14 @@ bool WriteCp1251(StandardOutput &out, QStringView text)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // A conversion allocates and frees buffers of a megabyte or so for every
+    // batch and piece: kept in the heap for the next one rather than mapped
+    // afresh each time (page faults on every byte of them).
+    constexpr int kHeapBlock = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlock);
+#endif
     HoldClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
