@@ -7,7 +7,6 @@
 #include "engine/stream.h"
 #include "engine/tasks.h"
 #include "systems/system_list.h"
-#include "text/cp1251.h"
 #include "text/text_decoding.h"
 
 #include <QCoreApplication>
@@ -157,24 +156,6 @@ void TellUnencodable(const Unencodable &u)
              .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'), shown));
 }
 
-// The output in Windows-1251 up to the line that holds a character the code
-// page lacks; false, with that line and character told, when there is one.
-bool WriteCp1251(StandardOutput &out, QStringView text)
-{
-    const qsizetype bad = FirstNotInCp1251(text);
-    if (bad < 0) {
-        out.write(EncodeCp1251(text));
-        return true;
-    }
-    const qsizetype lineStart = bad == 0 ? 0 : text.lastIndexOf(u'\n', bad - 1) + 1;
-    out.write(EncodeCp1251(text.first(lineStart)));
-    const char32_t c = text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
-        : text[bad].unicode();
-    TellUnencodable({text.first(lineStart).count(u'\n') + 1, c});
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -305,17 +286,15 @@ int main(int argc, char *argv[])
     }
     }
 
-    const QString text = o.crlf ? output : WithLf(output);
-    bool complete = true;
-    if (o.cp1251)
-        complete = WriteCp1251(out, text);
-    else
-        out.write(text.toUtf8());
+    StreamSettings encoding;
+    encoding.crlf = o.crlf;
+    encoding.cp1251 = o.cp1251;
+    const EncodedOutput encoded = EncodeOutput(output, encoding);
+    out.write(encoded.bytes);
     // Written out first, so that the message follows the output it concerns.
     out.flush();
-    if (stop) {
-        tellStop(stop);
-        complete = false;
-    }
-    return finish(complete ? 0 : kExitFailed);
+    if (encoded.unencodable)
+        TellUnencodable(*encoded.unencodable);
+    tellStop(stop);
+    return finish(encoded.unencodable || stop ? kExitFailed : 0);
 }

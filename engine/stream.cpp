@@ -36,17 +36,8 @@ public:
     QList<std::pair<QString, QString>> warnings;
 };
 
-// Output text (lines separated by CR LF) as the bytes written.
-struct Encoded
-{
-    QByteArray bytes;
-    qint64 lineEnds = 0;
-    // Windows-1251 lacks a character: the line ends before its line, and it.
-    std::optional<std::pair<qint64, char32_t>> unencodable;
-};
-
 // UTF-8 in one pass, CR LF as LF unless `crlf`, the line ends counted.
-void AppendUtf8(Encoded &e, QStringView text, bool crlf)
+void AppendUtf8(EncodedOutput &e, QStringView text, bool crlf)
 {
     const char16_t *s = text.utf16();
     const qsizetype size = text.size();
@@ -99,9 +90,11 @@ void AppendUtf8(Encoded &e, QStringView text, bool crlf)
     out.truncate(reinterpret_cast<char *>(d) - out.constData());
 }
 
-Encoded Encode(QStringView text, const StreamSettings &stream)
+} // namespace
+
+EncodedOutput EncodeOutput(QStringView text, const StreamSettings &stream)
 {
-    Encoded e;
+    EncodedOutput e;
     if (!stream.cp1251) {
         AppendUtf8(e, text, stream.crlf);
         return e;
@@ -113,7 +106,7 @@ Encoded Encode(QStringView text, const StreamSettings &stream)
             ? QChar::surrogateToUcs4(text[bad], text[bad + 1])
             : text[bad].unicode();
         text = text.first(lineStart);
-        e.unencodable = std::pair{text.count(u'\n'), c};
+        e.unencodable = Unencodable{text.count(u'\n') + 1, c};
     }
     e.bytes = EncodeCp1251(text);
     e.lineEnds = e.bytes.count('\n');
@@ -132,6 +125,8 @@ Encoded Encode(QStringView text, const StreamSettings &stream)
     return e;
 }
 
+namespace {
+
 // A piece of a batch, converted on a thread of its own by a run that knows
 // nothing of the lines before it but that there are some.
 struct Piece
@@ -143,7 +138,7 @@ struct Piece
     qint64 lines = 0;
     PiecePrompter prompter;
     ConversionResult result;
-    Encoded encoded;
+    EncodedOutput encoded;
 };
 
 // A fixed number of threads taking tasks in the order they are posted, so
@@ -311,17 +306,17 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     // What has been written: once a line cannot be encoded nothing more is,
     // but the run goes on, so that a later stop is still told.
     qint64 outputLines = 0;
-    const auto commit = [&](const Encoded &e) {
+    const auto commit = [&](const EncodedOutput &e) {
         if (result.unencodable)
             return;
         write(e.bytes);
         if (e.unencodable)
-            result.unencodable = Unencodable{outputLines + e.unencodable->first + 1, e.unencodable->second};
+            result.unencodable = Unencodable{outputLines + e.unencodable->outputLine, e.unencodable->character};
         outputLines += e.lineEnds;
     };
     const auto commitRun = [&] {
         if (!run.output().isEmpty())
-            commit(Encode(run.output(), stream));
+            commit(EncodeOutput(run.output(), stream));
         run.clearOutput();
     };
     // The lines of `text` from `from` on, by the run itself.
@@ -387,7 +382,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
                 p.lines = piece.linesRead() - p.linesBefore;
                 p.result = piece.result();
                 if (!p.prompter.asked)
-                    p.encoded = Encode(p.result.output, stream);
+                    p.encoded = EncodeOutput(p.result.output, stream);
                 p.result.output = QString(); // only the bytes wait to be written
                 batch.done->count_down();
             });

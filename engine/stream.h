@@ -32,6 +32,17 @@ struct Unencodable
     char32_t character = 0;
 };
 
+// Output text (lines separated by CR LF) as the bytes written: UTF-8, or
+// Windows-1251 up to the line that holds a character it lacks (that line
+// counted from the text's first).
+struct EncodedOutput
+{
+    QByteArray bytes;
+    qint64 lineEnds = 0;
+    std::optional<Unencodable> unencodable;
+};
+EncodedOutput EncodeOutput(QStringView text, const StreamSettings &stream);
+
 struct StreamResult
 {
     qint64 points = 0;

@@ -1,10 +1,9 @@
 #include "text/text_decoding.h"
 
-#include "text/cp1251.h"
+#include "text/line_source.h"
 
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <optional>
 
 namespace kvadrel {
@@ -22,21 +21,6 @@ std::optional<QString> Utf8Text(QByteArrayView bytes)
     return text;
 }
 
-constexpr bool IsLineEnd(char c) noexcept { return c == '\n' || c == '\r'; }
-
-// Whether a line of a file that is not UTF-8 throughout is UTF-8. Windows-1251
-// text can be valid UTF-8 by chance: a capital letter followed by "№", "°",
-// "«" or "ё" ("П№1" is the bytes of "Ϲ1"). Such readings give letters the
-// code page does not hold, where a user's own UTF-8 line in a Russian list has
-// none.
-bool IsUtf8Line(QByteArrayView line)
-{
-    if (std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; }))
-        return true; // the same text either way
-    const std::optional<QString> text = line.isValidUtf8() ? Utf8Text(line) : std::nullopt;
-    return text && FirstNotInCp1251(*text) < 0;
-}
-
 } // namespace
 
 DecodedText DecodeText(QByteArrayView bytes)
@@ -47,39 +31,15 @@ DecodedText DecodeText(QByteArrayView bytes)
     if (std::optional<QString> whole = Utf8Text(body))
         return {std::move(*whole), FileEncoding::Utf8};
 
-    // Otherwise line by line: a list put together from several files, or a
-    // mark before Windows-1251 text, keeps every line that is UTF-8 (of the
-    // characters Windows-1251 holds) as it was written. CR and LF are the same
-    // bytes in both encodings and never part of a UTF-8 sequence, so lines are
-    // cut at them. Runs of lines of one encoding are decoded at once.
+    // Otherwise line by line, as the streamed reading of a file decides it:
+    // a list put together from several files, or a mark before
+    // Windows-1251 text, keeps every line that is UTF-8 (of the characters
+    // Windows-1251 holds) as it was written.
     QString text;
-    qsizetype runStart = 0;
-    bool runIsUtf8 = true;
-    const auto flush = [&](qsizetype end) {
-        const QByteArrayView run = body.sliced(runStart, end - runStart);
-        QString decoded = runIsUtf8 ? *Utf8Text(run) : DecodeCp1251(run);
-        if (text.isEmpty())
-            text = std::move(decoded); // the whole file, most often
-        else
-            text += decoded;
-        runStart = end;
-    };
-    qsizetype start = 0;
-    while (start < body.size()) {
-        qsizetype end = start;
-        while (end < body.size() && !IsLineEnd(body[end]))
-            ++end;
-        const bool utf8 = IsUtf8Line(body.sliced(start, end - start));
-        while (end < body.size() && IsLineEnd(body[end]))
-            ++end;
-        if (utf8 != runIsUtf8) {
-            if (start > runStart)
-                flush(start);
-            runIsUtf8 = utf8;
-        }
-        start = end;
-    }
-    flush(body.size());
+    text.reserve(bytes.size());
+    FileText lines; // drops the mark itself
+    lines.feed(bytes, text);
+    lines.finish(text);
     return {std::move(text), FileEncoding::Cp1251};
 }
 

@@ -814,7 +814,7 @@ void Form1::startBackgroundRun()
 {
     const qint64 lines = Txt1->document()->blockCount();
     // The pane's text is read here; the run turns it into its input.
-    run_ = new BackgroundConversion([raw = Txt1->document()->toRawText()] { return WithCrLf(raw); }, lines,
+    run_ = new BackgroundConversion([raw = Txt1->document()->toRawText()] { return RawTextWithCrLf(raw); }, lines,
                                     settingsSnapshot(), std::make_unique<MessageBoxPrompter>(this), this);
     // The output pane shows the output as it comes, and keeps it if the run
     // is cancelled.

@@ -9,9 +9,9 @@
 
 namespace kvadrel::ui {
 
-QString PaneContents(const QPlainTextEdit *pane) { return WithCrLf(pane->document()->toRawText()); }
+QString PaneContents(const QPlainTextEdit *pane) { return RawTextWithCrLf(pane->document()->toRawText()); }
 
-QString WithCrLf(const QString &raw)
+QString RawTextWithCrLf(const QString &raw)
 {
     const qsizetype breaks = raw.count(QChar::ParagraphSeparator);
     if (breaks == 0)

@@ -19,7 +19,7 @@ QString PaneContents(const QPlainTextEdit *pane);
 // A pane's own text (QTextDocument::toRawText()) with CR LF for its line
 // breaks, on any thread. Linear in the text: QString::replace() moves the
 // whole tail for every thousand breaks, which took seconds for a million.
-QString WithCrLf(const QString &rawText);
+QString RawTextWithCrLf(const QString &rawText);
 
 // Puts an engine's text (lines separated by CR LF) into the pane in place of
 // what it holds.
