@@ -13,6 +13,7 @@
 #include "text/numbers.h"
 #include "text/quoted.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvadrel {
@@ -60,6 +61,7 @@ struct ConversionRun::State
     void startLine(QStringView line);
     void ashtechBlock();
     void point(QStringView line, QString rewriteError);
+    void take(const PointFields &fields); // the point of a line read
     void stop(QString reason);
 
     const ConversionSettings settings;
@@ -137,15 +139,22 @@ void ConversionRun::State::startLine(QStringView line)
     pointLine = lineNo;
     if (IsBlankOrTabs(line))
         return;
-    // A TAB is two blanks: written straight into a buffer the run keeps.
-    if (const qsizetype tabs = line.count(u'\t'); tabs > 0) {
-        expanded.resize(line.size() + tabs);
-        QChar *to = expanded.data();
-        for (const QChar c : line) {
+    if (geodeticIn && settings.anglesIn == AnglesIn::Dms) {
+        // Most lines read at once, TABs and all; the rest are rewritten, below.
+        if (const std::optional<PointFields> fields = ReadDmsPoint(line, nameFirst, settings.decimal, maxNumbers))
+            return take(*fields);
+    }
+    // A TAB is two blanks: written straight into a buffer the run keeps,
+    // with room for every character from the first TAB on being one.
+    if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
+        expanded.resize(tab + 2 * (line.size() - tab));
+        QChar *to = std::copy(line.begin(), line.begin() + tab, expanded.data());
+        for (const QChar c : line.sliced(tab)) {
             *to++ = c == u'\t' ? QChar(u' ') : c;
             if (c == u'\t')
                 *to++ = u' ';
         }
+        expanded.resize(to - expanded.constData());
         line = expanded;
     }
     if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
@@ -182,17 +191,22 @@ void ConversionRun::State::point(QStringView line, QString rewriteError)
             return stop(kInvalidValue.toString() + QStringLiteral(": ") + rewriteError);
         return stop(fields.error());
     }
+    take(fields.value());
+}
+
+void ConversionRun::State::take(const PointFields &fields)
+{
     if (nameFirst) {
         name.resize(0); // keeps the buffer: no allocation per line
-        name += fields->name;
+        name += fields.name;
     }
     ChainPoint point;
-    if (fields->count >= 1)
-        point.x = fields->numbers[0];
-    if (fields->count >= 2)
-        point.y = fields->numbers[1];
-    if (fields->count >= 3)
-        point.h = fields->numbers[2];
+    if (fields.count >= 1)
+        point.x = fields.numbers[0];
+    if (fields.count >= 2)
+        point.y = fields.numbers[1];
+    if (fields.count >= 3)
+        point.h = fields.numbers[2];
     if (point.x == 0 && point.y == 0)
         return;
     if (geodeticIn) {

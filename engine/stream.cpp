@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvadrel {
 
 namespace {
@@ -36,6 +40,41 @@ public:
     QList<std::pair<QString, QString>> warnings;
 };
 
+// Copies the longest run of whole groups of eight characters below 0x80,
+// none of them CR or LF, from `s` to `d` as bytes; moves `d` past them and
+// returns how many there were.
+inline qsizetype AsciiRun(const char16_t *s, qsizetype size, unsigned char *&d) noexcept
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Every unit plain (its high bits zero) and neither CR nor LF.
+        const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf));
+        if (_mm_movemask_epi8(_mm_andnot_si128(ends, plain)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(units, units));
+        d += 8;
+    }
+#else
+    for (; i + 8 <= size; i += 8) {
+        bool plain = true;
+        for (int k = 0; k < 8; ++k)
+            plain = plain && s[i + k] < 0x80 && s[i + k] != u'\r' && s[i + k] != u'\n';
+        if (!plain)
+            break;
+        for (int k = 0; k < 8; ++k)
+            d[k] = static_cast<unsigned char>(s[i + k]);
+        d += 8;
+    }
+#endif
+    return i;
+}
+
 // UTF-8 in one pass, CR LF as LF unless `crlf`, the line ends counted.
 void AppendUtf8(EncodedOutput &e, QStringView text, bool crlf)
 {
@@ -46,17 +85,8 @@ void AppendUtf8(EncodedOutput &e, QStringView text, bool crlf)
     out.resize(start + 3 * size); // UTF-16 unit: at most three bytes
     auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
     for (qsizetype i = 0; i < size; ++i) {
-        // Runs of plain characters, the most of any list, go four at a time.
-        while (i + 4 <= size && ((s[i] | s[i + 1] | s[i + 2] | s[i + 3]) & 0xFF80) == 0 && s[i] != u'\r'
-               && s[i + 1] != u'\r' && s[i + 2] != u'\r' && s[i + 3] != u'\r' && s[i] != u'\n'
-               && s[i + 1] != u'\n' && s[i + 2] != u'\n' && s[i + 3] != u'\n') {
-            d[0] = static_cast<unsigned char>(s[i]);
-            d[1] = static_cast<unsigned char>(s[i + 1]);
-            d[2] = static_cast<unsigned char>(s[i + 2]);
-            d[3] = static_cast<unsigned char>(s[i + 3]);
-            d += 4;
-            i += 4;
-        }
+        // Runs of plain characters, the most of any list, go eight at a time.
+        i += AsciiRun(s + i, size - i, d);
         if (i >= size)
             break;
         const char16_t c = s[i];

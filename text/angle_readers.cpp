@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -38,11 +40,15 @@ Field RoleOf(int field, bool ashtech)
     return field >= 0 && field < int(kLine.size()) ? kLine[std::size_t(field)] : Field::None;
 }
 
-// A whole number: its 16-bit integer value equals its value as a real.
-std::optional<int> WholeNumber(double v)
+// A whole number: its 16-bit integer value equals its value as a real
+// (what ToInt16 gives for a whole value in its range, and nothing else).
+std::optional<int> WholeNumber(double v) noexcept
 {
-    const std::optional<int> n = ToInt16(v);
-    return n && *n == v ? n : std::nullopt;
+    constexpr double kLeast = std::numeric_limits<qint16>::min();
+    constexpr double kMost = std::numeric_limits<qint16>::max();
+    if (!(v >= kLeast && v <= kMost) || double(int(v)) != v)
+        return std::nullopt;
+    return int(v);
 }
 
 // The longest text of a whole number in 16 bits, with the "0" that values
@@ -355,7 +361,105 @@ Rewritten Owned(RewrittenView r, QString &buffer)
     return {whole ? std::move(buffer) : r.line.toString(), std::move(r.error), r.invalidValue};
 }
 
+// The packed value of an angle as the field splitter reads it from the text
+// Compose writes, "D.MM[0]S…", computed from the parts: the digits as one
+// integer over the power of ten of its decimals, which is exactly how the
+// splitter reads a number of at most 15 digits. Nothing when the seconds are
+// not their token's own digits or the digits are too many.
+std::optional<double> PackedValue(int degrees, int minutes, double seconds, QStringView secondsToken) noexcept
+{
+    constexpr qsizetype kMaxDigits = 15;
+    static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const QChar *c = secondsToken.data();
+    const QChar *const end = c + secondsToken.size();
+    while (c < end && *c == u'0')
+        ++c;
+    const QChar *const whole = c;
+    while (c < end && *c >= u'0' && *c <= u'9')
+        ++c;
+    const qsizetype wholeDigits = c - whole;
+    const QChar *const fraction = c < end ? c + 1 : end; // after the separator
+    const QChar *fractionEnd = end;
+    while (fractionEnd > fraction && fractionEnd[-1] == u'0')
+        --fractionEnd;
+    const qsizetype decimals = fractionEnd - fraction;
+    // Minutes, the "0" of seconds below ten, the "0" of seconds below one.
+    const qsizetype packedDecimals = 2 + (seconds < kTwoDigits ? 1 : 0) + (wholeDigits == 0 ? 1 : 0)
+        + wholeDigits + decimals;
+    const qsizetype degreeDigits = degrees >= 100 ? 3 : degrees >= 10 ? 2 : 1;
+    if (wholeDigits + decimals == 0 || degreeDigits + packedDecimals > kMaxDigits)
+        return std::nullopt;
+    std::uint64_t digits = std::uint64_t(degrees) * 100 + std::uint64_t(minutes);
+    if (seconds < kTwoDigits)
+        digits *= 10;
+    if (wholeDigits == 0)
+        digits *= 10;
+    for (const QChar *d = whole; d < whole + wholeDigits; ++d)
+        digits = digits * 10 + (d->unicode() - u'0');
+    for (const QChar *d = fraction; d < fractionEnd; ++d)
+        digits = digits * 10 + (d->unicode() - u'0');
+    return double(digits) / kPowers10[packedDecimals];
+}
+
 } // namespace
+
+std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar decimal, int maxNumbers)
+{
+    constexpr int kAngles = 2;
+    if (maxNumbers < kAngles)
+        return std::nullopt;
+    const AngleText in{line, true};
+    PointFields fields;
+    qsizetype start = 0;
+    if (nameFirst) {
+        // As RadStr3 takes it, and RadStr1 then takes it again; a TAB would
+        // be two blanks.
+        qsizetype end = 0;
+        while (end < in.size() && in.at(end) != u' ' && in.at(end) != u';' && in.at(end) != u'\t')
+            ++end;
+        fields.name = line.first(end);
+        start = end + 1;
+    }
+    const QChar other = OtherSeparator(decimal);
+    const AngleScan scan = ScanAngles(in, start, decimal, other, false, false);
+    if (!scan.error.isEmpty() || scan.taken < 3 || scan.secondsText2.isNull() || scan.restFrom < 0)
+        return std::nullopt;
+    const auto inRange = [](int degrees, int minutes, double seconds, QStringView token) {
+        return degrees >= 0 && degrees <= kMaxDegrees && minutes >= 0 && minutes <= kMaxMinutes
+            && seconds > kZeroSeconds && seconds < kSecondsLimit && !token.startsWith(u'-');
+    };
+    if (!inRange(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1)
+        || !inRange(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2))
+        return std::nullopt;
+    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1);
+    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    fields.numbers[0] = *latitude;
+    fields.numbers[1] = *longitude;
+    fields.count = kAngles;
+
+    // The numbers of the rest: "°" and "'" there, and the blanks after the
+    // line, are no number characters, so the runs are those of the line.
+    const int most = std::min(maxNumbers, int(fields.numbers.size()));
+    const QChar *const text = line.data();
+    qsizetype j = std::min(scan.restFrom, line.size());
+    while (fields.count < most) {
+        while (j < line.size() && !IsNumberChar(text[j]))
+            ++j;
+        if (j >= line.size())
+            break;
+        const qsizetype runStart = j;
+        while (j < line.size() && IsNumberChar(text[j]))
+            ++j;
+        double value = 0;
+        if (!ReadNumberEither(line.sliced(runStart, j - runStart), decimal, other, value))
+            return std::nullopt;
+        fields.numbers[std::size_t(fields.count++)] = value;
+    }
+    return fields;
+}
 
 RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout,
                       QString &buffer)

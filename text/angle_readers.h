@@ -1,8 +1,12 @@
 #pragma once
 
+#include "text/line_reader.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 // Readers of latitude and longitude written as degrees, minutes and seconds:
 // they rewrite a line so that both angles stand in packed DMS (dd.mmssss),
@@ -43,6 +47,16 @@ Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleL
 // line read must not be a view into the buffer.
 RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout,
                       QString &buffer);
+
+// A plain line of RadStr3's layout (not Trimble's) read at once: the name and
+// numbers that RadStr1 reads from the line RadStr3 rewrites it into, without
+// writing that line. Plain means both angles whole, each as degrees and
+// minutes in range and without a sign and seconds below 60 other than zero,
+// of at most 15 significant digits, packed into at most 15 digits, and what
+// follows them readable. Any other line gives nothing: RadStr3 and RadStr1
+// then read it and say what is wrong with it. A TAB reads as the two blanks
+// a conversion turns it into before it rewrites a line. `rest` is left empty.
+std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
 
 // One Ashtech report block, joined into a record (point line and longitude
 // line each up to its closing double quote, then the height line). Returns

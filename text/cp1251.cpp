@@ -97,4 +97,6 @@ qsizetype FirstNotInCp1251(QStringView text)
     return -1;
 }
 
+bool InCp1251(char16_t unit) noexcept { return ByteOf(unit).has_value(); }
+
 } // namespace kvadrel

@@ -20,4 +20,8 @@ QByteArray EncodeCp1251(QStringView text);
 // must not turn characters into "?".
 qsizetype FirstNotInCp1251(QStringView text);
 
+// Whether the code page holds the character of this UTF-16 unit (never the
+// half of a surrogate pair).
+bool InCp1251(char16_t unit) noexcept;
+
 } // namespace kvadrel

@@ -47,15 +47,60 @@ bool IsAscii(QByteArrayView bytes) noexcept
     return true;
 }
 
-LineKind KindOf(QByteArrayView line)
+// One pass over the bytes, decoding as the UTF-8 decoder does: a sequence
+// that is overlong, a surrogate, past U+10FFFF or cut short makes the line
+// Windows-1251.
+LineKind KindOf(QByteArrayView line) noexcept
 {
-    if (IsAscii(line))
-        return LineKind::Either;
-    if (!line.isValidUtf8())
-        return LineKind::NotUtf8;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(line);
-    return FirstNotInCp1251(text) < 0 ? LineKind::Either : LineKind::Utf8Only;
+    const auto *p = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *const end = p + line.size();
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr char32_t kLastCharacter = 0x10FFFF;
+    constexpr char32_t kFirstSurrogate = 0xD800;
+    constexpr char32_t kLastSurrogate = 0xDFFF;
+    constexpr char32_t kFirstBeyondBmp = 0x10000;
+    bool cp1251 = true;
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & kHighBits) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int following = 0;    // continuation bytes
+        char32_t c = 0;
+        char32_t least = 0;   // the smallest character of this length
+        if ((lead & 0xE0) == 0xC0) {
+            following = 1, c = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            following = 2, c = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            following = 3, c = lead & 0x07, least = kFirstBeyondBmp;
+        } else {
+            return LineKind::NotUtf8;
+        }
+        if (end - p <= following)
+            return LineKind::NotUtf8;
+        for (int k = 1; k <= following; ++k) {
+            const unsigned next = p[k];
+            if ((next & 0xC0) != 0x80)
+                return LineKind::NotUtf8;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < least || c > kLastCharacter || (c >= kFirstSurrogate && c <= kLastSurrogate))
+            return LineKind::NotUtf8;
+        if (c >= kFirstBeyondBmp || !InCp1251(char16_t(c)))
+            cp1251 = false;
+        p += following + 1;
+    }
+    return cp1251 ? LineKind::Either : LineKind::Utf8Only;
 }
 
 } // namespace

@@ -37,24 +37,21 @@ bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
     const bool negative = *begin == u'-';
-    const char16_t *p = negative ? begin + 1 : begin;
-    int digitCount = 0; // significant digits, leading zeros not counted
+    const char16_t *const digits = negative ? begin + 1 : begin;
+    // All the digits as one integer, leading zeros adding nothing; it is
+    // used only when it has at most 15 significant digits, so that it is
+    // exact (longer ones may wrap around and are read again below).
     std::uint64_t digitsValue = 0;
-    const auto takeDigit = [&](unsigned digit) {
-        if (digitCount > 0 || digit != 0)
-            ++digitCount;
-        if (digitCount <= 15)
-            digitsValue = digitsValue * 10 + digit;
-    };
+    const char16_t *p = digits;
     for (; p < end; ++p) {
         const unsigned digit = unsigned(*p) - u'0';
         if (digit > 9)
             break;
-        takeDigit(digit);
+        digitsValue = digitsValue * 10 + digit;
     }
-    bool seenDigit = p > begin + (negative ? 1 : 0);
+    const qsizetype wholeDigits = p - digits;
     const char16_t *separator = nullptr;
-    int fractionDigits = 0; // digits after the separator
+    qsizetype fractionDigits = 0; // digits after the separator
     if (p < end) {
         if (*p != decimal.unicode() && *p != alsoDecimal.unicode())
             return false;
@@ -63,18 +60,27 @@ bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double
             const unsigned digit = unsigned(*p) - u'0';
             if (digit > 9)
                 return false; // a second separator, a sign, anything else
-            takeDigit(digit);
+            digitsValue = digitsValue * 10 + digit;
         }
-        fractionDigits = int(end - separator - 1);
-        seenDigit = seenDigit || fractionDigits > 0;
+        fractionDigits = end - separator - 1;
     }
-    if (!seenDigit)
+    if (wholeDigits + fractionDigits == 0)
         return false;
 
     // Up to 15 digits and 22 decimals: digits and power of ten are both exact
     // doubles, so one correctly rounded division gives the correctly rounded
     // value. Anything longer goes to the library's reader.
-    if (digitCount <= 15 && fractionDigits <= 22) {
+    constexpr qsizetype kExactDigits = 15;
+    constexpr qsizetype kExactDecimals = 22;
+    qsizetype significant = wholeDigits + fractionDigits;
+    if (significant > kExactDigits) {
+        // Leading zeros, of the whole part and then of the fraction, do not count.
+        for (const char16_t *z = digits; z < end && (*z == u'0' || z == separator); ++z) {
+            if (z != separator)
+                --significant;
+        }
+    }
+    if (significant <= kExactDigits && fractionDigits <= kExactDecimals) {
         static constexpr double kPowers10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -108,7 +114,14 @@ bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double
 
 std::optional<int> ToInt16(double value) noexcept
 {
-    const double rounded = std::nearbyint(value);
+    // Far outside the range (and NaN) first; within it, adding and taking
+    // away 2^52 rounds to the nearest whole number, ties to even, as
+    // nearbyint does, without its call into the library.
+    constexpr double kOutside = 65536;
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    if (!(std::abs(value) < kOutside))
+        return std::nullopt;
+    const double rounded = value >= 0 ? (value + kTwoTo52) - kTwoTo52 : -((-value + kTwoTo52) - kTwoTo52);
     if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
         return std::nullopt;
     return int(rounded);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -305,6 +306,32 @@ QString Separator(std::mt19937_64 &rng)
     return AnyOf(rng, kSeparators);
 }
 
+// A line of two angles as a list of them mostly holds: whole degrees and
+// minutes, seconds with a few decimals, any separators, a height or not.
+QString PlainDmsLine(std::mt19937_64 &rng, bool nameFirst)
+{
+    static const QString kNames[] = {"P1", "Пункт12", "т.5", "A;B", "", "7", "N55", "x°y", "1-2"};
+    QString line;
+    if (nameFirst)
+        line += AnyOf(rng, kNames) + (Below(rng, 4) ? QStringLiteral(" ") : QStringLiteral(";"));
+    const auto whole = [&](int below) {
+        return (Below(rng, 5) == 0 ? QStringLiteral("0") : QString()) + QString::number(Below(rng, below));
+    };
+    for (const int degreesBelow : {91, 181}) {
+        line += whole(degreesBelow) + Separator(rng) + whole(60) + Separator(rng);
+        line += QString::number(Below(rng, 60));
+        if (Below(rng, 4) != 0) {
+            line += Below(rng, 2) ? u'.' : u',';
+            for (int i = Below(rng, 12); i >= 0; --i)
+                line += QChar(u'0' + Below(rng, 10));
+        }
+        line += Separator(rng);
+    }
+    static const QString kRests[] = {"", "162.184", "150,25 m", "1 2 3", "h=5", " ;", "'", "°", "  ", "-0.5", "1.2.3"};
+    line += AnyOf(rng, kRests);
+    return TrimBlanks(line).toString();
+}
+
 // A line of two angles in degrees, minutes and seconds, with or without a
 // name, a Trimble number after each seconds value, and what may follow.
 QString DmsLine(std::mt19937_64 &rng, bool nameFirst, bool trimble)
@@ -399,6 +426,8 @@ private Q_SLOTS:
     void radStr3AsBefore();
     void readAshAsBefore_data();
     void readAshAsBefore();
+    void readDmsPointAsRewritten_data();
+    void readDmsPointAsRewritten();
     void radStr3AllocatesNothing_data();
     void radStr3AllocatesNothing();
     void readAshAllocatesNothing();
@@ -634,6 +663,84 @@ void TestAngleReaders::readAshAsBefore()
 
 // A conversion of a million DMS lines takes no memory from the heap for
 // them once its buffer has grown to the longest line.
+// The direct reading of a plain line must give what reading the rewritten
+// line gives, to the bit, and must take the lines a list is made of.
+void TestAngleReaders::readDmsPointAsRewritten_data()
+{
+    QTest::addColumn<QStringList>("lines"); // fixed lines, or empty for generated ones
+    QTest::addColumn<int>("kind");           // 0 plain DMS lines, 1 DMS lines, 2 any text
+    QTest::addColumn<bool>("nameFirst");
+    QTest::addColumn<int>("maxNumbers");
+    QTest::addColumn<int>("leastTaken");     // lines the direct reading must take, in per cent
+
+    const QStringList plain = {
+        "55°44'44.45431 37°36'08.63335 162.184", "0 0 0.5 0 0 9.25", "180°59'59.99999 0°00'00.00001",
+        "55 44 09.5 37 36 8", "55 44 44.5 37 36 8 1,5", "55\t44\t44.5\t37 36 8\t\t1,5", "55 44 44.5 37 36 8 h=5 m", "55 44 44.5 37 36 8;7;8",
+        "55°44'44.45431\"N 37°36'08.63335\"E 162.184 m", "5 4 4.000 7 6 0.100 0.000"};
+    QTest::newRow("plain lines") << plain << 0 << false << 3 << 100;
+    QTest::newRow("plain lines, no height") << plain << 0 << false << 2 << 100;
+    const QStringList named = {"P1 55°44'44.45431 37°36'08.63335 162.184", "т.5;55 44 44.5 37 36 8.5 1",
+                               "x°55 44 44.5 37 36 8.5", "7 0 0 1 0 0 1", "P1\t55°44'44.45431\t37°36'08.63335\t162.184"};
+    QTest::newRow("named lines") << named << 0 << true << 3 << 100;
+    // Zero seconds, signs, values out of range, too many digits, a number
+    // that is none after the angles: the rewriting reads them.
+    const QStringList others = {"55 44 0 37 36 8", "55 44 44.5 37 36 00.000", "-55 44 44.5 37 36 8",
+                                "55 -4 44.5 37 36 8", "55 44 -4.5 37 36 8", "181 44 44.5 37 36 8",
+                                "55 60 44.5 37 36 8", "55 44 60 37 36 8", "55 44 44.123456789012 37 36 8",
+                                "55 44 44.5 37 36 8 1.2.3", "55 44 44.5 37 36", "55 44 44.5", "",
+                                "55 44 4/5 37 36 8", "55.5 44 44.5 37 36 8"};
+    QTest::newRow("other lines") << others << 0 << false << 3 << 0;
+    QTest::newRow("generated plain lines") << QStringList() << 0 << false << 3 << 40;
+    QTest::newRow("generated plain lines, name first") << QStringList() << 0 << true << 3 << 40;
+    QTest::newRow("generated plain lines, no height") << QStringList() << 0 << true << 2 << 40;
+    QTest::newRow("generated lines") << QStringList() << 1 << false << 3 << 0;
+    QTest::newRow("generated lines, name first") << QStringList() << 1 << true << 3 << 0;
+    QTest::newRow("any text") << QStringList() << 2 << false << 3 << 0;
+    QTest::newRow("any text, name first") << QStringList() << 2 << true << 3 << 0;
+}
+
+void TestAngleReaders::readDmsPointAsRewritten()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, kind);
+    QFETCH(bool, nameFirst);
+    QFETCH(int, maxNumbers);
+    QFETCH(int, leastTaken);
+    std::mt19937_64 rng(std::uint64_t(kind * 8 + nameFirst * 4 + maxNumbers));
+    if (lines.isEmpty()) {
+        for (qint64 i = Tries(20000); i > 0; --i)
+            lines.append(kind == 0 ? PlainDmsLine(rng, nameFirst) : kind == 1 ? DmsLine(rng, nameFirst, false) : Scramble(rng));
+    }
+    qint64 taken = 0;
+    QString buffer;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const QChar decimal = i % 2 ? kComma : kPoint;
+        const std::optional<PointFields> direct = ReadDmsPoint(line, nameFirst, decimal, maxNumbers);
+        if (!direct)
+            continue;
+        ++taken;
+        // A conversion makes two blanks of every TAB before it rewrites a line.
+        const QString expanded = QString(line).replace(u'\t', QStringLiteral("  "));
+        const RewrittenView rewritten = RadStr3(expanded, nameFirst, decimal, false, buffer);
+        const Outcome<PointFields> read = RadStr1(rewritten.line, nameFirst, decimal, maxNumbers);
+        const QString where = QStringLiteral("«%1» (decimal «%2»)").arg(line, decimal);
+        QVERIFY2(rewritten.error.isEmpty() && read.ok(), qPrintable(where + QStringLiteral(": the rewriting fails")));
+        QVERIFY2(direct->name == read->name, qPrintable(where + QStringLiteral(": name «%1»").arg(direct->name)));
+        QVERIFY2(direct->count == read->count, qPrintable(where + QStringLiteral(": %1 numbers").arg(direct->count)));
+        for (int k = 0; k < direct->count; ++k) {
+            QVERIFY2(std::bit_cast<std::uint64_t>(direct->numbers[std::size_t(k)])
+                         == std::bit_cast<std::uint64_t>(read->numbers[std::size_t(k)]),
+                     qPrintable(where + QStringLiteral(": number %1 is %2, not %3")
+                                            .arg(k)
+                                            .arg(direct->numbers[std::size_t(k)], 0, 'g', 17)
+                                            .arg(read->numbers[std::size_t(k)], 0, 'g', 17)));
+        }
+    }
+    QVERIFY2(taken * 100 >= leastTaken * lines.size(),
+             qPrintable(QStringLiteral("%1 of %2 lines read directly").arg(taken).arg(lines.size())));
+}
+
 void TestAngleReaders::radStr3AllocatesNothing_data()
 {
     QTest::addColumn<QString>("line");
