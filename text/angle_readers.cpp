@@ -185,8 +185,8 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         if (j >= text.size())
             return scan;
         const qsizetype tokenStart = j;
-        while (j < text.size() && IsNumberChar(text[j]))
-            ++j;
+        const NumberRun run = ReadNumberRun(text, tokenStart, decimal, alsoDecimal);
+        j = run.end;
         if (j + 1 >= size)
             return scan; // not ended, or nothing after its separator
         ++field;
@@ -200,11 +200,11 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         }
         if (role == Field::Skip || role == Field::None)
             continue; // nothing is taken from this token
-        double v = 0;
-        if (!ReadNumberEither(token, decimal, alsoDecimal, v)) {
+        if (!run.ok) {
             scan.error = Quoted(token) + QStringLiteral(" не является числом");
             return scan;
         }
+        const double v = run.value;
         const bool whole = role == Field::Degrees1 || role == Field::Minutes1
             || role == Field::Degrees2 || role == Field::Minutes2;
         std::optional<int> n;
@@ -450,13 +450,11 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
             ++j;
         if (j >= line.size())
             break;
-        const qsizetype runStart = j;
-        while (j < line.size() && IsNumberChar(text[j]))
-            ++j;
-        double value = 0;
-        if (!ReadNumberEither(line.sliced(runStart, j - runStart), decimal, other, value))
+        const NumberRun run = ReadNumberRun(line, j, decimal, other);
+        if (!run.ok)
             return std::nullopt;
-        fields.numbers[std::size_t(fields.count++)] = value;
+        j = run.end;
+        fields.numbers[std::size_t(fields.count++)] = run.value;
     }
     return fields;
 }

@@ -52,6 +52,18 @@ struct PointFields
     QStringView rest;
 };
 
+// The run of number characters (IsNumberChar) that begins at `start`, and
+// the number it reads as, either separator the decimal one: `end` is where
+// the run ends, `ok` false when it is no number. Plain numbers are read in
+// the same pass as the run is found.
+struct NumberRun
+{
+    qsizetype end = 0;
+    bool ok = false;
+    double value = 0;
+};
+NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar alsoDecimal) noexcept;
+
 // Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
 // a blank. With nameFirst the name is the text before the first blank. Inside

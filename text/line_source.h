@@ -4,7 +4,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <bit>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Where the lines of a point list come from: a pane's text in memory, or the
 // bytes of a file as they are read, in chunks of any size.
@@ -64,24 +69,41 @@ private:
 // text after the last line end is a line only at the end of the input.
 // Calls `line` with each until it returns false; returns where the lines it
 // took end (after the last line end taken).
+// Where the first CR or LF at or after `from` stands, or -1: eight
+// characters at a time where the processor can.
+inline qsizetype FindLineEnd(QStringView text, qsizetype from) noexcept
+{
+    const char16_t *const s = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+        if (ends != 0)
+            return i + std::countr_zero(unsigned(ends)) / 2; // two mask bits a character
+    }
+#endif
+    for (; i < size; ++i) {
+        if (s[i] == u'\r' || s[i] == u'\n')
+            return i;
+    }
+    return -1;
+}
+
 template <typename F>
 qsizetype ForEachLine(QStringView text, bool atEnd, F &&line)
 {
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size) {
-        // The next LF, then a CR before it (most lines end in LF or CR LF).
-        const qsizetype lf = text.indexOf(u'\n', start);
-        const qsizetype limit = lf < 0 ? size : lf;
-        const qsizetype cr = text.sliced(start, limit - start).indexOf(u'\r');
-        qsizetype end = limit;
-        qsizetype next = lf < 0 ? -1 : lf + 1;
-        if (cr >= 0) {
-            end = start + cr;
-            next = end + 1 == lf ? lf + 1 : end + 1;
-        }
-        if (next < 0)
+        // A line ends at its first CR or LF; a CR LF is one line end.
+        const qsizetype end = FindLineEnd(text, start);
+        if (end < 0)
             break; // no line end: the rest is the last line, or comes with more
+        const qsizetype next = text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? end + 2 : end + 1;
         const QStringView taken = text.sliced(start, end - start);
         start = next;
         if (!line(taken))
