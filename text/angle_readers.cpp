@@ -162,6 +162,7 @@ struct AngleScan
     int degrees1 = 0, minutes1 = 0, degrees2 = 0, minutes2 = 0;
     double seconds1 = 0, seconds2 = 0;
     QStringView secondsText1, secondsText2; // the tokens read as seconds; null until taken
+    NumberRun secondsRun1, secondsRun2;     // how they were read
     qsizetype restFrom = -1; // where the rest of the line begins; -1 for none
     QString error;
 };
@@ -225,6 +226,7 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         case Field::Seconds1:
             scan.seconds1 = seconds;
             scan.secondsText1 = token;
+            scan.secondsRun1 = run;
             scan.taken = 3;
             if (!trimbleLayout && !ashtech)
                 ++field; // no extra number follows the seconds
@@ -238,6 +240,7 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         case Field::Seconds2:
             scan.seconds2 = seconds;
             scan.secondsText2 = token;
+            scan.secondsRun2 = run;
             if (!trimbleLayout || ashtech) {
                 scan.restFrom = j;
                 return scan;
@@ -364,42 +367,43 @@ Rewritten Owned(RewrittenView r, QString &buffer)
 // The packed value of an angle as the field splitter reads it from the text
 // Compose writes, "D.MM[0]S…", computed from the parts: the digits as one
 // integer over the power of ten of its decimals, which is exactly how the
-// splitter reads a number of at most 15 digits. Nothing when the seconds are
-// not their token's own digits or the digits are too many.
-std::optional<double> PackedValue(int degrees, int minutes, double seconds, QStringView secondsToken) noexcept
+// splitter reads a number of at most 15 digits. The seconds' digits are
+// their token's own (as WriteSecondsDigits takes them: no leading zeros of
+// the whole part, none trailing in the fraction, "0" for no whole part).
+// Nothing when the token was not a plain number or the digits are too many.
+std::optional<double> PackedValue(int degrees, int minutes, double seconds, const NumberRun &token) noexcept
 {
-    constexpr qsizetype kMaxDigits = 15;
+    constexpr int kMaxDigits = 15;
+    static constexpr std::uint64_t kWhole10[] = {1,         10,         100,         1000,        10000,
+                                                 100000,    1000000,    10000000,    100000000,   1000000000,
+                                                 10000000000, 100000000000, 1000000000000, 10000000000000,
+                                                 100000000000000, 1000000000000000};
     static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const QChar *c = secondsToken.data();
-    const QChar *const end = c + secondsToken.size();
-    while (c < end && *c == u'0')
-        ++c;
-    const QChar *const whole = c;
-    while (c < end && *c >= u'0' && *c <= u'9')
-        ++c;
-    const qsizetype wholeDigits = c - whole;
-    const QChar *const fraction = c < end ? c + 1 : end; // after the separator
-    const QChar *fractionEnd = end;
-    while (fractionEnd > fraction && fractionEnd[-1] == u'0')
-        --fractionEnd;
-    const qsizetype decimals = fractionEnd - fraction;
-    // Minutes, the "0" of seconds below ten, the "0" of seconds below one.
-    const qsizetype packedDecimals = 2 + (seconds < kTwoDigits ? 1 : 0) + (wholeDigits == 0 ? 1 : 0)
-        + wholeDigits + decimals;
-    const qsizetype degreeDigits = degrees >= 100 ? 3 : degrees >= 10 ? 2 : 1;
-    if (wholeDigits + decimals == 0 || degreeDigits + packedDecimals > kMaxDigits)
+    if (!token.plain)
         return std::nullopt;
-    std::uint64_t digits = std::uint64_t(degrees) * 100 + std::uint64_t(minutes);
+    std::uint64_t digits = token.digits;
+    int decimals = token.decimals;
+    while (decimals > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    int wholeDigits = 0;
+    for (std::uint64_t whole = digits / kWhole10[decimals]; whole > 0; whole /= 10)
+        ++wholeDigits;
+    const int secondsDigits = (wholeDigits == 0 ? 1 : wholeDigits) + decimals;
+    // Minutes, the "0" of seconds below ten, the seconds.
+    const int packedDecimals = 2 + (seconds < kTwoDigits ? 1 : 0) + secondsDigits;
+    const int degreeDigits = degrees >= 100 ? 3 : degrees >= 10 ? 2 : 1;
+    if (degreeDigits + packedDecimals > kMaxDigits)
+        return std::nullopt;
+    std::uint64_t packed = std::uint64_t(degrees) * 100 + std::uint64_t(minutes);
     if (seconds < kTwoDigits)
-        digits *= 10;
-    if (wholeDigits == 0)
-        digits *= 10;
-    for (const QChar *d = whole; d < whole + wholeDigits; ++d)
-        digits = digits * 10 + (d->unicode() - u'0');
-    for (const QChar *d = fraction; d < fractionEnd; ++d)
-        digits = digits * 10 + (d->unicode() - u'0');
-    return double(digits) / kPowers10[packedDecimals];
+        packed *= 10;
+    packed = packed * kWhole10[secondsDigits] + digits;
+    return double(packed) / kPowers10[packedDecimals];
 }
 
 } // namespace
@@ -432,8 +436,8 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
     if (!inRange(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1)
         || !inRange(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2))
         return std::nullopt;
-    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1);
-    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2);
+    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsRun1);
+    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsRun2);
     if (!latitude || !longitude)
         return std::nullopt;
     fields.numbers[0] = *latitude;

@@ -87,7 +87,7 @@ NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar 
     }
     // A whole number needs no division, as in the number reader.
     const double v = decimals > 0 ? double(digits) / kPowers10[decimals] : double(digits);
-    return {j, true, negative ? -v : v};
+    return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
 }
 
 // The line is read as if ";" were a blank and two blanks followed its end: a

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstdint>
 
 // Every point list is taken apart by two operations: ReadStr takes the next
 // line out of a block of text, RadStr1 takes a line apart into an optional
@@ -61,6 +62,11 @@ struct NumberRun
     qsizetype end = 0;
     bool ok = false;
     double value = 0;
+    // For a plain number of at most 15 digits: all its digits as one
+    // integer and how many of them follow the separator.
+    bool plain = false;
+    std::uint64_t digits = 0;
+    int decimals = 0;
 };
 NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar alsoDecimal) noexcept;
 

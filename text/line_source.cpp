@@ -28,25 +28,6 @@ enum class LineKind {
     NotUtf8,  // Windows-1251
 };
 
-// Eight bytes at a time: most lists are ASCII throughout.
-bool IsAscii(QByteArrayView bytes) noexcept
-{
-    const char *p = bytes.data();
-    qsizetype n = bytes.size();
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & kHighBits)
-            return false;
-    }
-    for (; n > 0; ++p, --n) {
-        if (uchar(*p) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // One pass over the bytes, decoding as the UTF-8 decoder does: a sequence
 // that is overlong, a surrogate, past U+10FFFF or cut short makes the line
 // Windows-1251.
@@ -179,7 +160,10 @@ void FileText::finish(QString &out)
 void FileText::decide(qsizetype end, QString &out)
 {
     const QByteArrayView bytes = QByteArrayView(pending_).first(end);
-    if (!notUtf8_ && !(waiting_ < 0 && IsAscii(bytes.sliced(scanned_)))) {
+    // New lines that are all UTF-8 of characters the code page holds (line
+    // ends are never inside a character) change nothing: the lines are
+    // looked at one by one only when that is not so.
+    if (!notUtf8_ && KindOf(bytes.sliced(scanned_)) != LineKind::Either) {
         // Every line so far UTF-8: look at the new ones.
         for (qsizetype pos = scanned_; pos < end;) {
             qsizetype lineEnd = pos;
