@@ -155,6 +155,18 @@ void BM_RadStr3Buffer(benchmark::State &state)
 }
 BENCHMARK(BM_RadStr3Buffer);
 
+// A plain line read straight into its numbers, as a conversion reads most.
+void BM_ReadDmsPoint(benchmark::State &state)
+{
+    const Allocations counted(state);
+    for (auto _ : state) {
+        const std::optional<PointFields> f = ReadDmsPoint(kDmsLine, true, kPoint, 3);
+        benchmark::DoNotOptimize(f->numbers.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadDmsPoint);
+
 void BM_ReadAsh(benchmark::State &state)
 {
     const Allocations counted(state);

@@ -156,13 +156,20 @@ struct AngleText
     }
 };
 
+// The digits of a seconds token that reads as a plain number.
+struct SecondsDigits
+{
+    std::uint64_t digits = 0; // all of them, as one integer
+    int decimals = -1;        // those after the separator; -1 for a token that is not plain
+};
+
 struct AngleScan
 {
     int taken = 0; // parts of the first angle taken: degrees, minutes, seconds
     int degrees1 = 0, minutes1 = 0, degrees2 = 0, minutes2 = 0;
     double seconds1 = 0, seconds2 = 0;
     QStringView secondsText1, secondsText2; // the tokens read as seconds; null until taken
-    NumberRun secondsRun1, secondsRun2;     // how they were read
+    SecondsDigits secondsDigits1, secondsDigits2; // their digits, as the field reader read them
     qsizetype restFrom = -1; // where the rest of the line begins; -1 for none
     QString error;
 };
@@ -226,7 +233,7 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         case Field::Seconds1:
             scan.seconds1 = seconds;
             scan.secondsText1 = token;
-            scan.secondsRun1 = run;
+            scan.secondsDigits1 = {run.digits, run.plain ? run.decimals : -1};
             scan.taken = 3;
             if (!trimbleLayout && !ashtech)
                 ++field; // no extra number follows the seconds
@@ -240,7 +247,7 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
         case Field::Seconds2:
             scan.seconds2 = seconds;
             scan.secondsText2 = token;
-            scan.secondsRun2 = run;
+            scan.secondsDigits2 = {run.digits, run.plain ? run.decimals : -1};
             if (!trimbleLayout || ashtech) {
                 scan.restFrom = j;
                 return scan;
@@ -371,7 +378,7 @@ Rewritten Owned(RewrittenView r, QString &buffer)
 // their token's own (as WriteSecondsDigits takes them: no leading zeros of
 // the whole part, none trailing in the fraction, "0" for no whole part).
 // Nothing when the token was not a plain number or the digits are too many.
-std::optional<double> PackedValue(int degrees, int minutes, double seconds, const NumberRun &token) noexcept
+std::optional<double> PackedValue(int degrees, int minutes, double seconds, const SecondsDigits &token) noexcept
 {
     constexpr int kMaxDigits = 15;
     static constexpr std::uint64_t kWhole10[] = {1,         10,         100,         1000,        10000,
@@ -380,7 +387,7 @@ std::optional<double> PackedValue(int degrees, int minutes, double seconds, cons
                                                  100000000000000, 1000000000000000};
     static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (!token.plain)
+    if (token.decimals < 0)
         return std::nullopt;
     std::uint64_t digits = token.digits;
     int decimals = token.decimals;
@@ -436,8 +443,8 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
     if (!inRange(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1)
         || !inRange(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2))
         return std::nullopt;
-    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsRun1);
-    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsRun2);
+    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsDigits1);
+    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsDigits2);
     if (!latitude || !longitude)
         return std::nullopt;
     fields.numbers[0] = *latitude;

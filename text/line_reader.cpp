@@ -50,46 +50,6 @@ constexpr bool IsFieldBlank(QChar c) noexcept { return c == u' ' || c == u';'; }
 
 } // namespace
 
-// A plain number of at most 15 digits is read as the number reader reads it;
-// any other run goes to the number reader.
-NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar other) noexcept
-{
-    constexpr int kExactDigits = 15;
-    static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char16_t *const s = line.utf16();
-    const qsizetype size = line.size();
-    qsizetype j = start;
-    const bool negative = s[j] == u'-';
-    if (negative)
-        ++j;
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = -1; // -1 until a separator
-    for (; j < size; ++j) {
-        const unsigned digit = unsigned(s[j]) - u'0';
-        if (digit <= 9) {
-            digits = digits * 10 + digit;
-            ++count;
-            decimals += decimals >= 0 ? 1 : 0;
-        } else if (decimals < 0 && (s[j] == decimal.unicode() || s[j] == other.unicode())) {
-            decimals = 0;
-        } else {
-            break;
-        }
-    }
-    if ((j < size && IsNumberChar(line[j])) || count == 0 || count > kExactDigits) {
-        while (j < size && IsNumberChar(line[j]))
-            ++j;
-        NumberRun run{j};
-        run.ok = ReadNumberEither(line.sliced(start, j - start), decimal, other, run.value);
-        return run;
-    }
-    // A whole number needs no division, as in the number reader.
-    const double v = decimals > 0 ? double(digits) / kPowers10[decimals] : double(digits);
-    return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
-}
-
 // The line is read as if ";" were a blank and two blanks followed its end: a
 // run of number characters is taken at the character after the one that ends
 // it, so the blanks make a number at the very end count like any other.

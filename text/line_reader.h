@@ -1,11 +1,13 @@
 #pragma once
 
+#include "text/numbers.h"
 #include "text/outcome.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -68,7 +70,45 @@ struct NumberRun
     std::uint64_t digits = 0;
     int decimals = 0;
 };
-NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar alsoDecimal) noexcept;
+
+// A plain number of at most 15 digits is read as the number reader reads it;
+// any other run goes to the number reader.
+[[gnu::always_inline]] inline NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar other) noexcept
+{
+    constexpr int kExactDigits = 15;
+    static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char16_t *const s = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype j = start;
+    const bool negative = s[j] == u'-';
+    if (negative)
+        ++j;
+    std::uint64_t digits = 0;
+    const auto takeDigits = [&] {
+        const qsizetype from = j;
+        for (unsigned digit; j < size && (digit = unsigned(s[j]) - u'0') <= 9; ++j)
+            digits = digits * 10 + digit;
+        return int(std::min<qsizetype>(j - from, kExactDigits + 1));
+    };
+    const int wholeDigits = takeDigits();
+    int decimals = -1; // -1 without a separator
+    if (j < size && (s[j] == decimal.unicode() || s[j] == other.unicode())) {
+        ++j;
+        decimals = takeDigits();
+    }
+    const int count = wholeDigits + std::max(decimals, 0);
+    if ((j < size && IsNumberChar(line[j])) || count == 0 || count > kExactDigits) {
+        while (j < size && IsNumberChar(line[j]))
+            ++j;
+        NumberRun run{j};
+        run.ok = ReadNumberEither(line.sliced(start, j - start), decimal, other, run.value);
+        return run;
+    }
+    // A whole number needs no division, as in the number reader.
+    const double v = decimals > 0 ? double(digits) / kPowers10[decimals] : double(digits);
+    return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
+}
 
 // Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
