@@ -432,19 +432,41 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         fields.name = line.first(end);
         start = end + 1;
     }
+    // The six parts in order, each a run of number characters taken with
+    // the separator after it: what the angle scanner takes from a line of
+    // this layout.
     const QChar other = OtherSeparator(decimal);
-    const AngleScan scan = ScanAngles(in, start, decimal, other, false, false);
-    if (!scan.error.isEmpty() || scan.taken < 3 || scan.secondsText2.isNull() || scan.restFrom < 0)
-        return std::nullopt;
-    const auto inRange = [](int degrees, int minutes, double seconds, QStringView token) {
-        return degrees >= 0 && degrees <= kMaxDegrees && minutes >= 0 && minutes <= kMaxMinutes
-            && seconds > kZeroSeconds && seconds < kSecondsLimit && !token.startsWith(u'-');
+    const QChar *const text = line.data();
+    const qsizetype size = line.size();
+    constexpr int kParts = 6;
+    // Plain numbers, not runs: a run copied whole into an array is read back
+    // in wider pieces than it was written in, which stalls the processor.
+    std::array<double, kParts> values;
+    std::array<SecondsDigits, kParts> digits;
+    qsizetype j = start;
+    for (int k = 0; k < kParts; ++k) {
+        while (j < size && !IsNumberChar(text[j]))
+            ++j;
+        if (j >= size)
+            return std::nullopt;
+        const NumberRun run = ReadNumberRun(line, j, decimal, other);
+        if (!run.ok)
+            return std::nullopt;
+        values[std::size_t(k)] = run.value;
+        digits[std::size_t(k)] = {run.digits, run.plain ? run.decimals : -1};
+        j = run.end + 1;
+    }
+    const auto angle = [&](std::size_t first) -> std::optional<double> {
+        const std::optional<int> degrees = WholeNumber(values[first]);
+        const std::optional<int> minutes = WholeNumber(values[first + 1]);
+        const double seconds = values[first + 2];
+        if (!degrees || !minutes || *degrees < 0 || *degrees > kMaxDegrees || *minutes < 0 || *minutes > kMaxMinutes
+            || !(seconds > kZeroSeconds && seconds < kSecondsLimit))
+            return std::nullopt;
+        return PackedValue(*degrees, *minutes, seconds, digits[first + 2]);
     };
-    if (!inRange(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsText1)
-        || !inRange(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsText2))
-        return std::nullopt;
-    const std::optional<double> latitude = PackedValue(scan.degrees1, scan.minutes1, scan.seconds1, scan.secondsDigits1);
-    const std::optional<double> longitude = PackedValue(scan.degrees2, scan.minutes2, scan.seconds2, scan.secondsDigits2);
+    const std::optional<double> latitude = angle(0);
+    const std::optional<double> longitude = angle(3);
     if (!latitude || !longitude)
         return std::nullopt;
     fields.numbers[0] = *latitude;
@@ -454,12 +476,11 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
     // The numbers of the rest: "°" and "'" there, and the blanks after the
     // line, are no number characters, so the runs are those of the line.
     const int most = std::min(maxNumbers, int(fields.numbers.size()));
-    const QChar *const text = line.data();
-    qsizetype j = std::min(scan.restFrom, line.size());
+    j = std::min(j, size);
     while (fields.count < most) {
-        while (j < line.size() && !IsNumberChar(text[j]))
+        while (j < size && !IsNumberChar(text[j]))
             ++j;
-        if (j >= line.size())
+        if (j >= size)
             break;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
         if (!run.ok)
