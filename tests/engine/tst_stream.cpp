@@ -232,8 +232,8 @@ void TestStream::streamGivesWhatOneRunGives_data()
     // Names of two, three and four bytes in UTF-8, in a file that is UTF-8
     // throughout only at its end.
     const auto wide = [](int i) {
-        static const QByteArray names[] = {"\xD0\x96", "\xC4\x9C", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
-        return names[i % 4] + QByteArray::number(i) + " 6181234.567 7412345.678 1";
+        static const QByteArray starts[] = {"\xD0\x96", "\xC4\x9C", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+        return starts[i % 4] + QByteArray::number(i) + " 6181234.567 7412345.678 1";
     };
     QTest::newRow("UTF-8 names") << ZoneSeven(300, wide) << grid << false << false << QList<bool>{};
     QTest::newRow("Windows-1251, unencodable") << ZoneSeven(300, names) << grid << false << true << QList<bool>{};
