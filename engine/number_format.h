@@ -73,6 +73,8 @@ void AppendInteger(TextBuffer &out, qint64 value);
 // after the point and the seconds scaled by 1/10000; every part of a negative
 // angle is negative.
 using geodesy::PackedDmsToDeg;                   // packed DMS -> decimal degrees
+using geodesy::kSecondsPerDegree;                // the angle units, for the layers above
+using geodesy::kSecondsPerMinute;
 double DegToPackedDms(double degrees) noexcept;     // decimal degrees -> packed DMS
 QString PackedDmsToText(double packed, QChar decimal); // e.g. 55°30'15.50000
 void AppendPackedDmsText(TextBuffer &out, double packed, QChar decimal);

@@ -1,7 +1,6 @@
 #include "systems/system_list.h"
 
 #include "engine/number_format.h"
-#include "geodesy/angles.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
@@ -12,9 +11,6 @@
 namespace kvadrel {
 
 namespace {
-
-using geodesy::kSecondsPerDegree;
-using geodesy::kSecondsPerMinute;
 
 // The file's lines: CR LF, LF and a lone CR all end one.
 QStringList Lines(const QString &text)
