@@ -82,7 +82,6 @@ struct ConversionRun::State
     PlacementRandom random;
 
     bool nameFirst;    // a report block sets it for the rest of the run
-    QString name;
     QString expanded;  // a line whose tabs were turned into blanks
     QString rewritten; // a line of angles rewritten into packed DMS, the buffer of the rewrites
     qint64 lineNo;     // lines read
@@ -146,7 +145,7 @@ void ConversionRun::State::startLine(QStringView line)
     }
     // A TAB is two blanks: written straight into a buffer the run keeps,
     // with room for every character from the first TAB on being one.
-    if (const qsizetype tab = line.indexOf(u'\t'); tab >= 0) {
+    if (const qsizetype tab = std::find(line.begin(), line.end(), u'\t') - line.begin(); tab < line.size()) {
         expanded.resize(tab + 2 * (line.size() - tab));
         QChar *to = std::copy(line.begin(), line.begin() + tab, expanded.data());
         for (const QChar c : line.sliced(tab)) {
@@ -196,10 +195,9 @@ void ConversionRun::State::point(QStringView line, QString rewriteError)
 
 void ConversionRun::State::take(const PointFields &fields)
 {
-    if (nameFirst) {
-        name.resize(0); // keeps the buffer: no allocation per line
-        name += fields.name;
-    }
+    // A line without a name gives a point without one: once names come
+    // first they do so to the end of the run.
+    const QStringView name = nameFirst ? fields.name : QStringView();
     ChainPoint point;
     if (fields.count >= 1)
         point.x = fields.numbers[0];

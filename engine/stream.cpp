@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -40,9 +41,10 @@ public:
     QList<std::pair<QString, QString>> warnings;
 };
 
-// Copies the longest run of whole groups of eight characters below 0x80,
-// none of them CR or LF, from `s` to `d` as bytes; moves `d` past them and
-// returns how many there were.
+// Copies the plain characters (below 0x80, neither CR nor LF) from the start
+// of `s` to `d` as bytes, eight at a time where the processor can; moves `d`
+// past them and returns how many there were. Eight bytes are written at `d`
+// whenever eight characters are left, however few of them are plain.
 inline qsizetype AsciiRun(const char16_t *s, qsizetype size, unsigned char *&d) noexcept
 {
     qsizetype i = 0;
@@ -52,26 +54,20 @@ inline qsizetype AsciiRun(const char16_t *s, qsizetype size, unsigned char *&d) 
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     for (; i + 8 <= size; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        // Every unit plain (its high bits zero) and neither CR nor LF.
         const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
         const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf));
-        if (_mm_movemask_epi8(_mm_andnot_si128(ends, plain)) != 0xFFFF)
-            break;
+        const unsigned others = ~unsigned(_mm_movemask_epi8(_mm_andnot_si128(ends, plain))) & 0xFFFF;
         _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(units, units));
-        d += 8;
-    }
-#else
-    for (; i + 8 <= size; i += 8) {
-        bool plain = true;
-        for (int k = 0; k < 8; ++k)
-            plain = plain && s[i + k] < 0x80 && s[i + k] != u'\r' && s[i + k] != u'\n';
-        if (!plain)
-            break;
-        for (int k = 0; k < 8; ++k)
-            d[k] = static_cast<unsigned char>(s[i + k]);
+        if (others != 0) {
+            const int taken = std::countr_zero(others) / 2; // two mask bits a character
+            d += taken;
+            return i + taken;
+        }
         d += 8;
     }
 #endif
+    for (; i < size && s[i] < 0x80 && s[i] != u'\r' && s[i] != u'\n'; ++i)
+        *d++ = static_cast<unsigned char>(s[i]);
     return i;
 }
 

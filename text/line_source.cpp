@@ -5,8 +5,13 @@
 
 #include <QStringDecoder>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvadrel {
 
@@ -42,6 +47,17 @@ LineKind KindOf(QByteArrayView line) noexcept
     constexpr char32_t kFirstBeyondBmp = 0x10000;
     bool cp1251 = true;
     while (p < end) {
+#if defined(__SSE2__)
+        // Past the plain bytes sixteen at a time, up to the first that is not.
+        if (end - p >= 16) {
+            const unsigned high = unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+            if (high == 0) {
+                p += 16;
+                continue;
+            }
+            p += std::countr_zero(high);
+        }
+#endif
         if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
