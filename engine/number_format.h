@@ -52,9 +52,19 @@ inline constexpr NumberPattern kDegrees = ParsePattern(u"00.######0");  // decim
 // Packed DMS with ten decimals (55°30' as 55.3000000000): two digits of
 // minutes, two of seconds and six of their fraction.
 inline constexpr NumberPattern kPackedDms = ParsePattern(u"00.0000#####0");
-inline constexpr NumberPattern kTwoDigits = ParsePattern(u"0#");        // degrees and minutes of a DMS text
+// Degrees and minutes of a DMS text, and of a user system's central meridian.
+inline constexpr NumberPattern kTwoDigits = ParsePattern(u"0#");
 inline constexpr NumberPattern kSeconds = ParsePattern(u"0#.####0");    // seconds of a DMS text
 inline constexpr NumberPattern kWaypointAngle = ParsePattern(u"00.#####0");
+// The fields of a user system as the New-system dialog writes them: the
+// seconds of the central meridian, and the false easting and northing
+// (metres).
+inline constexpr NumberPattern kFieldSeconds = ParsePattern(u"00.###0");
+inline constexpr NumberPattern kFieldMetres = ParsePattern(u"00.##0");
+// The same fields of a stored user system shown in the dialog again: one
+// digit before the point at least, where the dialog writes two.
+inline constexpr NumberPattern kRecordSeconds = ParsePattern(u"0.##00");
+inline constexpr NumberPattern kRecordMetres = ParsePattern(u"0.##0");
 } // namespace patterns
 
 // Writes `value` by the pattern: rounded to the pattern's decimals (exact

@@ -226,7 +226,7 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
     if (!minutes || *minutes < 0 || *minutes >= kSixty)
         return fail(kFieldCentralMeridian,
                     QStringLiteral("минуты %1 не являются целым числом от 0 до 59").arg(Quoted(TrimBlanks(minutesText))));
-    f.M1 = FormatByPattern(*minutes, u"00", decimal);
+    f.M1 = FormatByPattern(*minutes, patterns::kTwoDigits, decimal);
 
     // The rest, line by line: seconds, false easting, false northing, type, zone.
     const QStringView rest = parameterText.sliced(minuteSign + 1);
@@ -260,17 +260,17 @@ Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterTe
         return Outcome<SystemFields>::failure(seconds.error());
     if (seconds->value < 0 || seconds->value >= kSixty)
         return fail(kFieldCentralMeridian, QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(seconds->text)));
-    f.S1 = FormatByPattern(seconds->value, u"00.###0", decimal);
+    f.S1 = FormatByPattern(seconds->value, patterns::kFieldSeconds, decimal);
 
     const Outcome<NumberLine> east = nextNumber(kFieldFalseEast);
     if (!east.ok())
         return Outcome<SystemFields>::failure(east.error());
-    f.dYmy = FormatByPattern(east->value, u"00.##0", decimal);
+    f.dYmy = FormatByPattern(east->value, patterns::kFieldMetres, decimal);
 
     const Outcome<NumberLine> north = nextNumber(kFieldFalseNorth);
     if (!north.ok())
         return Outcome<SystemFields>::failure(north.error());
-    f.dXmy = FormatByPattern(north->value, u"00.##0", decimal);
+    f.dXmy = FormatByPattern(north->value, patterns::kFieldMetres, decimal);
 
     const std::optional<QStringView> type = nextLine();
     if (!type)
@@ -295,6 +295,28 @@ double CentralMeridian(const SystemFields &fields, QChar decimal)
         return ReadNumber(TrimBlanks(text), decimal).value_or(0);
     };
     return read(fields.S1) + read(fields.T1) * kSecondsPerDegree + read(fields.M1) * kSecondsPerMinute;
+}
+
+MeridianParts SplitCentralMeridian(double arcSeconds)
+{
+    MeridianParts p;
+    p.degrees = std::trunc(arcSeconds / kSecondsPerDegree);
+    p.minutes = std::trunc((arcSeconds - p.degrees * kSecondsPerDegree) / kSecondsPerMinute);
+    p.seconds = arcSeconds - p.degrees * kSecondsPerDegree - p.minutes * kSecondsPerMinute;
+    return p;
+}
+
+SystemFields RecordFields(const QString &name, const CoordSystem &record, QChar decimal)
+{
+    const MeridianParts cm = SplitCentralMeridian(record.CMeridian);
+    return {name,
+            int(record.ProjType) - 1,
+            FormatByPattern(cm.degrees, patterns::kTwoDigits, decimal),
+            FormatByPattern(cm.minutes, patterns::kTwoDigits, decimal),
+            FormatByPattern(cm.seconds, patterns::kRecordSeconds, decimal),
+            FormatByPattern(record.FalseEast, patterns::kRecordMetres, decimal),
+            FormatByPattern(record.FalseNorth, patterns::kRecordMetres, decimal),
+            QString::number(record.Zone)};
 }
 
 UserRecord BuildUserRecord(const SystemFields &fields, double cMeridian, QChar decimal)

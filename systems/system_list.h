@@ -94,6 +94,23 @@ UserRecord BuildUserRecord(const SystemFields &fields, double cMeridian, QChar d
 // The central meridian of the dialog's angle boxes, arc seconds.
 double CentralMeridian(const SystemFields &fields, QChar decimal);
 
+// A central meridian as the dialog's angle boxes hold it: whole degrees and
+// whole minutes, each cut toward zero, and the arc seconds left over; every
+// part of a western meridian is negative. CentralMeridian adds them up again.
+struct MeridianParts
+{
+    double degrees = 0;
+    double minutes = 0;
+    double seconds = 0;
+};
+MeridianParts SplitCentralMeridian(double arcSeconds);
+
+// A stored user system's record as the dialog shows it again, under `name`:
+// the angle boxes from SplitCentralMeridian, the false values to the
+// millimetre, the type as cUTM counts it (-1 for an empty record) and the
+// zone as a whole number. BuildUserRecord reads them back.
+SystemFields RecordFields(const QString &name, const CoordSystem &record, QChar decimal);
+
 // The New-system dialog's fields as it first shows them.
 SystemFields InitialFields(QChar decimal);
 

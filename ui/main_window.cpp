@@ -2,7 +2,6 @@
 
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
-#include "engine/number_format.h"
 #include "engine/tasks.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -40,7 +38,6 @@
 #include <QTextBlock>
 #include <QToolButton>
 
-#include <cmath>
 #include <utility>
 
 namespace kvadrel::ui {
@@ -133,6 +130,23 @@ QAction *AddItem(QMenu *menu, const QString &caption, const char *name, QActionG
     return action;
 }
 
+// A radio item of a Format group; its data is the setting it stands for.
+template <typename Setting>
+QAction *AddChoice(QMenu *menu, const QString &caption, const char *name, QActionGroup *group, Setting setting)
+{
+    QAction *action = AddItem(menu, caption, name, group);
+    action->setData(int(setting));
+    return action;
+}
+
+// The setting of a Format group's checked item; `none` while no item is checked.
+template <typename Setting>
+Setting CheckedSetting(const QActionGroup *group, Setting none)
+{
+    const QAction *checked = group->checkedAction();
+    return checked ? Setting(checked->data().toInt()) : none;
+}
+
 QMenu *AddMenu(QMenu *parent, const QString &caption, const char *name)
 {
     QMenu *menu = parent->addMenu(caption);
@@ -208,32 +222,32 @@ void Form1::buildMenus()
     mnuF = bar->addMenu(QStringLiteral("F&ormat"));
     mnuF->setObjectName(QStringLiteral("mnuF"));
     mnuFBegin = AddMenu(mnuF, QStringLiteral("Lat,Long исходные"), "mnuFBegin");
-    QActionGroup *anglesIn = Group(this);
-    mnuGGG_0 = AddItem(mnuFBegin, QStringLiteral("gg.ggggggggg"), "mnuGGG_0", anglesIn);
-    mnugms1 = AddItem(mnuFBegin, QStringLiteral("gg.mmssssss"), "mnugms1", anglesIn);
-    mnugms2 = AddItem(mnuFBegin, QStringLiteral("gg°mm'ss.ssss"), "mnugms2", anglesIn);
-    mnuAshtech = AddItem(mnuFBegin, QStringLiteral("Ashtech Report"), "mnuAshtech", anglesIn);
-    mnuTrimble = AddItem(mnuFBegin, QStringLiteral("Trimble Report"), "mnuTrimble", anglesIn);
+    anglesIn_ = Group(this);
+    mnuGGG_0 = AddChoice(mnuFBegin, QStringLiteral("gg.ggggggggg"), "mnuGGG_0", anglesIn_, AnglesIn::Degrees);
+    mnugms1 = AddChoice(mnuFBegin, QStringLiteral("gg.mmssssss"), "mnugms1", anglesIn_, AnglesIn::PackedDms);
+    mnugms2 = AddChoice(mnuFBegin, QStringLiteral("gg°mm'ss.ssss"), "mnugms2", anglesIn_, AnglesIn::Dms);
+    mnuAshtech = AddChoice(mnuFBegin, QStringLiteral("Ashtech Report"), "mnuAshtech", anglesIn_, AnglesIn::Ashtech);
+    mnuTrimble = AddChoice(mnuFBegin, QStringLiteral("Trimble Report"), "mnuTrimble", anglesIn_, AnglesIn::Trimble);
     mnugms2->setChecked(true);
     mnuFBeginX = AddMenu(mnuF, QStringLiteral("X , Y  исходные"), "mnuFBeginX");
-    QActionGroup *xyIn = Group(this);
-    Stand = AddItem(mnuFBeginX, QStringLiteral("Стандартный"), "Stand", xyIn);
-    max1 = AddItem(mnuFBeginX, QStringLiteral("Полный"), "max1", xyIn);
-    min1 = AddItem(mnuFBeginX, QStringLiteral("Краткий"), "min1", xyIn);
+    xyIn_ = Group(this);
+    Stand = AddChoice(mnuFBeginX, QStringLiteral("Стандартный"), "Stand", xyIn_, XYNotation::Standard);
+    max1 = AddChoice(mnuFBeginX, QStringLiteral("Полный"), "max1", xyIn_, XYNotation::Full);
+    min1 = AddChoice(mnuFBeginX, QStringLiteral("Краткий"), "min1", xyIn_, XYNotation::Short);
     Stand->setChecked(true);
     mnuF->addSeparator();
     mnuFExit = AddMenu(mnuF, QStringLiteral("Lat,Long на выходе"), "mnuFExit");
-    QActionGroup *anglesOut = Group(this);
-    mnuGGG = AddItem(mnuFExit, QStringLiteral("gg.ggg (for ArcView)"), "mnuGGG", anglesOut);
-    mnugms1_ = AddItem(mnuFExit, QStringLiteral("gg.mmssssss"), "mnugms1_", anglesOut);
-    mnugms2_ = AddItem(mnuFExit, QStringLiteral("gg°mm'ss.ssss"), "mnugms2_", anglesOut);
-    fOzi = AddItem(mnuFExit, QStringLiteral("Format OziExplorer"), "fOzi", anglesOut);
+    anglesOut_ = Group(this);
+    mnuGGG = AddChoice(mnuFExit, QStringLiteral("gg.ggg (for ArcView)"), "mnuGGG", anglesOut_, AnglesOut::Degrees);
+    mnugms1_ = AddChoice(mnuFExit, QStringLiteral("gg.mmssssss"), "mnugms1_", anglesOut_, AnglesOut::PackedDms);
+    mnugms2_ = AddChoice(mnuFExit, QStringLiteral("gg°mm'ss.ssss"), "mnugms2_", anglesOut_, AnglesOut::Dms);
+    fOzi = AddChoice(mnuFExit, QStringLiteral("Format OziExplorer"), "fOzi", anglesOut_, AnglesOut::Ozi);
     mnugms2_->setChecked(true);
     mnuFExitX = AddMenu(mnuF, QStringLiteral("X , Y на выходе"), "mnuFExitX");
-    QActionGroup *xyOut = Group(this);
-    StandEnd = AddItem(mnuFExitX, QStringLiteral("Стандартный"), "StandEnd", xyOut);
-    MaxEnd = AddItem(mnuFExitX, QStringLiteral("Полный"), "MaxEnd", xyOut);
-    MinEnd = AddItem(mnuFExitX, QStringLiteral("Краткий"), "MinEnd", xyOut);
+    xyOut_ = Group(this);
+    StandEnd = AddChoice(mnuFExitX, QStringLiteral("Стандартный"), "StandEnd", xyOut_, XYNotation::Standard);
+    MaxEnd = AddChoice(mnuFExitX, QStringLiteral("Полный"), "MaxEnd", xyOut_, XYNotation::Full);
+    MinEnd = AddChoice(mnuFExitX, QStringLiteral("Краткий"), "MinEnd", xyOut_, XYNotation::Short);
     MaxEnd->setChecked(true);
     mnuF->addSeparator();
     mnu_ctr_count = AddItem(mnuF, QStringLiteral("Пустые строки"), "mnu_ctr_count");
@@ -409,8 +423,8 @@ void Form1::connectControls()
     connect(mnuOGZ, &QAction::triggered, this, &Form1::runInverseProblem);
     connect(tr200, &QAction::triggered, this, [this] { runSheetTask(kSheetScale200); });
     connect(tr50, &QAction::triggered, this, [this] { runSheetTask(kSheetScale100); });
-    connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(1); });
-    connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(2); });
+    connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(UserSlot::First); });
+    connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(UserSlot::Second); });
     connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
 }
 
@@ -597,7 +611,7 @@ void Form1::settleTypedText(QComboBox *list)
 
 void Form1::onSourceSystem(int position)
 {
-    if (MySysState == 1)
+    if (MySysState == RebuildingLists)
         return;
     const bool geodetic = IsGeodeticPosition(position);
     Combo5->setVisible(geodetic);
@@ -615,7 +629,7 @@ void Form1::onSourceSystem(int position)
 
 void Form1::onTargetSystem(int position)
 {
-    if (MySysState == 1)
+    if (MySysState == RebuildingLists)
         return;
     const bool geodetic = IsGeodeticPosition(position);
     Combo6->setVisible(geodetic);
@@ -632,82 +646,63 @@ void Form1::onTargetSystem(int position)
 
 void Form1::offerUserSystem(QComboBox *list, int position)
 {
-    if (MySysState == 0 && position == kFirstUserPosition) {
+    if (MySysState == NoUserSystem && position == kFirstUserPosition) {
         mnuMySist1->setEnabled(true);
-        EditMySys(1);
+        EditMySys(UserSlot::First);
         MaxEnd->setEnabled(true);
     } else if (position == kSecondUserPosition && list->itemText(position) == u"New...") {
         mnuMySist2->setEnabled(true);
-        EditMySys(2);
+        EditMySys(UserSlot::Second);
         MaxEnd->setEnabled(true);
     }
 }
 
-void Form1::EditMySys(int slot)
+void Form1::EditMySys(UserSlot slot)
 {
-    QAction *entry = slot == 1 ? mnuMySist1 : mnuMySist2;
-    std::optional<UserSystem> &user = slot == 1 ? users_.first : users_.second;
+    const bool first = slot == UserSlot::First;
+    QAction *entry = first ? mnuMySist1 : mnuMySist2;
+    std::optional<UserSystem> &user = first ? users_.first : users_.second;
+    const int p = first ? kFirstUserPosition : kSecondUserPosition;
+    // A list that stands on the system now stands on it under its new name.
+    const bool sourceOnIt = Combo1->currentIndex() == p;
+    const bool targetOnIt = Combo2->currentIndex() == p;
 
-    // 1. Where the lists stand.
-    const int sourceAt = Combo1->currentIndex();
-    const int targetAt = Combo2->currentIndex();
-    const int sourceLast = Combo1->count() - 1;
-    const int targetLast = Combo2->count() - 1;
-
-    // 2. The dialog shows the slot's system (the second slot's always).
     if (!mySist_)
         mySist_ = std::make_unique<MySist>(numP_, *dialogs_, this);
-    if ((slot == 1 && MySysState > 0) || slot == 2) {
-        const CoordSystem r = user ? user->record : CoordSystem{};
-        const double cm = r.CMeridian;
-        using geodesy::kSecondsPerDegree;
-        using geodesy::kSecondsPerMinute;
-        const double d = std::trunc(cm / kSecondsPerDegree);
-        const double m = std::trunc((cm - d * kSecondsPerDegree) / kSecondsPerMinute);
-        mySist_->setFields({entry->text(), int(r.ProjType) - 1, FormatByPattern(d, u"00", numP_),
-                            FormatByPattern(m, u"00", numP_), FormatByPattern(cm - d * kSecondsPerDegree - m * kSecondsPerMinute, u"0.##00", numP_),
-                            FormatByPattern(r.FalseEast, u"0.##0", numP_), FormatByPattern(r.FalseNorth, u"0.##0", numP_),
-                            QString::number(r.Zone)});
-        mySist_->dLmy = cm;
+    // Until the first system is defined its dialog keeps what it showed last;
+    // after that, and always for the second, it shows the stored record.
+    if (!first || MySysState != NoUserSystem) {
+        const CoordSystem record = user ? user->record : CoordSystem{};
+        mySist_->setFields(RecordFields(entry->text(), record, numP_));
+        mySist_->dLmy = record.CMeridian;
     }
-
-    // 3.
     mySist_->exec();
 
-    // 4. to 6. The name goes into both lists; a list that stood on the slot
-    // stands on it again.
-    const int p = slot == 1 ? kFirstUserPosition : targetLast;
     const QString name = mySist_->NameMy->text();
-    MySysState = 1;
+    MySysState = RebuildingLists;
     for (QComboBox *list : {Combo1, Combo2}) {
         const QSignalBlocker block(list);
         const int at = list->currentIndex();
         list->removeItem(p);
         list->insertItem(p, name);
-        const bool stood = list == Combo1 ? (slot == 1 ? sourceAt == p : sourceAt == sourceLast)
-                                          : (slot == 1 ? targetAt == p : targetAt == targetLast);
-        list->setCurrentIndex(stood ? p : at);
+        list->setCurrentIndex((list == Combo1 ? sourceOnIt : targetOnIt) ? p : at);
     }
 
-    // 7. The record, every field read as a number.
     const UserRecord stored = BuildUserRecord(mySist_->fields(), mySist_->dLmy, numP_);
     user = UserSystem{name, stored.record};
-    if (!stored.unreadable.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
-                        QStringLiteral("Не число, принято 0: %1").arg(stored.unreadable.join(QStringLiteral(", "))),
-                        QMessageBox::Ok, this);
-        box.exec();
-    }
+    if (!stored.unreadable.isEmpty())
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
+                       QStringLiteral("Не число, принято 0: %1").arg(stored.unreadable.join(QStringLiteral(", "))));
 
-    // 8. to 10.
     entry->setText(name);
-    if (slot == 1 && Combo1->count() <= kSecondUserPosition) {
+    // The first system defined, the lists offer a second.
+    if (first && Combo1->count() <= kSecondUserPosition) {
         for (QComboBox *list : {Combo1, Combo2}) {
             const QSignalBlocker block(list);
             list->addItem(QStringLiteral("New..."));
         }
     }
-    MySysState = 2;
+    MySysState = UserSystemDefined;
     // A new name may be longer than every item before it.
     fitListPopups();
     applyLayout();
@@ -771,19 +766,10 @@ ConversionSettings Form1::settingsSnapshot() const
     s.target = Combo2->currentIndex();
     s.layoutIn = Layout(std::max(0, Combo3->currentIndex()));
     s.layoutOut = Layout(std::max(0, Combo4->currentIndex()));
-    s.xyIn = min1->isChecked() ? XYNotation::Short : max1->isChecked() ? XYNotation::Full : XYNotation::Standard;
-    s.xyOut = MinEnd->isChecked() ? XYNotation::Short
-        : MaxEnd->isChecked()     ? XYNotation::Full
-                                  : XYNotation::Standard;
-    s.anglesIn = mnuGGG_0->isChecked()  ? AnglesIn::Degrees
-        : mnugms1->isChecked()          ? AnglesIn::PackedDms
-        : mnuAshtech->isChecked()       ? AnglesIn::Ashtech
-        : mnuTrimble->isChecked()       ? AnglesIn::Trimble
-                                        : AnglesIn::Dms;
-    s.anglesOut = mnuGGG->isChecked()   ? AnglesOut::Degrees
-        : mnugms1_->isChecked()         ? AnglesOut::PackedDms
-        : fOzi->isChecked()             ? AnglesOut::Ozi
-                                        : AnglesOut::Dms;
+    s.xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
+    s.xyOut = CheckedSetting(xyOut_, XYNotation::Standard);
+    s.anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
+    s.anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
     s.extraLines = txtCount->text();
     s.decimal = numP_;
     s.users = users_;
@@ -981,9 +967,7 @@ void Form1::openFile(const QString &path)
     SetPaneText(Txt1, pane.text);
     fileReadWhole_ = !tooLarge;
     if (tooLarge) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
     }
 }
 
@@ -1051,8 +1035,7 @@ bool Form1::writeFile(const QString &path, const QByteArray &bytes)
 
 void Form1::complain(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."), text, QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."), text);
 }
 
 } // namespace kvadrel::ui

@@ -78,9 +78,14 @@ public:
     // close box); the parameter window likewise.
     FmOzi *oziProperties() const { return ozi_.get(); }
     Param7 *parameters() const { return param7_.get(); }
-    // The user systems: 0 none defined yet, 1 the lists are being rebuilt, 2
-    // at least one defined.
-    int MySysState = 0;
+    // Where the user systems stand, numbered as the program has always
+    // numbered these states (its tests read the number).
+    enum UserSystemsState {
+        NoUserSystem = 0,      // the first has not been defined yet
+        RebuildingLists = 1,   // the system lists take a new name: their handlers wait
+        UserSystemDefined = 2, // at least the first is defined
+    };
+    UserSystemsState MySysState = NoUserSystem;
     const UserSystems &userSystems() const { return users_; }
     MySist *newSystemDialog() const { return mySist_.get(); }
 
@@ -163,7 +168,8 @@ private:
     void onAshtech();
     void onOziFormat();
     void onExtraLines();
-    void EditMySys(int slot);
+    enum class UserSlot { First, Second }; // the user systems 1 and 2
+    void EditMySys(UserSlot slot);
     void showHelp();
     void showParameters();
 
@@ -189,6 +195,8 @@ private:
     std::unique_ptr<FileDialogs> dialogs_;
     QChar numP_;
     MainLayout layout_;
+    // The Format menu's radio groups; each action's data is the setting it stands for.
+    QActionGroup *anglesIn_ = nullptr, *xyIn_ = nullptr, *anglesOut_ = nullptr, *xyOut_ = nullptr;
     QString fileName_;           // the input list's file, empty until one is opened or saved
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
     bool fileReadWhole_ = true;  // false after an Open that failed or kept only part of the file

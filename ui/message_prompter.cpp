@@ -10,16 +10,22 @@
 
 namespace kvadrel::ui {
 
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                           const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 bool MessageBoxPrompter::askYesNo(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, WithLf(text), QMessageBox::Yes | QMessageBox::No, parent_);
-    return box.exec() == QMessageBox::Yes;
+    return ShowMessageBox(parent_, QMessageBox::NoIcon, title, WithLf(text), QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void MessageBoxPrompter::warn(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, WithLf(text), QMessageBox::Ok, parent_);
-    box.exec();
+    ShowMessageBox(parent_, QMessageBox::Warning, title, WithLf(text));
 }
 
 // Shared with the call posted to the interface thread, which may outlive the

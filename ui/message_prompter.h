@@ -2,12 +2,21 @@
 
 #include "engine/prompter.h"
 
+#include <QMessageBox>
+
 #include <memory>
 
 class QObject;
 class QWidget;
 
 namespace kvadrel::ui {
+
+// Every message box of the program: modal over `parent`, with this icon,
+// title, text (as it stands) and buttons, the default button the one
+// QMessageBox picks. Returns the button that closed it.
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                           const QString &text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 // The engine's questions as message boxes: Yes/No without an icon, warnings
 // with the exclamation icon and OK.

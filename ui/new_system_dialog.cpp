@@ -3,6 +3,7 @@
 #include "engine/number_format.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "ui/message_prompter.h"
 #include "ui/system_list_editor.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -155,7 +155,7 @@ void MySist::leave(QLineEdit *box)
 {
     const QString text = TrimBlanks(box->text()).toString();
     const bool empty = text.isEmpty() || text == QString(decimal_);
-    const auto reformat = [&](const char16_t *pattern) {
+    const auto reformat = [&](const NumberPattern &pattern) {
         if (const std::optional<double> v = ReadNumber(text, decimal_))
             box->setText(FormatByPattern(*v, pattern, decimal_));
     };
@@ -167,29 +167,27 @@ void MySist::leave(QLineEdit *box)
         if (box == M1 && ReadNumber(box->text(), decimal_).value_or(0) > kMaxMinutesOrSeconds)
             warnAbove59();
         if (!text.isEmpty())
-            reformat(u"00");
+            reformat(patterns::kTwoDigits);
     } else if (box == S1) {
         if (empty) {
-            box->setText(FormatByPattern(0, u"00.0000", decimal_));
+            box->setText(FormatByPattern(0, patterns::kFieldSeconds, decimal_));
             return;
         }
         if (ReadNumber(text, decimal_).value_or(0) > kMaxMinutesOrSeconds)
             warnAbove59();
-        reformat(u"0#.###0");
+        reformat(patterns::kFieldSeconds);
     } else if (box == dYmy || box == dXmy) {
         if (empty) {
-            box->setText(FormatByPattern(0, u"00.000", decimal_));
+            box->setText(FormatByPattern(0, patterns::kFieldMetres, decimal_));
             return;
         }
-        reformat(u"0#.##0");
+        reformat(patterns::kFieldMetres);
     }
 }
 
 void MySist::warnAbove59()
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай"), QStringLiteral("Значение больше 59"),
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай"), QStringLiteral("Значение больше 59"));
 }
 
 void MySist::confirm()
@@ -221,10 +219,8 @@ void MySist::loadIniFile()
         return; // nothing chosen, or an entry with nothing to take
     const Outcome<SystemFields> read = ReadSystemParams(name, editor.parameterText(), decimal_);
     if (!read.ok()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
-                        QStringLiteral("Система «%1» не взята из списка:\n%2").arg(name, read.error()),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
+                       QStringLiteral("Система «%1» не взята из списка:\n%2").arg(name, read.error()));
         return;
     }
     setFields(read.value());

@@ -1,6 +1,7 @@
 #include "ui/system_list_editor.h"
 
 #include "ui/layout.h"
+#include "ui/message_prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -233,9 +233,7 @@ void Trans_ini::showPanel(bool shown)
 void Trans_ini::add()
 {
     if (Text3->text().trimmed().isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), QStringLiteral("Введите название системы координат"),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Warning, windowTitle(), QStringLiteral("Введите название системы координат"));
         return;
     }
     if (NewPending) {
@@ -277,10 +275,8 @@ void Trans_ini::save()
     // left as it was.
     QFile in(InName);
     const auto complain = [this](const QString &why) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."),
-                        QStringLiteral("Не удалось сохранить список %1: %2").arg(QDir::toNativeSeparators(InName), why),
-                        QMessageBox::Ok, this);
-        box.exec();
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."),
+                       QStringLiteral("Не удалось сохранить список %1: %2").arg(QDir::toNativeSeparators(InName), why));
     };
     if (!in.open(QIODevice::ReadOnly))
         return complain(in.errorString());

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace kvadrel;
 
 namespace {
@@ -32,6 +34,10 @@ private Q_SLOTS:
     void unreadableEntries();
     void loadUserSystem();
     void userRecord();
+    void splitCentralMeridian_data();
+    void splitCentralMeridian();
+    void recordFields_data();
+    void recordFields();
 };
 
 void TestSystemList::marks_data()
@@ -268,6 +274,92 @@ void TestSystemList::userRecord()
     QCOMPARE(bad.record.FalseEast, 0.0);
     QCOMPARE(bad.record.ProjType, ProjType::None);
     QCOMPARE(bad.record.Zone, 0);
+}
+
+void TestSystemList::splitCentralMeridian_data()
+{
+    QTest::addColumn<double>("arcSeconds");
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("41°29'00\"") << 41 * 3600.0 + 29 * 60 << 41.0 << 29.0 << 0.0;
+    QTest::newRow("27°57'30.5\"") << 27 * 3600.0 + 57 * 60 + 30.5 << 27.0 << 57.0 << 30.5;
+    QTest::newRow("zero") << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("seconds only") << 59.25 << 0.0 << 0.0 << 59.25;
+    QTest::newRow("180°") << 180 * 3600.0 << 180.0 << 0.0 << 0.0;
+    QTest::newRow("western: every part negative") << -(41 * 3600.0 + 29 * 60 + 30) << -41.0 << -29.0 << -30.0;
+    QTest::newRow("a hair below a whole minute") << 41 * 3600.0 + 29 * 60 + 59.9999 << 41.0 << 29.0 << 59.9999;
+}
+
+void TestSystemList::splitCentralMeridian()
+{
+    QFETCH(double, arcSeconds);
+    QFETCH(double, degrees);
+    QFETCH(double, minutes);
+    QFETCH(double, seconds);
+
+    const MeridianParts parts = SplitCentralMeridian(arcSeconds);
+    QCOMPARE(parts.degrees, degrees);
+    QCOMPARE(parts.minutes, minutes);
+    QCOMPARE(parts.seconds, seconds);
+    // CentralMeridian's sum gives the meridian back.
+    QCOMPARE(parts.seconds + parts.degrees * 3600 + parts.minutes * 60, arcSeconds);
+}
+
+void TestSystemList::recordFields_data()
+{
+    QTest::addColumn<double>("cMeridian"); // arc seconds
+    QTest::addColumn<double>("falseEast"); // metres
+    QTest::addColumn<double>("falseNorth");
+    QTest::addColumn<int>("projType");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QChar>("decimal");
+    QTest::addColumn<QStringList>("fields"); // T1 M1 S1 dYmy dXmy cUTM TxZone
+
+    const double p4 = 41 * 3600.0 + 29 * 60;
+    QTest::newRow("63(P4)") << p4 << 250000.0 << -12900.563 << int(ProjType::LocalZone) << 4 << kPoint
+                            << QStringList{"41", "29", "0.0000", "250000.000", "-12900.563", "0", "4"};
+    QTest::newRow("63(P4), comma") << p4 << 250000.0 << -12900.563 << int(ProjType::LocalZone) << 4 << kComma
+                                   << QStringList{"41", "29", "0,0000", "250000,000", "-12900,563", "0", "4"};
+    QTest::newRow("UTM-42 zone 7") << 39 * 3600.0 << 500000.0 << 0.0 << int(ProjType::Sk42Zone) << 7 << kPoint
+                                   << QStringList{"39", "00", "0.0000", "500000.000", "0.000", "1", "7"};
+    QTest::newRow("empty record: no type") << 0.0 << 0.0 << 0.0 << int(ProjType::None) << 0 << kPoint
+                                           << QStringList{"00", "00", "0.0000", "0.000", "0.000", "-1", "0"};
+    QTest::newRow("western meridian: every part negative")
+        << -(3 * 3600.0 + 5 * 60 + 7.5) << -500.25 << 100.0 << int(ProjType::LocalZone) << -2 << kComma
+        << QStringList{"-03", "-05", "-7,5000", "-500,250", "100,000", "0", "-2"};
+    QTest::newRow("seconds to four decimals, metres to three")
+        << 27 * 3600.0 + 57 * 60 + 30.123456 << 1234.56789 << 0.0004 << int(ProjType::LocalZone) << 12 << kPoint
+        << QStringList{"27", "57", "30.1235", "1234.568", "0.000", "0", "12"};
+}
+
+void TestSystemList::recordFields()
+{
+    QFETCH(double, cMeridian);
+    QFETCH(double, falseEast);
+    QFETCH(double, falseNorth);
+    QFETCH(int, projType);
+    QFETCH(int, zone);
+    QFETCH(QChar, decimal);
+    QFETCH(QStringList, fields);
+
+    const CoordSystem record{falseNorth, cMeridian, falseEast, ProjType(projType), zone, 0};
+    const SystemFields f = RecordFields("Моя", record, decimal);
+    QCOMPARE(f.NameMy, "Моя");
+    QCOMPARE((QStringList{f.T1, f.M1, f.S1, f.dYmy, f.dXmy, QString::number(f.cUTM), f.TxZone}), fields);
+
+    // Read back as the dialog's OK reads them: the record again, its
+    // meridian to the last decimal written (half of 0.0001") and its false
+    // values to the millimetre.
+    const double cm = CentralMeridian(f, decimal);
+    QVERIFY2(std::abs(cm - cMeridian) <= 0.00005, qPrintable(QString::number(cm - cMeridian)));
+    const UserRecord back = BuildUserRecord(f, cm, decimal);
+    QVERIFY(back.unreadable.isEmpty());
+    QCOMPARE(back.record.ProjType, record.ProjType);
+    QCOMPARE(back.record.Zone, zone);
+    QVERIFY(std::abs(back.record.FalseEast - falseEast) <= 0.0005);
+    QVERIFY(std::abs(back.record.FalseNorth - falseNorth) <= 0.0005);
 }
 
 QTEST_APPLESS_MAIN(TestSystemList)
