@@ -19,7 +19,6 @@ using namespace kvadrel;
 namespace {
 
 constexpr double kEarthRadius = 6371000; // metres, to turn angle differences into distances
-constexpr int kKrassPosition = 12;
 
 const char *const kShiftToWgs =
     "+step +proj=cart +ellps=krass "
@@ -93,10 +92,10 @@ void TestAgainstProj::gridToGeodetic_data()
     QTest::addColumn<double>("tolerance"); // metres
 
     for (int source = 0; source < kBuiltinSystemCount; ++source) {
-        if (source == kKrassPosition || source == kWgs84Position)
+        if (source == kKrassovskyPosition || source == kWgs84Position)
             continue;
         const QByteArray name = SystemItemText(source, {}).trimmed().toLatin1();
-        QTest::newRow(name + " to BLH(Kras)") << source << kKrassPosition << 0.002;
+        QTest::newRow(name + " to BLH(Kras)") << source << kKrassovskyPosition << 0.002;
         QTest::newRow(name + " to WGS-84") << source << kWgs84Position << 0.002;
     }
 }
@@ -156,7 +155,7 @@ void TestAgainstProj::geodeticToGrid_data()
     QTest::addColumn<double>("tolerance"); // metres
 
     for (int target = 0; target < kBuiltinSystemCount; ++target) {
-        if (target == kKrassPosition || target == kWgs84Position)
+        if (target == kKrassovskyPosition || target == kWgs84Position)
             continue;
         const QByteArray name = SystemItemText(target, {}).trimmed().toLatin1();
         // A local zone is reached through the 6-degree zone that holds its
@@ -167,7 +166,7 @@ void TestAgainstProj::geodeticToGrid_data()
         const bool sk42 = s.ProjType == ProjType::Sk42Zone;
         const double spread = sk42 ? 2.5 : 1.5;
         const double tolerance = sk42 ? 0.002 : name == "M64" ? 0.012 : 0.008;
-        QTest::newRow("BLH(Kras) to " + name) << kKrassPosition << target << spread << tolerance;
+        QTest::newRow("BLH(Kras) to " + name) << kKrassovskyPosition << target << spread << tolerance;
         QTest::newRow("WGS-84 to " + name) << kWgs84Position << target << spread << tolerance;
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/conversion.h"
 #include "geodesy/angles.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include <QTest>
 
@@ -12,11 +13,6 @@
 using namespace kvadrel;
 
 namespace {
-
-constexpr int kZone7 = 10;
-constexpr int kZone8 = 11;
-constexpr int kKras = 12;
-constexpr int kWgs = 13;
 
 ConversionSettings Settings(int source, int target, Layout layout = Layout::XYH)
 {
@@ -68,39 +64,39 @@ void TestChain::references_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
 
-    ConversionSettings s = Settings(kZone7, kWgs, Layout::NameXYH);
+    ConversionSettings s = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH);
     QTest::newRow("42(zone7) to WGS-84, the road of one conversion")
         << s << "P1 6181234.567 7412345.678 150" << "P1\t55°44'44.45431\t37°36'08.63335\t162.184 ";
     s.anglesOut = AnglesOut::PackedDms;
     QTest::newRow("42(zone7) to WGS-84, packed")
         << s << "P1 6181234.567 412345.678 150" << "P1\t55.4444454305\t37.3608633348\t162.184 ";
-    s = Settings(kZone7, kKras);
+    s = Settings(k42Zone7Position, kKrassovskyPosition);
     s.anglesOut = AnglesOut::PackedDms;
     QTest::newRow("42(zone7) to BLH(Kras): height kept")
         << s << "6181234.567 7412345.678 150" << "55.4444338068\t37.3615285252\t150.000 ";
-    s = Settings(kZone7, kZone8);
+    s = Settings(k42Zone7Position, k42Zone8Position);
     QTest::newRow("zone 7 into zone 8") << s << "6181234.567 7412345.678" << "6205160.747\t8035999.572 \t0.000 ";
-    s = Settings(kKras, kWgs);
+    s = Settings(kKrassovskyPosition, kWgs84Position);
     s.anglesIn = AnglesIn::Degrees;
     QTest::newRow("BLH(Kras) in degrees to WGS-84: 55.75 is 55°45'")
         << s << "55.75 37.5 0" << "55°45'00.10983\t37°29'53.34129\t12.309 ";
     s.anglesIn = AnglesIn::PackedDms;
     QTest::newRow("BLH(Kras) packed to WGS-84") << s << "55.45 37.3 0" << "55°45'00.10983\t37°29'53.34129\t12.309 ";
-    s = Settings(kWgs, kZone7);
+    s = Settings(kWgs84Position, k42Zone7Position);
     s.anglesIn = AnglesIn::PackedDms;
     QTest::newRow("WGS-84 to 42(zone7)")
         << s << "55.44444543055 37.36086333481 162.18438" << "6181234.566\t7412345.678 \t150.000 ";
-    s = Settings(kWgs, kKras);
+    s = Settings(kWgs84Position, kKrassovskyPosition);
     s.anglesIn = AnglesIn::PackedDms;
     s.anglesOut = AnglesOut::PackedDms;
     QTest::newRow("WGS-84 to BLH(Kras)")
         << s << "55.44444543055 37.36086333481 162.18438" << "55.4444338083\t37.3615285256\t150.000 ";
-    s = Settings(kKras, kZone7);
+    s = Settings(kKrassovskyPosition, k42Zone7Position);
     s.anglesIn = AnglesIn::Degrees;
     QTest::newRow("BLH(Kras) in degrees to 42(zone7)") << s << "55.75 37.62" << "6181699.088\t7413344.620 \t0.000 ";
-    s.target = kZone8;
+    s.target = k42Zone8Position;
     QTest::newRow("BLH(Kras) in degrees to 42(zone8)") << s << "55.75 37.62" << "6205537.948\t8037037.631 \t0.000 ";
-    s = Settings(kWgs, kWgs);
+    s = Settings(kWgs84Position, kWgs84Position);
     s.anglesIn = AnglesIn::Degrees;
     s.anglesOut = AnglesOut::Degrees;
     QTest::newRow("WGS-84 into itself") << s << "55.75 37.62 10" << "55.7500000\t37.6200000\t10.000 ";
@@ -122,7 +118,7 @@ void TestChain::everyPairConverts()
 {
     // Moscow region in each system: from BLH(Kras) packed 55°45', 37°30'.
     for (int source = 0; source < kBuiltinSystemCount; ++source) {
-        ConversionSettings toSource = Settings(kKras, source);
+        ConversionSettings toSource = Settings(kKrassovskyPosition, source);
         toSource.anglesIn = AnglesIn::PackedDms;
         toSource.anglesOut = AnglesOut::PackedDms;
         const ConversionResult start = Run(QStringLiteral("55.45 37.3 100"), toSource);
@@ -149,12 +145,12 @@ void TestChain::roundTrips_data()
     // Metres of X and Y, after going to `there` and back from 42(zone7), for
     // a point 1.5° west of 39° E. Systems whose meridians are far from the
     // point lose accuracy in the series.
-    QTest::newRow("63 (P3)") << 6 << 0.002;
-    QTest::newRow("63 (P2)") << 5 << 0.003;
-    QTest::newRow("42(zone8)") << 11 << 0.25;
-    QTest::newRow("BLH(Kras)") << 12 << 0.002;
-    QTest::newRow("WGS-84") << 13 << 0.002;
-    QTest::newRow("M64") << 3 << 0.25;
+    QTest::newRow("63 (P3)") << k63P3Position << 0.002;
+    QTest::newRow("63 (P2)") << k63P2Position << 0.003;
+    QTest::newRow("42(zone8)") << k42Zone8Position << 0.25;
+    QTest::newRow("BLH(Kras)") << kKrassovskyPosition << 0.002;
+    QTest::newRow("WGS-84") << kWgs84Position << 0.002;
+    QTest::newRow("M64") << kM64Position << 0.25;
 }
 
 void TestChain::roundTrips()
@@ -163,12 +159,12 @@ void TestChain::roundTrips()
     QFETCH(double, tolerance);
 
     const QString start = QStringLiteral("6181234.567 7404321.5 120");
-    ConversionSettings out = Settings(kZone7, there);
+    ConversionSettings out = Settings(k42Zone7Position, there);
     out.anglesOut = AnglesOut::PackedDms;
     const ConversionResult a = Run(start, out);
     QVERIFY(!a.stop);
 
-    ConversionSettings back = Settings(there, kZone7);
+    ConversionSettings back = Settings(there, k42Zone7Position);
     back.anglesIn = AnglesIn::PackedDms;
     const ConversionResult b = Run(a.output, back);
     QVERIFY(!b.stop);
@@ -184,11 +180,11 @@ void TestChain::userSystems_data()
     QTest::addColumn<int>("builtin");
     QTest::addColumn<int>("other");
 
-    QTest::newRow("UTM like 63 (C2), to 42(zone7)") << 0 << 10;
-    QTest::newRow("UTM like 63 (C2), to WGS-84") << 0 << 13;
-    QTest::newRow("UTM-42 like 42(zone7), to WGS-84") << 10 << 13;
-    QTest::newRow("UTM-42 like 42(zone7), to 63 (P3)") << 10 << 6;
-    QTest::newRow("UTM-42 like 42(zone7), to BLH(Kras)") << 10 << 12;
+    QTest::newRow("UTM like 63 (C2), to 42(zone7)") << k63C2Position << k42Zone7Position;
+    QTest::newRow("UTM like 63 (C2), to WGS-84") << k63C2Position << kWgs84Position;
+    QTest::newRow("UTM-42 like 42(zone7), to WGS-84") << k42Zone7Position << kWgs84Position;
+    QTest::newRow("UTM-42 like 42(zone7), to 63 (P3)") << k42Zone7Position << k63P3Position;
+    QTest::newRow("UTM-42 like 42(zone7), to BLH(Kras)") << k42Zone7Position << kKrassovskyPosition;
 }
 
 // A user system with the members of a built-in one converts as that system,
@@ -239,7 +235,7 @@ void TestChain::farEast()
 {
     QFETCH(QString, point);
 
-    ConversionSettings there = Settings(kKras, kWgs);
+    ConversionSettings there = Settings(kKrassovskyPosition, kWgs84Position);
     there.anglesIn = AnglesIn::PackedDms;
     there.anglesOut = AnglesOut::PackedDms;
     const ConversionResult w = Run(point, there);
@@ -249,7 +245,7 @@ void TestChain::farEast()
     QVERIFY2(std::abs(geodesy::PackedDmsToDeg(wgs[1]) - geodesy::PackedDmsToDeg(start[1])) < 0.01,
              qPrintable(w.output));
 
-    ConversionSettings back = Settings(kWgs, kKras);
+    ConversionSettings back = Settings(kWgs84Position, kKrassovskyPosition);
     back.anglesIn = AnglesIn::PackedDms;
     back.anglesOut = AnglesOut::PackedDms;
     const ConversionResult k = Run(w.output, back);

@@ -1,19 +1,12 @@
 #include "engine/conversion.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include <QTest>
 
 using namespace kvadrel;
 
 namespace {
-
-constexpr int kC2 = 0;
-constexpr int kP1 = 4;
-constexpr int kZone7 = 10;
-constexpr int kKras = 12;
-constexpr int kWgs = 13;
-constexpr int k47_1 = 14;
-constexpr int k53_2 = 18;
 
 ConversionSettings Settings(int source, int target)
 {
@@ -60,7 +53,7 @@ void TestConversion::lines_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<int>("points");
 
-    ConversionSettings s = Settings(kC2, kC2);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     s.xyOut = XYNotation::Standard;
     QTest::newRow("same system, standard") << s << "6543210 250000 100" << "6543210.000\t250000.000 \t100.000 " << 1;
     s.xyOut = XYNotation::Full;
@@ -68,7 +61,7 @@ void TestConversion::lines_data()
     s.xyOut = XYNotation::Short;
     QTest::newRow("same system, short") << s << "6543210 250000 100" << "543210.000\t250000.000 \t100.000 " << 1;
 
-    s = Settings(kC2, kC2);
+    s = Settings(k63C2Position, k63C2Position);
     QTest::newRow("empty pane") << s << "" << "" << 0;
     QTest::newRow("blank pane") << s << "   " << "" << 0;
     QTest::newRow("blank lines keep their places")
@@ -89,7 +82,7 @@ void TestConversion::lines_data()
     s.decimal = kComma;
     QTest::newRow("comma in use") << s << "6100001.5 200.25 3" << "6100001,500\t2000200,250 \t3,000 " << 1;
 
-    s = Settings(kC2, kC2);
+    s = Settings(k63C2Position, k63C2Position);
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     QTest::newRow("names") << s << "P1 6100001 200 3\nP2;6100004;500;6"
@@ -106,14 +99,14 @@ void TestConversion::lines_data()
     QTest::newRow("two numbers in: height 0") << s << "6100001 200 3" << "6100001.000\t2000200.000 \t0.000 " << 1;
 
     // Equal central meridians: only the false values and notations differ.
-    s = Settings(kC2, k47_1);
+    s = Settings(k63C2Position, k47Zone1Position);
     QTest::newRow("63 (C2) to 47(1)") << s << "6543210.12 250000" << "343210.120\t1250000.000 \t0.000 " << 1;
-    s = Settings(k47_1, kC2);
+    s = Settings(k47Zone1Position, k63C2Position);
     QTest::newRow("47(1) to 63 (C2)") << s << "343210.12 1250000" << "6543210.120\t2250000.000 \t0.000 " << 1;
-    s = Settings(kP1, k53_2);
+    s = Settings(k63P1Position, k53Zone2Position);
     QTest::newRow("63 (P1) to 53(2)") << s << "6543210 250000 7" << "643210.000\t2250000.000 \t7.000 " << 1;
 
-    s = Settings(kZone7, kZone7);
+    s = Settings(k42Zone7Position, k42Zone7Position);
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     QTest::newRow("42(zone7), full") << s << "P1 6543210.12 7412345.678 123.4"
@@ -123,7 +116,7 @@ void TestConversion::lines_data()
                                          << "P1\t6543210.120\t412345.678 \t123.400 " << 1;
 
     // Geodetic into itself, each output notation.
-    s = Settings(kKras, kKras);
+    s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.anglesIn = AnglesIn::Degrees;
     s.anglesOut = AnglesOut::Dms;
     QTest::newRow("degrees in: 55.5 is 55°30'")
@@ -152,7 +145,7 @@ void TestConversion::lines()
 
 void TestConversion::extraLines()
 {
-    ConversionSettings s = Settings(kC2, kC2);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     s.extraLines = QStringLiteral("2");
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("6100001 200\nX\n6100003 400"), s, prompter);
@@ -161,7 +154,7 @@ void TestConversion::extraLines()
 
 void TestConversion::stopsAtUnreadableLine()
 {
-    ConversionSettings s = Settings(kC2, kC2);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("6100001 200\n\n5-6 7\n6100008 900"), s, prompter);
     QVERIFY(r.stop);
@@ -176,7 +169,7 @@ void TestConversion::questionAnsweredNo()
 {
     ScriptedPrompter prompter({false});
     const ConversionResult r = RunConversion(Crlf("6543210 2250000\n6543210 4250000\n6100001 200"),
-                                             Settings(kC2, kC2), prompter);
+                                             Settings(k63C2Position, k63C2Position), prompter);
     QCOMPARE(prompter.questions.size(), 1);
     QVERIFY(r.stop);
     QCOMPARE(r.stop->line, 2);
@@ -188,7 +181,7 @@ void TestConversion::yesConvertsTheRest()
 {
     ScriptedPrompter prompter({true});
     const ConversionResult r = RunConversion(Crlf("6543210 4250000\n6543210 5250000"),
-                                             Settings(kC2, kC2), prompter);
+                                             Settings(k63C2Position, k63C2Position), prompter);
     QVERIFY(!r.stop);
     QCOMPARE(prompter.questions.size(), 1);
     QCOMPARE(r.output, Crlf("6543210.000\t2250000.000 \t0.000 \n6543210.000\t2250000.000 \t0.000 "));
@@ -196,7 +189,7 @@ void TestConversion::yesConvertsTheRest()
 
 void TestConversion::extraLinesNotANumber()
 {
-    ConversionSettings s = Settings(kC2, kC2);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     s.extraLines = QString();
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("6100001 200\n6100003 400"), s, prompter);
@@ -207,7 +200,7 @@ void TestConversion::extraLinesNotANumber()
 
 void TestConversion::userSystemWithoutTypeAndGeodetic()
 {
-    ConversionSettings s = Settings(20, kKras);
+    ConversionSettings s = Settings(kFirstUserPosition, kKrassovskyPosition);
     s.users.first = UserSystem{QStringLiteral("Без типа"), {0, 140400, 500000, ProjType::None, 7, 0}};
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("\n6543210 412345"), s, prompter);
@@ -224,7 +217,7 @@ void TestConversion::noLimitOnLength()
     QString input;
     for (int i = 1; i <= count; ++i)
         input += QStringLiteral("P%1 %1 2\r\n").arg(6000000 + i);
-    ConversionSettings s = Settings(kC2, kC2);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     ScriptedPrompter prompter;
@@ -240,7 +233,7 @@ void TestConversion::anglesIn_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
 
-    ConversionSettings s = Settings(kKras, kKras);
+    ConversionSettings s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     s.anglesIn = AnglesIn::Dms;
@@ -252,7 +245,7 @@ void TestConversion::anglesIn_data()
         << s << "PT1 N55 45 20.1 0.003 E37 37 10.2 0.004 150.25" << "PT1\t55.4520100000\t37.3710200000\t150.250 ";
     s.anglesIn = AnglesIn::Dms;
     s.anglesOut = AnglesOut::Dms;
-    s.target = 13;
+    s.target = kWgs84Position;
     QTest::newRow("to WGS-84") << s << "P1 55°45'00 37°30'00 0" << "P1\t55°45'00.10983\t37°29'53.34129\t12.309 ";
     s.anglesIn = AnglesIn::Degrees;
     QTest::newRow("decimal degrees to WGS-84") << s << "P1 55.75 37.5 0" << "P1\t55°45'00.10983\t37°29'53.34129\t12.309 ";
@@ -272,7 +265,7 @@ void TestConversion::anglesIn()
 
 void TestConversion::invalidAngleWarnsAndStops()
 {
-    ConversionSettings s = Settings(kKras, kKras);
+    ConversionSettings s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.anglesIn = AnglesIn::Dms;
     s.anglesOut = AnglesOut::PackedDms;
     ScriptedPrompter prompter;
@@ -287,7 +280,7 @@ void TestConversion::invalidAngleWarnsAndStops()
 
 void TestConversion::ashtechBlocks()
 {
-    ConversionSettings s = Settings(kKras, kKras);
+    ConversionSettings s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.anglesIn = AnglesIn::Ashtech;
     s.anglesOut = AnglesOut::PackedDms;
     s.layoutOut = Layout::NameXYH;
@@ -306,7 +299,7 @@ void TestConversion::ashtechBlocks()
 
 void TestConversion::ashtechBlockCutShort()
 {
-    ConversionSettings s = Settings(kKras, kKras);
+    ConversionSettings s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.anglesIn = AnglesIn::Ashtech;
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("Site 0001   Lat. N 55° 45' 20\"\nLon. E 37° 37' 10\""), s, prompter);
@@ -319,7 +312,7 @@ void TestConversion::ashtechBlockCutShort()
 // receivers write ".".
 void TestConversion::ashtechReportInACommaLocale()
 {
-    ConversionSettings s = Settings(kKras, kKras);
+    ConversionSettings s = Settings(kKrassovskyPosition, kKrassovskyPosition);
     s.anglesIn = AnglesIn::Ashtech;
     s.anglesOut = AnglesOut::PackedDms;
     s.layoutOut = Layout::NameXYH;
@@ -345,17 +338,18 @@ void TestConversion::pointsOffTheGlobe_data()
     const int deg = int(AnglesIn::Degrees), packed = int(AnglesIn::PackedDms), dms = int(AnglesIn::Dms),
               trimble = int(AnglesIn::Trimble);
     const int dmsOut = int(AnglesOut::Dms), ozi = int(AnglesOut::Ozi);
-    QTest::newRow("degrees, latitude 1e6") << deg << kKras << dmsOut << "1000000 37.5" << "широта 1000000°";
-    QTest::newRow("degrees, latitude -90.5") << deg << kKras << dmsOut << "-90.5 37.5" << "широта";
-    QTest::newRow("degrees, longitude 360.1") << deg << kWgs << dmsOut << "55.5 360.1" << "долгота";
-    QTest::newRow("degrees, longitude -400") << deg << 10 << dmsOut << "55.5 -400" << "долгота";
-    QTest::newRow("degrees, pole and a full turn") << deg << kKras << dmsOut << "90 -360" << "";
-    QTest::newRow("packed 90°30'") << packed << kKras << dmsOut << "90.30 37.3" << "широта 90.5°";
-    QTest::newRow("packed 89°59'") << packed << kKras << dmsOut << "89.59 37.3" << "";
-    QTest::newRow("dms 95°30'") << dms << kWgs << dmsOut << "95°30'00 37°30'00" << "широта 95.5°";
-    QTest::newRow("Trimble, longitude 179°") << trimble << kKras << dmsOut << "55°30'00 1 179°00'00 2 150" << "";
-    QTest::newRow("waypoints, latitude 1e6") << deg << kWgs << ozi << "1000000 37.5" << "широта";
-    QTest::newRow("waypoints, longitude 720") << packed << kKras << ozi << "55.3 720" << "долгота";
+    QTest::newRow("degrees, latitude 1e6") << deg << kKrassovskyPosition << dmsOut << "1000000 37.5" << "широта 1000000°";
+    QTest::newRow("degrees, latitude -90.5") << deg << kKrassovskyPosition << dmsOut << "-90.5 37.5" << "широта";
+    QTest::newRow("degrees, longitude 360.1") << deg << kWgs84Position << dmsOut << "55.5 360.1" << "долгота";
+    QTest::newRow("degrees, longitude -400") << deg << k42Zone7Position << dmsOut << "55.5 -400" << "долгота";
+    QTest::newRow("degrees, pole and a full turn") << deg << kKrassovskyPosition << dmsOut << "90 -360" << "";
+    QTest::newRow("packed 90°30'") << packed << kKrassovskyPosition << dmsOut << "90.30 37.3" << "широта 90.5°";
+    QTest::newRow("packed 89°59'") << packed << kKrassovskyPosition << dmsOut << "89.59 37.3" << "";
+    QTest::newRow("dms 95°30'") << dms << kWgs84Position << dmsOut << "95°30'00 37°30'00" << "широта 95.5°";
+    QTest::newRow("Trimble, longitude 179°")
+        << trimble << kKrassovskyPosition << dmsOut << "55°30'00 1 179°00'00 2 150" << "";
+    QTest::newRow("waypoints, latitude 1e6") << deg << kWgs84Position << ozi << "1000000 37.5" << "широта";
+    QTest::newRow("waypoints, longitude 720") << packed << kKrassovskyPosition << ozi << "55.3 720" << "долгота";
 }
 
 void TestConversion::pointsOffTheGlobe()
@@ -366,7 +360,7 @@ void TestConversion::pointsOffTheGlobe()
     QFETCH(QString, point);
     QFETCH(QString, why);
 
-    ConversionSettings s = Settings(anglesIn == int(AnglesIn::Degrees) ? kKras : kWgs, target);
+    ConversionSettings s = Settings(anglesIn == int(AnglesIn::Degrees) ? kKrassovskyPosition : kWgs84Position, target);
     s.anglesIn = AnglesIn(anglesIn);
     s.anglesOut = AnglesOut(anglesOut);
     const QString first = anglesIn == int(AnglesIn::Dms) ? "55°30'00 37°30'00"

@@ -1,5 +1,6 @@
 #include "engine/grid_input.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include <QTest>
 
@@ -73,32 +74,32 @@ void TestGridInput::onePoint_data()
     QTest::addColumn<double>("yOut");
 
     const double x = 6543210;
-    QTest::newRow("own zone taken off Y") << 0 << false << false << x << 2250000.0 << QStringList{} << x << 250000.0;
-    QTest::newRow("Y without zone") << 0 << false << false << x << 250000.0 << QStringList{} << x << 250000.0;
-    QTest::newRow("zone 4 in 63 (C2)") << 0 << false << false << x << 4250000.0 << QStringList{"Z4"} << x << 250000.0;
-    QTest::newRow("zone 1") << 0 << false << false << x << 1250000.0 << QStringList{"Z1"} << x << 250000.0;
-    QTest::newRow("zone 3") << 0 << false << false << x << 3250000.0 << QStringList{"Z3"} << x << 250000.0;
-    QTest::newRow("zone 5") << 0 << false << false << x << 5250000.0 << QStringList{"Z5"} << x << 250000.0;
-    QTest::newRow("zone 7 has no question") << 0 << false << false << x << 7250000.0 << QStringList{} << x << 250000.0;
-    QTest::newRow("zone 2 in 63 (C3)") << 1 << false << false << x << 2250000.0 << QStringList{"Z2"} << x << 250000.0;
-    QTest::newRow("negative zone part") << 0 << false << false << x << -2250000.0 << QStringList{} << x << -250000.0;
-    QTest::newRow("42(zone6), zone 6") << 9 << false << false << x << 6500000.0 << QStringList{} << x << 500000.0;
-    QTest::newRow("42(zone5), zone 6") << 8 << false << false << x << 6500000.0 << QStringList{"Z6"} << x << 500000.0;
-    QTest::newRow("short X in 63 (C3)") << 1 << false << false << 345678.0 << 250000.0 << QStringList{"Q1"} << 345678.0 << 250000.0;
-    QTest::newRow("short X in M64") << 3 << false << false << 345678.0 << 95000.0 << QStringList{} << 345678.0 << 95000.0;
-    QTest::newRow("full X in M64") << 3 << false << false << 6345678.0 << 95000.0 << QStringList{"Q2"} << 6345678.0 << 95000.0;
-    QTest::newRow("47(1) adds its offset") << 14 << false << false << 123456.0 << 250000.0 << QStringList{} << 6323456.0 << 250000.0;
-    QTest::newRow("47(1) with full X") << 14 << false << false << 6323456.0 << 250000.0 << QStringList{"Q2"} << 12523456.0 << 250000.0;
-    QTest::newRow("Краткий in 63 (P1)") << 4 << true << false << 345678.0 << 250000.0 << QStringList{} << 6345678.0 << 250000.0;
-    QTest::newRow("X exactly 1000000") << 1 << false << false << 1000000.0 << 250000.0 << QStringList{} << 1000000.0 << 250000.0;
-    QTest::newRow("X exactly 1000000 in M64") << 3 << false << false << 1000000.0 << 95000.0 << QStringList{} << 1000000.0 << 95000.0;
+    QTest::newRow("own zone taken off Y") << k63C2Position << false << false << x << 2250000.0 << QStringList{} << x << 250000.0;
+    QTest::newRow("Y without zone") << k63C2Position << false << false << x << 250000.0 << QStringList{} << x << 250000.0;
+    QTest::newRow("zone 4 in 63 (C2)") << k63C2Position << false << false << x << 4250000.0 << QStringList{"Z4"} << x << 250000.0;
+    QTest::newRow("zone 1") << k63C2Position << false << false << x << 1250000.0 << QStringList{"Z1"} << x << 250000.0;
+    QTest::newRow("zone 3") << k63C2Position << false << false << x << 3250000.0 << QStringList{"Z3"} << x << 250000.0;
+    QTest::newRow("zone 5") << k63C2Position << false << false << x << 5250000.0 << QStringList{"Z5"} << x << 250000.0;
+    QTest::newRow("zone 7 has no question") << k63C2Position << false << false << x << 7250000.0 << QStringList{} << x << 250000.0;
+    QTest::newRow("zone 2 in 63 (C3)") << k63C3Position << false << false << x << 2250000.0 << QStringList{"Z2"} << x << 250000.0;
+    QTest::newRow("negative zone part") << k63C2Position << false << false << x << -2250000.0 << QStringList{} << x << -250000.0;
+    QTest::newRow("42(zone6), zone 6") << k42Zone6Position << false << false << x << 6500000.0 << QStringList{} << x << 500000.0;
+    QTest::newRow("42(zone5), zone 6") << k42Zone5Position << false << false << x << 6500000.0 << QStringList{"Z6"} << x << 500000.0;
+    QTest::newRow("short X in 63 (C3)") << k63C3Position << false << false << 345678.0 << 250000.0 << QStringList{"Q1"} << 345678.0 << 250000.0;
+    QTest::newRow("short X in M64") << kM64Position << false << false << 345678.0 << 95000.0 << QStringList{} << 345678.0 << 95000.0;
+    QTest::newRow("full X in M64") << kM64Position << false << false << 6345678.0 << 95000.0 << QStringList{"Q2"} << 6345678.0 << 95000.0;
+    QTest::newRow("47(1) adds its offset") << k47Zone1Position << false << false << 123456.0 << 250000.0 << QStringList{} << 6323456.0 << 250000.0;
+    QTest::newRow("47(1) with full X") << k47Zone1Position << false << false << 6323456.0 << 250000.0 << QStringList{"Q2"} << 12523456.0 << 250000.0;
+    QTest::newRow("Краткий in 63 (P1)") << k63P1Position << true << false << 345678.0 << 250000.0 << QStringList{} << 6345678.0 << 250000.0;
+    QTest::newRow("X exactly 1000000") << k63C3Position << false << false << 1000000.0 << 250000.0 << QStringList{} << 1000000.0 << 250000.0;
+    QTest::newRow("X exactly 1000000 in M64") << kM64Position << false << false << 1000000.0 << 95000.0 << QStringList{} << 1000000.0 << 95000.0;
     // A user system that is not the last item: no Q1; Q2 because it is named M64.
-    QTest::newRow("first user, short X") << 20 << false << true << 345678.0 << 250000.0 << QStringList{} << 345678.0 << 250000.0;
-    QTest::newRow("first user named M64, full X") << 20 << false << true << 6345678.0 << 250000.0 << QStringList{"Q2"} << 6345678.0 << 250000.0;
+    QTest::newRow("first user, short X") << kFirstUserPosition << false << true << 345678.0 << 250000.0 << QStringList{} << 345678.0 << 250000.0;
+    QTest::newRow("first user named M64, full X") << kFirstUserPosition << false << true << 6345678.0 << 250000.0 << QStringList{"Q2"} << 6345678.0 << 250000.0;
     // The last item is asked for the zone number only, any zone.
-    QTest::newRow("last item, other zone") << 21 << false << true << 345678.0 << 7250000.0 << QStringList{"ZN 7"} << 345678.0 << 250000.0;
-    QTest::newRow("last item, own zone") << 21 << false << true << 6345678.0 << 3250000.0 << QStringList{} << 6345678.0 << 250000.0;
-    QTest::newRow("last item ignores Краткий") << 21 << true << true << 345678.0 << 250000.0 << QStringList{} << 345678.0 << 250000.0;
+    QTest::newRow("last item, other zone") << kSecondUserPosition << false << true << 345678.0 << 7250000.0 << QStringList{"ZN 7"} << 345678.0 << 250000.0;
+    QTest::newRow("last item, own zone") << kSecondUserPosition << false << true << 6345678.0 << 3250000.0 << QStringList{} << 6345678.0 << 250000.0;
+    QTest::newRow("last item ignores Краткий") << kSecondUserPosition << true << true << 345678.0 << 250000.0 << QStringList{} << 345678.0 << 250000.0;
 }
 
 void TestGridInput::onePoint()
@@ -124,7 +125,7 @@ void TestGridInput::onePoint()
 void TestGridInput::questionTexts()
 {
     ScriptedPrompter prompter({true, true});
-    GridInputCheck check(Source(1));
+    GridInputCheck check(Source(k63C3Position));
     QVERIFY(check.check(345678, 4250000, prompter).ok);
     QCOMPARE(prompter.titles, (QStringList{"Внимание!", "Внимание!"}));
     QCOMPARE(prompter.questions,
@@ -136,7 +137,7 @@ void TestGridInput::questionTexts()
                           "Продолжить вычисления?"}));
 
     ScriptedPrompter last({true});
-    GridInputCheck lastCheck(Source(21, false, TwoUsers()));
+    GridInputCheck lastCheck(Source(kSecondUserPosition, false, TwoUsers()));
     QVERIFY(lastCheck.check(6345678, 4250000, last).ok);
     QCOMPARE(last.questions, QStringList{"Номер выбранной зоны = 4\r\nПродолжить вычисления?"});
 }
@@ -144,7 +145,7 @@ void TestGridInput::questionTexts()
 void TestGridInput::yesHoldsForTheRun()
 {
     ScriptedPrompter prompter({true, true});
-    GridInputCheck check(Source(0));
+    GridInputCheck check(Source(k63C2Position));
     QVERIFY(check.check(345678, 4250000, prompter).ok);
     QCOMPARE(prompter.questions.size(), 2);
     // Neither kind is asked again, whatever the later points hold.
@@ -154,7 +155,7 @@ void TestGridInput::yesHoldsForTheRun()
     QCOMPARE(r.y, 250000.0);
 
     // "Краткий" raises the offset for every point of the run.
-    GridInputCheck shortX(Source(4, true));
+    GridInputCheck shortX(Source(k63P1Position, true));
     QCOMPARE(shortX.check(345678, 250000, prompter).x, 6345678.0);
     QCOMPARE(shortX.check(1, 250000, prompter).x, 6000001.0);
 }
@@ -162,19 +163,19 @@ void TestGridInput::yesHoldsForTheRun()
 void TestGridInput::noStopsWithReason()
 {
     ScriptedPrompter digits({false});
-    GridInputCheck check(Source(1));
+    GridInputCheck check(Source(k63C3Position));
     const GridInputResult r = check.check(345678, 250000, digits);
     QVERIFY(!r.ok);
     QVERIFY2(r.reason.contains(QStringLiteral("мало знаков")), qPrintable(r.reason));
 
     // A No to the digits question asks nothing more.
     ScriptedPrompter both({false, true});
-    GridInputCheck again(Source(1));
+    GridInputCheck again(Source(k63C3Position));
     QVERIFY(!again.check(345678, 4250000, both).ok);
     QCOMPARE(both.questions.size(), 1);
 
     ScriptedPrompter zone({false});
-    GridInputCheck zoneCheck(Source(0));
+    GridInputCheck zoneCheck(Source(k63C2Position));
     const GridInputResult z = zoneCheck.check(6543210, 4250000, zone);
     QVERIFY(!z.ok);
     QVERIFY2(z.reason.contains(QStringLiteral("Надо 63(C4).")), qPrintable(z.reason));
@@ -183,7 +184,7 @@ void TestGridInput::noStopsWithReason()
 void TestGridInput::yOutOfRange()
 {
     ScriptedPrompter prompter;
-    GridInputCheck check(Source(0));
+    GridInputCheck check(Source(k63C2Position));
     QVERIFY(check.check(6543210, 2147483647.0, prompter).ok);
     QVERIFY(!check.check(6543210, 2147483648.0, prompter).ok);
     QVERIFY(!check.check(6543210, -2147483648.0, prompter).ok);

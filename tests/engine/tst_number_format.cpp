@@ -1,6 +1,7 @@
 #include "engine/coord_system.h"
 #include "engine/number_format.h"
 #include "engine/writers.h"
+#include "system_positions.h"
 #include "text/numbers.h"
 
 #include "../text/allocation_count.h"
@@ -694,7 +695,7 @@ void TestNumberFormat::writersAllocateNothing()
     QFETCH(double, x);
     QFETCH(double, y);
     const OutputFormat format{nameOut, XYNotation(xy), AnglesOut(angles < 0 ? 0 : angles), decimal};
-    const CoordSystem target = SystemAt(10, {}); // 1942, zone 7
+    const CoordSystem target = SystemAt(k42Zone7Position, {});
     const QString name = QStringLiteral("Пункт 12");
 
     TextBuffer out;

@@ -4,6 +4,7 @@
 #include "engine/conversion.h"
 #include "engine/tasks.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include <QTest>
 
@@ -45,12 +46,13 @@ void TestRobustness::nonsenseStops_data()
     const QString huge = "6" + QString(300, u'0');
     const QString grid = "6100001 200";
     const QString geodetic = "55.5 37.5";
-    QTest::newRow("X of 301 digits, grid to grid") << 0 << 10 << grid << huge + " 250000";
-    QTest::newRow("X of 301 digits, grid to WGS-84") << 10 << 13 << grid << huge + " 7412345";
-    QTest::newRow("X beyond the pole") << 10 << 12 << grid << "10100000 7412345";
-    QTest::newRow("latitude beyond the pole") << 12 << 10 << geodetic << "95 37";
-    QTest::newRow("longitude a quarter turn from the zone") << 12 << 10 << geodetic << "55 150";
-    QTest::newRow("into M64 from far away") << 12 << 3 << geodetic << "55 170";
+    QTest::newRow("X of 301 digits, grid to grid") << k63C2Position << k42Zone7Position << grid << huge + " 250000";
+    QTest::newRow("X of 301 digits, grid to WGS-84") << k42Zone7Position << kWgs84Position << grid << huge + " 7412345";
+    QTest::newRow("X beyond the pole") << k42Zone7Position << kKrassovskyPosition << grid << "10100000 7412345";
+    QTest::newRow("latitude beyond the pole") << kKrassovskyPosition << k42Zone7Position << geodetic << "95 37";
+    QTest::newRow("longitude a quarter turn from the zone")
+        << kKrassovskyPosition << k42Zone7Position << geodetic << "55 150";
+    QTest::newRow("into M64 from far away") << kKrassovskyPosition << kM64Position << geodetic << "55 170";
 }
 
 // Before, such points were written as "nan" or as huge wrong numbers.
@@ -79,7 +81,7 @@ void TestRobustness::tasksStopOnNonsense()
     QVERIFY(!ogz.output.contains(u"inf"));
 
     ConversionSettings s;
-    s.source = 12;
+    s.source = kKrassovskyPosition;
     s.anglesIn = AnglesIn::PackedDms;
     const SheetsResult sheets = RunSheetTask(u"55.3 37.3\r\n300 37", s, kSheetScale200, prompter);
     QVERIFY(sheets.stop);
@@ -94,12 +96,13 @@ void TestRobustness::longLine()
     // A million characters of text, then a point: read in one pass.
     const QString line = QString(1000000, u'x') + " 6100001 200";
     ScriptedPrompter prompter;
-    const ConversionResult r = RunConversion(line, Settings(0, 0), prompter);
+    const ConversionResult r = RunConversion(line, Settings(k63C2Position, k63C2Position), prompter);
     QVERIFY(!r.stop);
     QCOMPARE(r.output, "6100001.000\t2000200.000 \t0.000 ");
 
     // A million digits is no number.
-    const ConversionResult digits = RunConversion(QString(1000000, u'7') + " 1", Settings(0, 0), prompter);
+    const ConversionResult digits =
+        RunConversion(QString(1000000, u'7') + " 1", Settings(k63C2Position, k63C2Position), prompter);
     QVERIFY(digits.stop);
 }
 
@@ -108,7 +111,7 @@ void TestRobustness::nulBytesAndControlCharacters()
     const QChar nul(0);
     const QString text = QStringLiteral("P") + nul + QStringLiteral(" 6100001") + nul + QStringLiteral("200")
         + QChar(1) + QChar(0x7f) + QStringLiteral(" 3\r\n") + nul + nul + QStringLiteral("\r\n");
-    ConversionSettings s = Settings(0, 0);
+    ConversionSettings s = Settings(k63C2Position, k63C2Position);
     s.layoutIn = Layout::NameXYH;
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(text, s, prompter);
@@ -123,7 +126,7 @@ void TestRobustness::twoMillionLines()
     for (int i = 0; i < 2000000; ++i)
         text += u"6100001 200\r\n";
     ScriptedPrompter prompter;
-    const ConversionResult r = RunConversion(text, Settings(0, 0), prompter);
+    const ConversionResult r = RunConversion(text, Settings(k63C2Position, k63C2Position), prompter);
     QVERIFY(!r.stop);
     QCOMPARE(r.points, 2000000);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/stream.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 #include "text/cp1251.h"
 #include "text/line_source.h"
 #include "text/text_decoding.h"
@@ -15,9 +16,6 @@ using namespace kvadrel;
 Q_DECLARE_METATYPE(kvadrel::ConversionSettings)
 
 namespace {
-
-constexpr int kZone7 = 10;
-constexpr int kC2 = 0;
 
 // What the whole-file conversion gave: the file decoded at once, converted
 // in one run, its output encoded at once.
@@ -166,14 +164,15 @@ void TestStream::streamGivesWhatOneRunGives_data()
     QTest::addColumn<bool>("cp1251");
     QTest::addColumn<QList<bool>>("answers");
 
-    ConversionSettings s = Settings(kZone7, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
+    ConversionSettings s = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     QTest::newRow("to WGS-84, DMS") << ZoneSeven(400) << s << false << false << QList<bool>{};
     s.anglesOut = AnglesOut::Degrees;
     QTest::newRow("to WGS-84, degrees, CR LF") << ZoneSeven(400) << s << true << false << QList<bool>{};
     s.extraLines = QStringLiteral("2");
     QTest::newRow("empty lines after each") << ZoneSeven(150) << s << false << false << QList<bool>{};
     QTest::newRow("grid to grid, no names")
-        << ZoneSeven(300) << Settings(kZone7, kC2, Layout::NameXYH, Layout::XY) << false << false << QList<bool>{};
+        << ZoneSeven(300) << Settings(k42Zone7Position, k63C2Position, Layout::NameXYH, Layout::XY) << false << false
+        << QList<bool>{};
 
     // Latitude and longitude in: DMS text (with a value out of range on some
     // lines, which warns), decimal degrees, Trimble reports, Ashtech blocks.
@@ -182,9 +181,10 @@ void TestStream::streamGivesWhatOneRunGives_data()
             + (i == 397 ? "61" : QByteArray::number((i * 7) % 60)) + ".25 37\xC2\xB0" + QByteArray::number((i * 3) % 60)
             + "'05 " + QByteArray::number(i);
     };
-    QTest::newRow("DMS in, warnings") << ZoneSeven(400, dms) << Settings(kWgs84Position, kZone7, Layout::NameXYH, Layout::NameXYH)
-                                      << false << false << QList<bool>{};
-    ConversionSettings degrees = Settings(kWgs84Position, kZone7, Layout::NameXYH, Layout::NameXYH);
+    QTest::newRow("DMS in, warnings")
+        << ZoneSeven(400, dms) << Settings(kWgs84Position, k42Zone7Position, Layout::NameXYH, Layout::NameXYH) << false
+        << false << QList<bool>{};
+    ConversionSettings degrees = Settings(kWgs84Position, k42Zone7Position, Layout::NameXYH, Layout::NameXYH);
     degrees.anglesIn = AnglesIn::Degrees;
     const auto deg = [](int i) {
         return QByteArray("P") + QByteArray::number(i) + ";55." + QByteArray::number(100000 + i * 13) + ";37."
@@ -206,7 +206,7 @@ void TestStream::streamGivesWhatOneRunGives_data()
     QTest::newRow("Ashtech") << ZoneSeven(100, block) << ashtech << false << false << QList<bool>{};
 
     // Waypoints: numbered and placed from point to point.
-    ConversionSettings ozi = Settings(kZone7, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
+    ConversionSettings ozi = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     ozi.anglesOut = AnglesOut::Ozi;
     ozi.waypoints.placement = 7; // random
     QTest::newRow("waypoints, random placement") << ZoneSeven(300) << ozi << true << true << QList<bool>{};
@@ -216,10 +216,10 @@ void TestStream::streamGivesWhatOneRunGives_data()
     const auto zoneFour = [](int i) {
         return QByteArray("P") + QByteArray::number(i) + " 6543210 " + (i == 200 || i == 300 ? "4250000" : "2250000") + " 1";
     };
-    const ConversionSettings c2 = Settings(kC2, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
+    const ConversionSettings c2 = Settings(k63C2Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     QTest::newRow("question, Yes") << ZoneSeven(400, zoneFour) << c2 << false << false << QList<bool>{true};
     QTest::newRow("question, No") << ZoneSeven(400, zoneFour) << c2 << false << false << QList<bool>{false};
-    const ConversionSettings grid = Settings(kZone7, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
+    const ConversionSettings grid = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     const auto unreadable = [](int i) {
         return QByteArray("P") + QByteArray::number(i) + " 6181234.567 " + (i == 250 ? "74-12345" : "7412345.678") + " 1";
     };

@@ -2,6 +2,7 @@
 #include "geodesy/inverse_problem.h"
 #include "geodesy/sheets.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include <QTest>
 
@@ -134,8 +135,8 @@ void TestTasks::inverseStopsAtUnreadableLine()
 void TestTasks::sheetTask()
 {
     ConversionSettings s;
-    s.source = 10; // 42(zone7)
-    s.target = 13; // replaced by BLH(Kras)
+    s.source = k42Zone7Position;
+    s.target = kWgs84Position; // replaced by BLH(Kras)
     s.anglesOut = AnglesOut::Ozi;
     for (const auto &[scale, sheet] : {std::pair{kSheetScale200, "N-37-II"}, std::pair{kSheetScale100, "N-37-4"}}) {
         ScriptedPrompter prompter;
@@ -149,7 +150,7 @@ void TestTasks::sheetTask()
 void TestTasks::sheetTaskNamesAndEmptyLines()
 {
     ConversionSettings s;
-    s.source = 10;
+    s.source = k42Zone7Position;
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     ScriptedPrompter prompter;
@@ -164,7 +165,7 @@ void TestTasks::sheetTaskNamesAndEmptyLines()
 void TestTasks::sheetTaskNamesOutWithoutNamesIn()
 {
     ConversionSettings s;
-    s.source = 10;
+    s.source = k42Zone7Position;
     s.layoutOut = Layout::NameXYH;
     ScriptedPrompter prompter;
     const SheetsResult r = RunSheetTask(u"6181234.567 7412345.678 150\r\n6181234.567 7412345.678", s,
@@ -192,7 +193,7 @@ void TestTasks::sheetTaskStopsOnTheInputLine()
     QFETCH(int, scale);
 
     ConversionSettings s;
-    s.source = kWgs84Position - 1; // BLH(Kras)
+    s.source = kKrassovskyPosition;
     s.anglesIn = AnglesIn::Degrees;
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout(layoutOut);

@@ -1,6 +1,7 @@
 #include "engine/conversion.h"
 #include "engine/waypoints.h"
 #include "scripted_prompter.h"
+#include "system_positions.h"
 
 #include "../text/allocation_count.h"
 
@@ -10,9 +11,6 @@ using namespace kvadrel;
 
 namespace {
 
-constexpr int kKras = 12;
-constexpr int kWgs = 13;
-
 const QString kHeader = "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\ngarmin16\r\n";
 const QString kKrassovskyHeader =
     "OziExplorer Waypoint File Version 1.1\r\nPulkovo 1942 (1)\r\nReserved 2\r\ngarmin16\r\n";
@@ -21,8 +19,8 @@ const QString kTail = ",37861.77282,  0, 1, 3,         0,     65535,           ,
 ConversionSettings WaypointRun()
 {
     ConversionSettings s;
-    s.source = kWgs;
-    s.target = kWgs;
+    s.source = kWgs84Position;
+    s.target = kWgs84Position;
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
     s.anglesIn = AnglesIn::PackedDms;
@@ -174,11 +172,12 @@ void TestWaypoints::datumLine_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("header");
 
-    QTest::newRow("WGS-84, empty list") << kWgs << kWgs << QString() << kHeader;
-    QTest::newRow("WGS-84 from Krassovsky") << kKras << kWgs << "P1 55.3 37.3" << kHeader;
-    QTest::newRow("Krassovsky, empty list") << kKras << kKras << QString() << kKrassovskyHeader;
-    QTest::newRow("Krassovsky from WGS-84") << kWgs << kKras << "P1 55.3 37.3" << kKrassovskyHeader;
-    QTest::newRow("Krassovsky from zone 7") << 10 << kKras << "P1 6181234.567 7412345.678 150" << kKrassovskyHeader;
+    QTest::newRow("WGS-84, empty list") << kWgs84Position << kWgs84Position << QString() << kHeader;
+    QTest::newRow("WGS-84 from Krassovsky") << kKrassovskyPosition << kWgs84Position << "P1 55.3 37.3" << kHeader;
+    QTest::newRow("Krassovsky, empty list") << kKrassovskyPosition << kKrassovskyPosition << QString() << kKrassovskyHeader;
+    QTest::newRow("Krassovsky from WGS-84") << kWgs84Position << kKrassovskyPosition << "P1 55.3 37.3" << kKrassovskyHeader;
+    QTest::newRow("Krassovsky from zone 7")
+        << k42Zone7Position << kKrassovskyPosition << "P1 6181234.567 7412345.678 150" << kKrassovskyHeader;
 }
 
 void TestWaypoints::datumLine()

@@ -5,6 +5,7 @@
 #include "scaled_font.h"
 #include "ui/help_window.h"
 #include "scripted_dialogs.h"
+#include "system_positions.h"
 #include "ui/main_window.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
@@ -194,7 +195,7 @@ void TestDialogs::cleanup()
 
 void TestDialogs::oziFirstUseAndPersistence()
 {
-    window->Combo2->setCurrentIndex(13);
+    window->Combo2->setCurrentIndex(kWgs84Position);
     OnNextModal([](QWidget *modal) {
         auto *ozi = qobject_cast<FmOzi *>(modal);
         QVERIFY(ozi);
@@ -207,7 +208,7 @@ void TestDialogs::oziFirstUseAndPersistence()
     });
     window->fOzi->trigger();
     QVERIFY(window->fOzi->isChecked());
-    QCOMPARE(window->Combo2->currentIndex(), 12); // BLH(Kras)
+    QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition);
     QCOMPARE(window->Combo6->currentIndex(), 1);
     QCOMPARE(window->Combo4->currentIndex(), 1);
     QCOMPARE(window->txtCount->text(), "0");
@@ -219,7 +220,7 @@ void TestDialogs::oziFirstUseAndPersistence()
         QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
     });
     window->fOzi->trigger();
-    QCOMPARE(window->Combo2->currentIndex(), 13); // WGS-84 for a Garmin receiver
+    QCOMPARE(window->Combo2->currentIndex(), kWgs84Position); // for a Garmin receiver
 
     // Hidden by OK, the choices are there the next time.
     OnNextModal([](QWidget *modal) {
@@ -241,7 +242,7 @@ void TestDialogs::oziCloseBoxRestoresDefaults()
     });
     window->fOzi->trigger();
     QVERIFY(!window->oziProperties());
-    QCOMPARE(window->Combo2->currentIndex(), 12); // the defaults: no transliteration
+    QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition); // the defaults: no transliteration
     QCOMPARE(window->settingsSnapshot().waypoints.transliterate, false);
 
     OnNextModal([](QWidget *modal) {
@@ -300,7 +301,7 @@ void TestDialogs::conversionReadsTheOziSettings()
         QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
     });
     window->fOzi->trigger();
-    window->Combo1->setCurrentIndex(13);
+    window->Combo1->setCurrentIndex(kWgs84Position);
     window->Combo5->setCurrentIndex(1);
     window->mnugms1->trigger();
     window->Txt1->setPlainText("ДОМ 55.30155 37.36 150\nСАД 55.3 37.3");
@@ -338,7 +339,7 @@ void TestDialogs::waypointSaveFromTheWindow()
     window->openFile(list);
     OnNextModal([](QWidget *modal) { QTest::mouseClick(qobject_cast<FmOzi *>(modal)->OKButton, Qt::LeftButton); });
     window->fOzi->trigger();
-    window->Combo1->setCurrentIndex(12);
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
     window->Combo5->setCurrentIndex(1);
     window->mnugms1->trigger();
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
@@ -350,12 +351,12 @@ void TestDialogs::waypointSaveFromTheWindow()
     QCOMPARE(dialogs->filters.last(), "OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)");
     const QByteArray bytes = ReadAll(wpt);
     // The Ozi dialog's defaults keep "BLH(Kras)": the file names that datum.
-    QCOMPARE(window->Combo2->currentIndex(), 12);
+    QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition);
     QVERIFY(bytes.startsWith("OziExplorer Waypoint File Version 1.1\r\nPulkovo 1942 (1)\r\nReserved 2\r\ngarmin16\r\n1,P1"));
     QVERIFY(bytes.endsWith(", 0,17\r\n\r\n")); // the list ended with a line break
 
     // A grid target writes the results as text, whatever the notation.
-    window->Combo2->setCurrentIndex(7);
+    window->Combo2->setCurrentIndex(k42Zone4Position);
     dialogs->answers << QString();
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->filters.last(), "Text file (*.txt);;All.file (*.*)");

@@ -6,6 +6,7 @@
 
 #include "modal_answerer.h"
 #include "on_modal.h"
+#include "system_positions.h"
 #include "ui/main_window.h"
 #include "ui/ozi_properties.h"
 #include "ui/pane_text.h"
@@ -34,8 +35,8 @@ constexpr qint64 kShortThreshold = 10;
 // How the window is set for a row, as a person sets it.
 struct Setup
 {
-    Setup(int from = 0, int to = 0, int layoutFrom = 0, int layoutTo = 0, bool waypoints = false,
-          QString extra = {})
+    Setup(int from = k63C2Position, int to = k63C2Position, int layoutFrom = 0, int layoutTo = 0,
+          bool waypoints = false, QString extra = {})
         : source(from), target(to), layoutIn(layoutFrom), layoutOut(layoutTo), ozi(waypoints),
           extraLines(std::move(extra))
     {
@@ -234,16 +235,18 @@ void TestLongRuns::sameAsAWaitedRun_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("named, 42(zone7) to WGS-84")
-        << Setup{10, 13, 1, 1} << PointLines(300) << QStringLiteral("Пересчитано точек: 300");
+        << Setup{k42Zone7Position, kWgs84Position, 1, 1} << PointLines(300) << QStringLiteral("Пересчитано точек: 300");
     QTest::newRow("X Y, 42(zone7) to 42(zone8)")
-        << Setup{10, 11, 2, 2} << PointLines(300, false) << QStringLiteral("Пересчитано точек: 300");
+        << Setup{k42Zone7Position, k42Zone8Position, 2, 2} << PointLines(300, false)
+        << QStringLiteral("Пересчитано точек: 300");
     QTest::newRow("to Ozi waypoints, random label places")
-        << Setup{10, 0, 1, 0, true} << PointLines(300) << QStringLiteral("Пересчитано точек: 300");
+        << Setup{k42Zone7Position, k63C2Position, 1, 0, true} << PointLines(300)
+        << QStringLiteral("Пересчитано точек: 300");
     QTest::newRow("blank lines and two extra lines a point")
-        << Setup{10, 13, 1, 1, false, QStringLiteral("2")} << PointLines(300, true, 7)
+        << Setup{k42Zone7Position, kWgs84Position, 1, 1, false, QStringLiteral("2")} << PointLines(300, true, 7)
         << QStringLiteral("Пересчитано точек: 258");
     QTest::newRow("a stop on line 150")
-        << Setup{10, 13, 1, 1} << PointLines(300, true, 0, 150)
+        << Setup{k42Zone7Position, kWgs84Position, 1, 1} << PointLines(300, true, 0, 150)
         << QStringLiteral("Строка 150: «1-2» не является числом. Пересчитано точек: 149");
 }
 
@@ -281,7 +284,7 @@ void TestLongRuns::sameAsAWaitedRun()
 void TestLongRuns::progressShowsAndGoes()
 {
     QVERIFY(ActivateWindow(window));
-    SetUp(window, {10, 13, 1, 1});
+    SetUp(window, {k42Zone7Position, kWgs84Position, 1, 1});
     window->setBackgroundThreshold(kShortThreshold);
     window->Txt1->setPlainText(PointLines(300).join(u'\n'));
     QProgressBar *progress = Progress(window);
@@ -312,7 +315,7 @@ void TestLongRuns::progressShowsAndGoes()
 void TestLongRuns::escapeCancelsKeepingTheOutput()
 {
     QVERIFY(ActivateWindow(window));
-    SetUp(window, {10, 13, 1, 1});
+    SetUp(window, {k42Zone7Position, kWgs84Position, 1, 1});
     window->Txt1->setPlainText(PointLines(300).join(u'\n'));
     // The whole list, the window waiting.
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
@@ -372,7 +375,8 @@ void TestLongRuns::questionsDuringARun_data()
         << QStringLiteral("Строка 1: ответ «Нет» на вопрос: Ошибка в выборе исходной системы координат. "
                           "Надо 63(C4). Пересчитано точек: 0");
     QTest::newRow("a warning")
-        << Setup{12, 12} << QStringLiteral("55 45 0 37 30 0\n55 60 0 37 30 0") << QMessageBox::Ok
+        << Setup{kKrassovskyPosition, kKrassovskyPosition} << QStringLiteral("55 45 0 37 30 0\n55 60 0 37 30 0")
+        << QMessageBox::Ok
         << QStringLiteral("Ай-ай-ай") << QStringLiteral("Встречено недопустимое значение") << QMessageBox::Warning
         << QStringLiteral("55°45'00.00000\t37°30'00.00000\t0.000 \n") << QString();
 }
@@ -431,7 +435,7 @@ void TestLongRuns::usableAfterARun()
 {
     QFETCH(bool, cancelled);
     QVERIFY(ActivateWindow(window));
-    SetUp(window, {10, 13, 1, 1});
+    SetUp(window, {k42Zone7Position, kWgs84Position, 1, 1});
     window->setBackgroundThreshold(kShortThreshold);
     window->Txt1->setPlainText(PointLines(300).join(u'\n'));
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
@@ -458,7 +462,7 @@ void TestLongRuns::usableAfterARun()
     QVERIFY(!window->Txt2->document()->isUndoAvailable());
 
     // The settings change, and a short list is converted at once.
-    window->Combo2->setCurrentIndex(12);
+    window->Combo2->setCurrentIndex(kKrassovskyPosition);
     window->setBackgroundThreshold(Form1::kBackgroundThreshold);
     window->Txt1->setFocus();
     window->Txt1->setPlainText(QStringLiteral("P1 6181234.567 7412345.678 150"));
@@ -479,7 +483,7 @@ void TestLongRuns::usableAfterARun()
 
 void TestLongRuns::closingEndsTheRun()
 {
-    SetUp(window, {10, 13, 1, 1});
+    SetUp(window, {k42Zone7Position, kWgs84Position, 1, 1});
     window->setBackgroundThreshold(kShortThreshold);
     window->Txt1->setPlainText(PointLines(3000).join(u'\n'));
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "modal_answerer.h"
 #include "on_modal.h"
 #include "scripted_dialogs.h"
+#include "system_positions.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -110,9 +111,9 @@ void TestMainWindow::startState()
 {
     QCOMPARE(window->windowTitle(), "Kvadrel_07");
     QCOMPARE(window->Combo1->count(), 21);
-    QCOMPARE(window->Combo1->itemText(0), "63 (C2)");
-    QCOMPARE(window->Combo1->itemText(14), "  47(1)");
-    QCOMPARE(window->Combo1->itemText(20), " New...");
+    QCOMPARE(window->Combo1->itemText(k63C2Position), "63 (C2)");
+    QCOMPARE(window->Combo1->itemText(k47Zone1Position), "  47(1)");
+    QCOMPARE(window->Combo1->itemText(kFirstUserPosition), " New...");
     QCOMPARE(window->Combo2->count(), 21);
     QCOMPARE(window->Combo3->itemText(1), " Name; X;Y;H");
     QCOMPARE(window->Combo5->itemText(1), "Name;Lat;Long;H");
@@ -153,14 +154,14 @@ void TestMainWindow::formatGroups()
 
     window->mnuTrimble->trigger();
     QVERIFY(window->mnuTrimble->isChecked());
-    QCOMPARE(window->Combo1->currentIndex(), 13);
+    QCOMPARE(window->Combo1->currentIndex(), kWgs84Position);
     QCOMPARE(window->Combo5->currentIndex(), 1);
     QCOMPARE(window->Combo3->currentIndex(), 1);
     QVERIFY(window->Combo5->isVisible());
 
-    window->Combo1->setCurrentIndex(0);
+    window->Combo1->setCurrentIndex(k63C2Position);
     window->mnuAshtech->trigger();
-    QCOMPARE(window->Combo1->currentIndex(), 13);
+    QCOMPARE(window->Combo1->currentIndex(), kWgs84Position);
 
     window->min1->trigger();
     QVERIFY(window->min1->isChecked() && !window->Stand->isChecked() && !window->max1->isChecked());
@@ -170,24 +171,24 @@ void TestMainWindow::formatGroups()
 
 void TestMainWindow::systemLists()
 {
-    window->Combo1->setCurrentIndex(3); // M64: standard notation only
+    window->Combo1->setCurrentIndex(kM64Position); // standard notation only
     QVERIFY(!window->min1->isEnabled() && !window->max1->isEnabled());
     QVERIFY(window->Stand->isChecked());
-    window->Combo1->setCurrentIndex(12);
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
     QVERIFY(window->Combo5->isVisible() && !window->Combo3->isVisible());
     QVERIFY(!window->mnuOGZ->isEnabled());
     QVERIFY(window->min1->isEnabled());
-    window->Combo1->setCurrentIndex(16);
+    window->Combo1->setCurrentIndex(k47Zone3Position);
     QVERIFY(!window->min1->isEnabled());
     QVERIFY(window->mnuOGZ->isEnabled());
 
-    window->Combo2->setCurrentIndex(14);
+    window->Combo2->setCurrentIndex(k47Zone1Position);
     QVERIFY(!window->MinEnd->isEnabled() && !window->MaxEnd->isEnabled());
     QVERIFY(window->StandEnd->isChecked());
-    window->Combo2->setCurrentIndex(10);
+    window->Combo2->setCurrentIndex(k42Zone7Position);
     QVERIFY(window->MinEnd->isEnabled() && window->MaxEnd->isEnabled());
     QVERIFY(window->MaxEnd->isChecked());
-    window->Combo2->setCurrentIndex(13);
+    window->Combo2->setCurrentIndex(kWgs84Position);
     QVERIFY(window->Combo6->isVisible() && !window->Combo4->isVisible());
 }
 
@@ -248,8 +249,8 @@ void TestMainWindow::layoutFollowsTheWindow()
 
 void TestMainWindow::convertsThroughTheButton()
 {
-    window->Combo1->setCurrentIndex(10);
-    window->Combo2->setCurrentIndex(13);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(kWgs84Position);
     window->Combo3->setCurrentIndex(1);
     window->Combo6->setCurrentIndex(1);
     window->Txt1->setFocus();
@@ -284,8 +285,8 @@ void TestMainWindow::questionAnsweredYesAndNo()
 
 void TestMainWindow::invalidAngleWarns()
 {
-    window->Combo1->setCurrentIndex(12);
-    window->Combo2->setCurrentIndex(12);
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
+    window->Combo2->setCurrentIndex(kKrassovskyPosition);
     window->Txt1->setPlainText("55 45 0 37 30 0\n55 60 0 37 30 0");
     ModalAnswerer answerer({QMessageBox::Ok});
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
@@ -425,8 +426,8 @@ void TestMainWindow::dropOpensFile()
 
 void TestMainWindow::tasksFromTheMenu()
 {
-    window->Combo1->setCurrentIndex(10);
-    window->Combo2->setCurrentIndex(5);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(k63P2Position);
     window->Combo3->setCurrentIndex(1);
     window->Combo4->setCurrentIndex(1);
     window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
@@ -434,7 +435,7 @@ void TestMainWindow::tasksFromTheMenu()
     QVERIFY(window->Txt_Trap->isVisible());
     QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37-II\n");
     QCOMPARE(window->Txt2->toPlainText(), "P1\t55.4444338068\t37.3615285252\t150.000 ");
-    QCOMPARE(window->Combo2->currentIndex(), 5); // the target is restored
+    QCOMPARE(window->Combo2->currentIndex(), k63P2Position); // the target is restored
     QVERIFY(window->mnugms1_->isChecked());      // the notation stays packed
     window->tr50->trigger();
     QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37-4\n");
@@ -527,7 +528,7 @@ void TestMainWindow::openThenSaveKeepsEveryCharacter()
 void TestMainWindow::saveResultsWritesWhatThePaneShows()
 {
     // After a sheet task, the sheet names.
-    window->Combo1->setCurrentIndex(10);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
     window->Combo3->setCurrentIndex(1);
     window->Combo4->setCurrentIndex(1);
     window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
@@ -686,10 +687,10 @@ void TestMainWindow::typedSystemNameSettles_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("position"); // where the list stands after leaving it
-    QTest::newRow("names nothing") << "zzz" << 10;
-    QTest::newRow("an item, other case") << "wgs-84" << int(kWgs84Position);
-    QTest::newRow("an item") << "M64" << 3;
-    QTest::newRow("empty") << "" << 10;
+    QTest::newRow("names nothing") << "zzz" << k42Zone7Position;
+    QTest::newRow("an item, other case") << "wgs-84" << kWgs84Position;
+    QTest::newRow("an item") << "M64" << kM64Position;
+    QTest::newRow("empty") << "" << k42Zone7Position;
 }
 
 void TestMainWindow::typedSystemNameSettles()
@@ -698,7 +699,7 @@ void TestMainWindow::typedSystemNameSettles()
     QFETCH(int, position);
     window->activateWindow();
     QTRY_VERIFY(window->isActiveWindow());
-    window->Combo1->setCurrentIndex(10);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
     window->Combo1->setFocus();
     window->Combo1->lineEdit()->selectAll();
     QTest::keyClick(window->Combo1, Qt::Key_Backspace);

@@ -5,6 +5,7 @@
 #include "on_modal.h"
 #include "scaled_font.h"
 #include "scripted_dialogs.h"
+#include "system_positions.h"
 #include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
 #include "ui/system_list_editor.h"
@@ -172,12 +173,12 @@ void TestUserSystems::defineFirst(const QString &name, int type)
         d->cUTM->setCurrentIndex(type);
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
 }
 
 void TestUserSystems::firstSystemFromTheTargetList()
 {
-    window->Combo1->setCurrentIndex(10);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
     OnNextModal([](QWidget *modal) {
         auto *d = qobject_cast<MySist *>(modal);
         QVERIFY(d);
@@ -194,15 +195,15 @@ void TestUserSystems::firstSystemFromTheTargetList()
         d->NameMy->setText("Моя");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
 
     for (QComboBox *list : {window->Combo1, window->Combo2}) {
         QCOMPARE(list->count(), 22);
-        QCOMPARE(list->itemText(20), "Моя");
-        QCOMPARE(list->itemText(21), "New...");
+        QCOMPARE(list->itemText(kFirstUserPosition), "Моя");
+        QCOMPARE(list->itemText(kSecondUserPosition), "New...");
     }
-    QCOMPARE(window->Combo2->currentIndex(), 20);
-    QCOMPARE(window->Combo1->currentIndex(), 10);
+    QCOMPARE(window->Combo2->currentIndex(), kFirstUserPosition);
+    QCOMPARE(window->Combo1->currentIndex(), k42Zone7Position);
     QCOMPARE(window->mnuMySist1->text(), "Моя");
     QVERIFY(window->mnuMySist1->isEnabled());
     QVERIFY(!window->mnuMySist2->isEnabled());
@@ -211,8 +212,8 @@ void TestUserSystems::firstSystemFromTheTargetList()
             == (CoordSystem{-12900.563, 41 * 3600.0 + 29 * 60, 250000, ProjType::LocalZone, 4, 0}));
 
     // Choosing it again only selects it.
-    window->Combo2->setCurrentIndex(0);
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(k63C2Position);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QTest::qWait(30);
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -225,8 +226,8 @@ void TestUserSystems::editAgainAndRename()
         d->NameMy->setText("Вторая");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo1->setCurrentIndex(21);
-    QCOMPARE(window->Combo1->currentIndex(), 21);
+    window->Combo1->setCurrentIndex(kSecondUserPosition);
+    QCOMPARE(window->Combo1->currentIndex(), kSecondUserPosition);
 
     OnNextModal([](QWidget *modal) {
         auto *d = qobject_cast<MySist *>(modal);
@@ -239,11 +240,11 @@ void TestUserSystems::editAgainAndRename()
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     window->mnuMySist1->trigger();
-    QCOMPARE(window->Combo1->itemText(20), "Другая");
-    QCOMPARE(window->Combo2->itemText(20), "Другая");
+    QCOMPARE(window->Combo1->itemText(kFirstUserPosition), "Другая");
+    QCOMPARE(window->Combo2->itemText(kFirstUserPosition), "Другая");
     QCOMPARE(window->mnuMySist1->text(), "Другая");
-    QCOMPARE(window->Combo1->currentIndex(), 21); // a list that stood elsewhere keeps its item
-    QCOMPARE(window->Combo2->currentIndex(), 20);
+    QCOMPARE(window->Combo1->currentIndex(), kSecondUserPosition); // a list that stood elsewhere keeps its item
+    QCOMPARE(window->Combo2->currentIndex(), kFirstUserPosition);
 }
 
 void TestUserSystems::secondSystem()
@@ -265,13 +266,13 @@ void TestUserSystems::secondSystem()
         d->dXmy->setText("0");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo1->setCurrentIndex(21);
+    window->Combo1->setCurrentIndex(kSecondUserPosition);
     for (QComboBox *list : {window->Combo1, window->Combo2}) {
         QCOMPARE(list->count(), 22);
-        QCOMPARE(list->itemText(21), "Вторая");
+        QCOMPARE(list->itemText(kSecondUserPosition), "Вторая");
     }
-    QCOMPARE(window->Combo1->currentIndex(), 21);
-    QCOMPARE(window->Combo2->currentIndex(), 20);
+    QCOMPARE(window->Combo1->currentIndex(), kSecondUserPosition);
+    QCOMPARE(window->Combo2->currentIndex(), kFirstUserPosition);
     QVERIFY(window->mnuMySist2->isEnabled());
     QVERIFY(window->userSystems().second->record == (CoordSystem{0, 140400, 500000, ProjType::Sk42Zone, 7, 0}));
 }
@@ -279,12 +280,12 @@ void TestUserSystems::secondSystem()
 void TestUserSystems::notationsOnUserSystems()
 {
     defineFirst("Моя");
-    window->Combo1->setCurrentIndex(20);
+    window->Combo1->setCurrentIndex(kFirstUserPosition);
     QVERIFY(!window->min1->isEnabled() && !window->max1->isEnabled());
     QVERIFY(window->Stand->isChecked());
     window->StandEnd->trigger();
-    window->Combo2->setCurrentIndex(0);
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(k63C2Position);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QVERIFY(window->MinEnd->isEnabled() && window->MaxEnd->isEnabled());
     QVERIFY(window->MaxEnd->isChecked());
 }
@@ -330,7 +331,7 @@ void TestUserSystems::keyFiltersAndLeaving()
         d->S1->setText("00.0000");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QCOMPARE(window->newSystemDialog()->dLmy, 41 * 3600.0 + 29 * 60);
 }
 
@@ -344,7 +345,7 @@ void TestUserSystems::unreadableFieldIsReported()
         answerer = new ModalAnswerer({QMessageBox::Ok});
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QTest::qWait(50);
     QVERIFY(answerer);
     QCOMPARE(answerer->shown.size(), 1);
@@ -383,11 +384,11 @@ void TestUserSystems::loadIniFile()
         QCOMPARE(BoxTexts(d), (QStringList{"42(zone9)", "51", "00", "00.0000", "500000.000", "00.000", "UTM-42", "9"}));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QCOMPARE(dialogs->filters.last(), "(*.ini);;All (*.*)");
     QCOMPARE(dialogs->proposals.last(), "Kvadrel06.ini");
     QVERIFY(window->userSystems().first->record == (CoordSystem{0, 51 * 3600.0, 500000, ProjType::Sk42Zone, 9, 0}));
-    QCOMPARE(window->Combo2->itemText(20), "42(zone9)");
+    QCOMPARE(window->Combo2->itemText(kFirstUserPosition), "42(zone9)");
 }
 
 // Before, the shipped list (written with ".") stopped at the seconds where ","
@@ -411,7 +412,7 @@ void TestUserSystems::loadIniFileInACommaLocale()
         QCOMPARE(BoxTexts(d), (QStringList{"63(P4)", "41", "29", "00,0000", "250000,000", "-12900,563", "UTM", "4"}));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QVERIFY(window->userSystems().first->record
             == (CoordSystem{-12900.563, 41 * 3600.0 + 29 * 60, 250000, ProjType::LocalZone, 4, 0}));
 }
@@ -436,7 +437,7 @@ void TestUserSystems::loadIniFileRefusesABrokenEntry()
         QCOMPARE(BoxTexts(d), before); // nothing of the entry was taken
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo2->setCurrentIndex(20);
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
     QVERIFY(answerer);
     QCOMPARE(answerer->shown.size(), 1);
     QCOMPARE(answerer->shown[0].title, "Ай-ай-ай");
@@ -637,8 +638,8 @@ void TestUserSystems::convertsWithUserSystems()
         d->TxZone->setText("7");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
-    window->Combo1->setCurrentIndex(20);
-    window->Combo2->setCurrentIndex(13);
+    window->Combo1->setCurrentIndex(kFirstUserPosition);
+    window->Combo2->setCurrentIndex(kWgs84Position);
     window->Txt1->setPlainText("6181234.567 412345.678 150");
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
     QCOMPARE(window->Txt2->toPlainText(), "55°44'44.45431\t37°36'08.63335\t162.184 ");

@@ -4,6 +4,7 @@
 
 #include "on_modal.h"
 #include "scripted_dialogs.h"
+#include "system_positions.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -230,10 +231,10 @@ void TestWindowTexts::smallestWindowShowsEveryControl_data()
 {
     QTest::addColumn<int>("target");
     QTest::addColumn<bool>("extraLines");
-    QTest::newRow("grid target") << 0 << false;
-    QTest::newRow("geodetic target") << int(kWgs84Position) << false;
-    QTest::newRow("grid target, extra lines") << 0 << true;
-    QTest::newRow("geodetic target, extra lines") << int(kKrassovskyPosition) << true;
+    QTest::newRow("grid target") << k63C2Position << false;
+    QTest::newRow("geodetic target") << kWgs84Position << false;
+    QTest::newRow("grid target, extra lines") << k63C2Position << true;
+    QTest::newRow("geodetic target, extra lines") << kKrassovskyPosition << true;
 }
 
 void TestWindowTexts::smallestWindowShowsEveryControl()
