@@ -188,7 +188,7 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         const std::optional<double> n = ReadNumber(value, kPoint);
         if (!n || *n < 0 || *n > 99 || *n != int(*n))
             return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
-        s.extraLines = QString::number(int(*n));
+        s.extraLines = double(int(*n));
     } else if (name == u"--ozi-placement") {
         bool ok = false;
         const int n = value.toInt(&ok);

@@ -76,7 +76,6 @@ struct ConversionRun::State
     const bool geodeticIn;
     const bool geodeticOut;
     GridInputCheck gridCheck;
-    const std::optional<double> extraLines;
     const bool waypointsOut;
     QString ozitail;
     PlacementRandom random;
@@ -111,7 +110,6 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
       geodeticOut(IsGeodetic(systems.target)),
       gridCheck({systems.source, s.source, SystemItemText(s.source, s.users), SystemItemCount(s.users),
                  s.xyIn == XYNotation::Short}),
-      extraLines(ReadNumber(s.extraLines, s.decimal)),
       waypointsOut(geodeticOut && s.anglesOut == AnglesOut::Ozi),
       random(s.random),
       nameFirst(s.layoutIn == Layout::NameXYH),
@@ -241,10 +239,9 @@ void ConversionRun::State::take(const PointFields &fields)
         AppendGridPoint(out, name, to.x, to.y, systems.target, format);
     if (heightOut)
         AppendHeight(out, height, settings.decimal);
-    if (!extraLines)
-        return stop(QStringLiteral("число пустых строк ") + Quoted(settings.extraLines)
-                    + QStringLiteral(" не является числом"));
-    for (qint64 i = 0; i < qint64(*extraLines); ++i)
+    if (!settings.extraLines.ok())
+        return stop(settings.extraLines.error());
+    for (qint64 i = 0; i < qint64(settings.extraLines.value()); ++i)
         out += kCrLf;
     ++result.points;
 }

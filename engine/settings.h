@@ -3,6 +3,8 @@
 #include "engine/coord_system.h"
 #include "engine/waypoints.h"
 #include "text/numbers.h"
+#include "text/outcome.h"
+#include "text/quoted.h"
 
 #include <QString>
 
@@ -27,6 +29,17 @@ enum class AnglesIn { Degrees, PackedDms, Dms, Ashtech, Trimble };
 // "gg.mmssssss", "gg°mm'ss.ssss", "Format OziExplorer".
 enum class AnglesOut { Degrees, PackedDms, Dms, Ozi };
 
+// The empty lines to write after every point, read from the text typed for
+// them; a text that is no number is the reason a conversion stops at its
+// first point.
+inline Outcome<double> ExtraLinesCount(QStringView typed, QChar decimal)
+{
+    if (const std::optional<double> count = ReadNumber(typed, decimal))
+        return *count;
+    return Outcome<double>::failure(QStringLiteral("число пустых строк ") + Quoted(typed)
+                                    + QStringLiteral(" не является числом"));
+}
+
 // Everything a conversion reads from the window, taken when it starts.
 struct ConversionSettings
 {
@@ -38,7 +51,7 @@ struct ConversionSettings
     XYNotation xyOut = XYNotation::Full;
     AnglesIn anglesIn = AnglesIn::Dms;
     AnglesOut anglesOut = AnglesOut::Dms;
-    QString extraLines = QStringLiteral("0"); // empty lines after every point, as typed
+    Outcome<double> extraLines = 0.0;         // empty lines after every point (ExtraLinesCount)
     QChar decimal = kPoint;                   // the decimal separator in use
     UserSystems users;
     WaypointSettings waypoints;               // the Ozi properties

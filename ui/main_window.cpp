@@ -770,8 +770,8 @@ ConversionSettings Form1::settingsSnapshot() const
     s.xyOut = CheckedSetting(xyOut_, XYNotation::Standard);
     s.anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
     s.anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
-    s.extraLines = txtCount->text();
     s.decimal = numP_;
+    s.extraLines = ExtraLinesCount(txtCount->text(), s.decimal);
     s.users = users_;
     s.random = random_;
     // Settings of Ozi properties never opened are their defaults.

@@ -146,7 +146,7 @@ void TestConversion::lines()
 void TestConversion::extraLines()
 {
     ConversionSettings s = Settings(k63C2Position, k63C2Position);
-    s.extraLines = QStringLiteral("2");
+    s.extraLines = ExtraLinesCount(u"2", s.decimal);
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("6100001 200\nX\n6100003 400"), s, prompter);
     QCOMPARE(r.output, Crlf("6100001.000\t2000200.000 \t0.000 \n\n\n\n6100003.000\t2000400.000 \t0.000 \n\n"));
@@ -190,7 +190,7 @@ void TestConversion::yesConvertsTheRest()
 void TestConversion::extraLinesNotANumber()
 {
     ConversionSettings s = Settings(k63C2Position, k63C2Position);
-    s.extraLines = QString();
+    s.extraLines = ExtraLinesCount(QString(), s.decimal);
     ScriptedPrompter prompter;
     const ConversionResult r = RunConversion(Crlf("6100001 200\n6100003 400"), s, prompter);
     QVERIFY(r.stop);

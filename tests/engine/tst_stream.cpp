@@ -19,7 +19,7 @@ namespace {
 
 // What the whole-file conversion gave: the file decoded at once, converted
 // in one run, its output encoded at once.
-struct Outcome
+struct RunOutput
 {
     QByteArray bytes;
     qint64 points = 0;
@@ -29,13 +29,13 @@ struct Outcome
     QStringList warnings;
 };
 
-Outcome WholeFile(const QByteArray &file, const ConversionSettings &settings, const StreamSettings &stream,
+RunOutput WholeFile(const QByteArray &file, const ConversionSettings &settings, const StreamSettings &stream,
                   QList<bool> answers)
 {
     ScriptedPrompter prompter(std::move(answers));
     const ConversionResult r = RunConversion(WithCrLf(DecodeTextFile(file)), settings, prompter);
     const QString text = stream.crlf ? r.output : WithLf(r.output);
-    Outcome o{{}, r.points, r.stop, {}, prompter.questions, prompter.warnings};
+    RunOutput o{{}, r.points, r.stop, {}, prompter.questions, prompter.warnings};
     if (!stream.cp1251) {
         o.bytes = text.toUtf8();
         return o;
@@ -48,11 +48,11 @@ Outcome WholeFile(const QByteArray &file, const ConversionSettings &settings, co
     return o;
 }
 
-Outcome Streamed(const QByteArray &file, const ConversionSettings &settings, const StreamSettings &stream,
+RunOutput Streamed(const QByteArray &file, const ConversionSettings &settings, const StreamSettings &stream,
                  QList<bool> answers, QList<int> readSizes)
 {
     ScriptedPrompter prompter(std::move(answers));
-    Outcome o;
+    RunOutput o;
     qsizetype at = 0;
     int turn = 0;
     const StreamResult r = ConvertStream(
@@ -168,7 +168,7 @@ void TestStream::streamGivesWhatOneRunGives_data()
     QTest::newRow("to WGS-84, DMS") << ZoneSeven(400) << s << false << false << QList<bool>{};
     s.anglesOut = AnglesOut::Degrees;
     QTest::newRow("to WGS-84, degrees, CR LF") << ZoneSeven(400) << s << true << false << QList<bool>{};
-    s.extraLines = QStringLiteral("2");
+    s.extraLines = ExtraLinesCount(u"2", s.decimal);
     QTest::newRow("empty lines after each") << ZoneSeven(150) << s << false << false << QList<bool>{};
     QTest::newRow("grid to grid, no names")
         << ZoneSeven(300) << Settings(k42Zone7Position, k63C2Position, Layout::NameXYH, Layout::XY) << false << false
@@ -250,7 +250,7 @@ void TestStream::streamGivesWhatOneRunGives()
     StreamSettings stream;
     stream.crlf = crlf;
     stream.cp1251 = cp1251;
-    const Outcome expected = WholeFile(file, settings, stream, answers);
+    const RunOutput expected = WholeFile(file, settings, stream, answers);
     QVERIFY(!expected.bytes.isEmpty() || file.isEmpty() || expected.stop);
 
 
@@ -261,7 +261,7 @@ void TestStream::streamGivesWhatOneRunGives()
             stream.threads = threads;
             stream.batchChars = batch;
             stream.pieceChars = 40;
-            const Outcome actual = Streamed(file, settings, stream, answers, {1, 13, 200, 4096});
+            const RunOutput actual = Streamed(file, settings, stream, answers, {1, 13, 200, 4096});
             const QByteArray where = QByteArray::number(threads) + " threads, batches of " + QByteArray::number(batch);
             QVERIFY2(actual.bytes == expected.bytes, where.constData());
             QCOMPARE(actual.points, expected.points);

@@ -197,7 +197,7 @@ void TestTasks::sheetTaskStopsOnTheInputLine()
     s.anglesIn = AnglesIn::Degrees;
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout(layoutOut);
-    s.extraLines = extraLines;
+    s.extraLines = ExtraLinesCount(extraLines, s.decimal);
     ScriptedPrompter prompter;
     const SheetsResult r = RunSheetTask(u"P1 55.75 37.62\r\n\r\nP2 -33.9 18.4\r\nP3 55.75 37.62", s, scale, prompter);
     QVERIFY(!r.conversion.stop);

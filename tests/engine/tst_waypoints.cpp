@@ -79,7 +79,7 @@ void TestWaypoints::recordToTheByte()
 void TestWaypoints::wholeFile()
 {
     ConversionSettings s = WaypointRun();
-    s.extraLines = QStringLiteral("2");
+    s.extraLines = ExtraLinesCount(u"2", s.decimal);
     s.decimal = kComma; // waypoint files always use "."
     const ConversionResult r = Run("ДОМ 55,30155 37,36 150\r\n\r\nX Y\r\n\t55,3 37,3\r\n", s);
     QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");

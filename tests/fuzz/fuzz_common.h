@@ -60,9 +60,9 @@ inline ConversionSettings AnySettings(Bytes &b)
     s.xyOut = XYNotation(b.pick(3));
     s.anglesIn = AnglesIn(b.pick(5));
     s.anglesOut = AnglesOut(b.pick(4));
-    s.extraLines = QString::number(b.pick(4));
+    s.extraLines = double(b.pick(4));
     if (b.pick(8) == 0)
-        s.extraLines = QStringLiteral("x");
+        s.extraLines = ExtraLinesCount(u"x", s.decimal);
     s.decimal = b.flag() ? kComma : kPoint;
     s.waypoints.placement = b.pick(9) - 1;
     s.waypoints.transliterate = b.flag();
