@@ -136,7 +136,7 @@ void BM_RadStr3(benchmark::State &state)
     const Allocations counted(state);
     for (auto _ : state) {
         const Rewritten r = RadStr3(kDmsLine, true, kPoint, false);
-        benchmark::DoNotOptimize(r.line.constData());
+        benchmark::DoNotOptimize(r.value().constData());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -149,7 +149,7 @@ void BM_RadStr3Buffer(benchmark::State &state)
     const Allocations counted(state);
     for (auto _ : state) {
         const RewrittenView r = RadStr3(kDmsLine, true, kPoint, false, buffer);
-        benchmark::DoNotOptimize(r.line.data());
+        benchmark::DoNotOptimize(r.value().data());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -172,7 +172,7 @@ void BM_ReadAsh(benchmark::State &state)
     const Allocations counted(state);
     for (auto _ : state) {
         const Rewritten r = ReadAsh(kAshtechRecord, kPoint);
-        benchmark::DoNotOptimize(r.line.constData());
+        benchmark::DoNotOptimize(r.value().constData());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -184,7 +184,7 @@ void BM_ReadAshBuffer(benchmark::State &state)
     const Allocations counted(state);
     for (auto _ : state) {
         const RewrittenView r = ReadAsh(kAshtechRecord, kPoint, buffer);
-        benchmark::DoNotOptimize(r.line.data());
+        benchmark::DoNotOptimize(r.value().data());
     }
     state.SetItemsProcessed(state.iterations());
 }

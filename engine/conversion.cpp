@@ -60,7 +60,8 @@ struct ConversionRun::State
 
     void startLine(QStringView line);
     void ashtechBlock();
-    void point(QStringView line, QString rewriteError);
+    void refuse(const AngleFailure &failure); // a line of angles that cannot be rewritten
+    void point(QStringView line);
     void take(const PointFields &fields); // the point of a line read
     void stop(QString reason);
 
@@ -156,38 +157,41 @@ void ConversionRun::State::startLine(QStringView line)
     }
     if (geodeticIn && (settings.anglesIn == AnglesIn::Dms || settings.anglesIn == AnglesIn::Trimble)) {
         // Into a buffer the run keeps: no allocation per line.
-        RewrittenView r = RadStr3(line, nameFirst, settings.decimal, settings.anglesIn == AnglesIn::Trimble, rewritten);
-        if (r.invalidValue)
-            prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
-        point(r.line, std::move(r.error));
+        const RewrittenView r = RadStr3(line, nameFirst, settings.decimal, settings.anglesIn == AnglesIn::Trimble, rewritten);
+        if (!r.ok())
+            return refuse(r.error());
+        point(r.value());
     } else if (geodeticIn && settings.anglesIn == AnglesIn::Ashtech) {
         record.resize(0);
         record += UpToQuote(line);
         block = Block::Longitude;
     } else {
-        point(line, {});
+        point(line);
     }
 }
 
 void ConversionRun::State::ashtechBlock()
 {
-    RewrittenView r = ReadAsh(record, settings.decimal, rewritten);
-    if (r.invalidValue)
-        prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
-    else if (!r.error.isEmpty())
-        return stop(r.error);
+    const RewrittenView r = ReadAsh(record, settings.decimal, rewritten);
+    if (!r.ok())
+        return refuse(r.error());
     nameFirst = true;
-    point(r.line, std::move(r.error));
+    point(r.value());
 }
 
-void ConversionRun::State::point(QStringView line, QString rewriteError)
+void ConversionRun::State::refuse(const AngleFailure &failure)
+{
+    if (!failure.invalidValue)
+        return stop(failure.reason);
+    prompter.warn(kWarningTitle.toString(), kInvalidValue.toString());
+    stop(kInvalidValue.toString() + QStringLiteral(": ") + failure.reason);
+}
+
+void ConversionRun::State::point(QStringView line)
 {
     const Outcome<PointFields> fields = RadStr1(line, nameFirst, settings.decimal, maxNumbers);
-    if (!fields.ok()) {
-        if (!rewriteError.isEmpty())
-            return stop(kInvalidValue.toString() + QStringLiteral(": ") + rewriteError);
+    if (!fields.ok())
         return stop(fields.error());
-    }
     take(fields.value());
 }
 

@@ -361,14 +361,16 @@ QStringView Mid(QStringView text, qsizetype position, qsizetype n = -1) noexcept
 
 RewrittenView Invalid(QString error)
 {
-    return {kInvalidLine, std::move(error), true};
+    return RewrittenView::failure({std::move(error), true});
 }
 
 // The result of the buffer variant as the result that owns its line.
-Rewritten Owned(RewrittenView r, QString &buffer)
+Rewritten Owned(const RewrittenView &r, QString &buffer)
 {
-    const bool whole = r.line.data() == buffer.constData() && r.line.size() == buffer.size();
-    return {whole ? std::move(buffer) : r.line.toString(), std::move(r.error), r.invalidValue};
+    if (!r.ok())
+        return Rewritten::failure(r.error());
+    const bool whole = r.value().data() == buffer.constData() && r.value().size() == buffer.size();
+    return whole ? std::move(buffer) : r.value().toString();
 }
 
 // The packed value of an angle as the field splitter reads it from the text
@@ -523,7 +525,7 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
     if (!end)
         return Invalid(std::move(error));
     buffer.resize(end - out);
-    return {buffer, {}, false};
+    return QStringView(buffer);
 }
 
 Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout)
@@ -563,7 +565,7 @@ RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer)
     const qsizetype mark = after.indexOf(u'!');
     if (mark >= 0 && (afterBlank < 0 || afterBlank < mark)) {
         if (afterBlank < 0)
-            return {text, QStringLiteral("в записи Ashtech нет пробела после метки широты"), false};
+            return RewrittenView::failure({QStringLiteral("в записи Ashtech нет пробела после метки широты"), false});
         name = after.first(afterBlank);
     }
 
@@ -583,7 +585,7 @@ RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer)
     if (!end)
         return Invalid(std::move(error));
     buffer.resize(end - out);
-    return {buffer, {}, false};
+    return QStringView(buffer);
 }
 
 Rewritten ReadAsh(QStringView record, QChar decimal)

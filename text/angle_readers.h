@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/line_reader.h"
+#include "text/outcome.h"
 
 #include <QChar>
 #include <QString>
@@ -14,32 +15,26 @@
 
 namespace kvadrel {
 
-// What a line becomes when one of its values cannot be taken: it holds no
-// readable number, so the field splitter that reads it next fails.
-inline constexpr QStringView kInvalidLine = u"a-a-a a-a a-a";
-
-struct Rewritten
+// Why a line of angles cannot be rewritten: the reason, and whether it is a
+// value the user is to be warned of (every failure but an Ashtech record
+// with no blank after its latitude mark).
+struct AngleFailure
 {
-    QString line;  // the rewritten line; kInvalidLine after an invalid value
-    QString error; // empty on success, otherwise why the line could not be read
-    bool invalidValue = false; // the failure is a value the user is to be warned of
+    QString reason;
+    bool invalidValue = true;
 };
 
-// What a line becomes, as RadStr3 and ReadAsh write it into a buffer that the
+// The rewritten line, owned; and the same written into a buffer that the
 // caller keeps from line to line, so that reading a line allocates nothing
-// once the buffer has grown to the longest line.
-struct RewrittenView
-{
-    QStringView line; // the rewritten line, in the buffer; or kInvalidLine
-    QString error;    // empty on success: only a failure allocates
-    bool invalidValue = false;
-};
+// once the buffer has grown to the longest line (only a failure allocates).
+using Rewritten = Outcome<QString, AngleFailure>;
+using RewrittenView = Outcome<QStringView, AngleFailure>;
 
 // A line of "gg°mm'ss.ssss" (or of a Trimble report, with one extra number
 // after each seconds value): [name] latitude longitude [rest] with each angle
 // as degrees, minutes and seconds in any separators. Returns name, both angles
-// in packed DMS and the rest of the line, followed by two blanks. Inside
-// numbers either separator is the decimal one.
+// in packed DMS and the rest of the line, followed by two blanks, or why a
+// value cannot be taken. Inside numbers either separator is the decimal one.
 Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout);
 
 // The same, written into `buffer`: on success the buffer holds the rewritten
@@ -66,9 +61,9 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
 // receivers write "." whatever the locale.
 Rewritten ReadAsh(QStringView record, QChar decimal);
 
-// The same, written into `buffer` as RadStr3 writes it. When the record has no
-// blank after its latitude mark, the result views the record as prepared for
-// reading, also in the buffer.
+// The same, written into `buffer` as RadStr3 writes it. A record with no
+// blank after its latitude mark fails without invalidValue: it holds no value
+// that is wrong, it is not a record the reader can take.
 RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer);
 
 } // namespace kvadrel

@@ -7,15 +7,16 @@
 
 namespace kvadrel {
 
-// A value, or the reason in words why there is none (a text that could not be
-// read, a point that could not be converted).
-template <typename T>
+// A value, or the reason why there is none: in words (a text that could not
+// be read, a point that could not be converted), or in a record of its own
+// where the caller must tell failures apart.
+template <typename T, typename Reason = QString>
 class Outcome
 {
 public:
     Outcome(T value) : value_(std::move(value)) {}
 
-    static Outcome failure(QString reason)
+    static Outcome failure(Reason reason)
     {
         Outcome p;
         p.error_ = std::move(reason);
@@ -26,12 +27,12 @@ public:
     const T &value() const { return *value_; }
     T &value() { return *value_; }
     const T *operator->() const { return &*value_; }
-    const QString &error() const noexcept { return error_; }
+    const Reason &error() const noexcept { return error_; }
 
 private:
     Outcome() = default;
     std::optional<T> value_;
-    QString error_;
+    Reason error_{};
 };
 
 } // namespace kvadrel

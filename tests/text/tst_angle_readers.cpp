@@ -23,6 +23,16 @@ namespace {
 // caller, kept here only to show that every line reads as it did.
 namespace before {
 
+// What the readers gave then: the rewritten line, or on a failure the marker
+// that made the field splitter fail next, with the reason.
+constexpr QStringView kInvalidLine = u"a-a-a a-a a-a";
+struct Rewritten
+{
+    QString line;
+    QString error;
+    bool invalidValue = false;
+};
+
 // Exactly zero seconds are written as this, so that the packed value keeps
 // the digits of its minutes (55°45'00" as 55.450000000001).
 constexpr double kZeroSeconds = 0.00000001;
@@ -397,12 +407,29 @@ QString AshtechRecord(std::mt19937_64 &rng)
     return record;
 }
 
-QString Describe(const QString &input, const Rewritten &expected, QStringView line, const QString &error,
-                 bool invalidValue)
+// The readers' result as the readers before gave it.
+template <typename Result>
+before::Rewritten AsBefore(const Result &r)
+{
+    if (r.ok())
+        return {QStringView(r.value()).toString(), {}, false};
+    const AngleFailure &f = r.error();
+    // A record refused whole came back with its prepared text, which the
+    // conversion never read: only the reason counts there.
+    return {f.invalidValue ? before::kInvalidLine.toString() : QString(), f.reason, f.invalidValue};
+}
+
+bool Same(const before::Rewritten &actual, const before::Rewritten &expected)
+{
+    return actual.error == expected.error && actual.invalidValue == expected.invalidValue
+        && (actual.line == expected.line || (!expected.error.isEmpty() && !expected.invalidValue));
+}
+
+QString Describe(const QString &input, const before::Rewritten &expected, const before::Rewritten &actual)
 {
     return QStringLiteral("«%1»: «%2» (%3, %4), before «%5» (%6, %7)")
-        .arg(input, line.toString(), error, invalidValue ? "invalid" : "-", expected.line, expected.error,
-             expected.invalidValue ? "invalid" : "-");
+        .arg(input, actual.line, actual.error, actual.invalidValue ? "invalid" : "-", expected.line,
+             expected.error, expected.invalidValue ? "invalid" : "-");
 }
 
 } // namespace
@@ -474,8 +501,8 @@ void TestAngleReaders::radStr3()
     QFETCH(QString, result);
 
     const Rewritten r = RadStr3(line, nameFirst, decimal, trimble);
-    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.line, result);
+    QVERIFY2(r.ok(), qPrintable(r.error().reason));
+    QCOMPARE(r.value(), result);
 }
 
 void TestAngleReaders::radStr3Failures_data()
@@ -496,9 +523,9 @@ void TestAngleReaders::radStr3Failures()
     QFETCH(QString, line);
     QFETCH(QString, why);
     const Rewritten r = RadStr3(line, false, kPoint, false);
-    QVERIFY(r.invalidValue);
-    QCOMPARE(r.line, QString(kInvalidLine.toString()));
-    QVERIFY2(r.error.contains(why), qPrintable(r.error));
+    QVERIFY(!r.ok());
+    QVERIFY(r.error().invalidValue);
+    QVERIFY2(r.error().reason.contains(why), qPrintable(r.error().reason));
 }
 
 void TestAngleReaders::readAsh_data()
@@ -530,8 +557,8 @@ void TestAngleReaders::readAsh()
     QFETCH(QString, result);
     for (const QChar decimal : {kPoint, kComma}) {
         const Rewritten r = ReadAsh(record, decimal);
-        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-        QCOMPARE(r.line, result);
+        QVERIFY2(r.ok(), qPrintable(r.error().reason));
+        QCOMPARE(r.value(), result);
     }
 }
 
@@ -555,10 +582,9 @@ void TestAngleReaders::readAshFailures()
     QFETCH(QChar, decimal);
     QFETCH(bool, invalidValue);
     const Rewritten r = ReadAsh(record, decimal);
-    QVERIFY(!r.error.isEmpty());
-    QCOMPARE(r.invalidValue, invalidValue);
-    if (invalidValue)
-        QCOMPARE(r.line, QString(kInvalidLine.toString()));
+    QVERIFY(!r.ok());
+    QVERIFY(!r.error().reason.isEmpty());
+    QCOMPARE(r.error().invalidValue, invalidValue);
 }
 
 void TestAngleReaders::readChar_data()
@@ -615,17 +641,14 @@ void TestAngleReaders::radStr3AsBefore()
             : kind == 1                ? Scramble(rng)
                                        : TinySecondsLine(rng);
         const QChar decimal = i % 2 ? kComma : kPoint;
-        const Rewritten expected = before::RadStr3Before(line, nameFirst, decimal, trimble);
+        const before::Rewritten expected = before::RadStr3Before(line, nameFirst, decimal, trimble);
 
-        const Rewritten owned = RadStr3(line, nameFirst, decimal, trimble);
-        QVERIFY2(owned.line == expected.line && owned.error == expected.error
-                     && owned.invalidValue == expected.invalidValue,
-                 qPrintable(Describe(line, expected, owned.line, owned.error, owned.invalidValue)));
-        const RewrittenView viewed = RadStr3(line, nameFirst, decimal, trimble, buffer);
-        QVERIFY2(viewed.line == expected.line && viewed.error == expected.error
-                     && viewed.invalidValue == expected.invalidValue,
-                 qPrintable(Describe(line, expected, viewed.line, viewed.error, viewed.invalidValue)));
-        if (viewed.error.isEmpty())
+        const before::Rewritten owned = AsBefore(RadStr3(line, nameFirst, decimal, trimble));
+        QVERIFY2(Same(owned, expected), qPrintable(Describe(line, expected, owned)));
+        const RewrittenView view = RadStr3(line, nameFirst, decimal, trimble, buffer);
+        const before::Rewritten viewed = AsBefore(view);
+        QVERIFY2(Same(viewed, expected), qPrintable(Describe(line, expected, viewed)));
+        if (view.ok())
             QCOMPARE(buffer, expected.line);
     }
 }
@@ -648,16 +671,12 @@ void TestAngleReaders::readAshAsBefore()
     for (qint64 i = 0; i < count; ++i) {
         const QString record = kind == 0 ? AshtechRecord(rng) : Scramble(rng);
         const QChar decimal = i % 2 ? kComma : kPoint;
-        const Rewritten expected = before::ReadAshBefore(record, decimal);
+        const before::Rewritten expected = before::ReadAshBefore(record, decimal);
 
-        const Rewritten owned = ReadAsh(record, decimal);
-        QVERIFY2(owned.line == expected.line && owned.error == expected.error
-                     && owned.invalidValue == expected.invalidValue,
-                 qPrintable(Describe(record, expected, owned.line, owned.error, owned.invalidValue)));
-        const RewrittenView viewed = ReadAsh(record, decimal, buffer);
-        QVERIFY2(viewed.line == expected.line && viewed.error == expected.error
-                     && viewed.invalidValue == expected.invalidValue,
-                 qPrintable(Describe(record, expected, viewed.line, viewed.error, viewed.invalidValue)));
+        const before::Rewritten owned = AsBefore(ReadAsh(record, decimal));
+        QVERIFY2(Same(owned, expected), qPrintable(Describe(record, expected, owned)));
+        const before::Rewritten viewed = AsBefore(ReadAsh(record, decimal, buffer));
+        QVERIFY2(Same(viewed, expected), qPrintable(Describe(record, expected, viewed)));
     }
 }
 
@@ -723,9 +742,10 @@ void TestAngleReaders::readDmsPointAsRewritten()
         // A conversion makes two blanks of every TAB before it rewrites a line.
         const QString expanded = QString(line).replace(u'\t', QStringLiteral("  "));
         const RewrittenView rewritten = RadStr3(expanded, nameFirst, decimal, false, buffer);
-        const Outcome<PointFields> read = RadStr1(rewritten.line, nameFirst, decimal, maxNumbers);
         const QString where = QStringLiteral("«%1» (decimal «%2»)").arg(line, decimal);
-        QVERIFY2(rewritten.error.isEmpty() && read.ok(), qPrintable(where + QStringLiteral(": the rewriting fails")));
+        QVERIFY2(rewritten.ok(), qPrintable(where + QStringLiteral(": the rewriting fails")));
+        const Outcome<PointFields> read = RadStr1(rewritten.value(), nameFirst, decimal, maxNumbers);
+        QVERIFY2(read.ok(), qPrintable(where + QStringLiteral(": the rewritten line does not read")));
         QVERIFY2(direct->name == read->name, qPrintable(where + QStringLiteral(": name «%1»").arg(direct->name)));
         QVERIFY2(direct->count == read->count, qPrintable(where + QStringLiteral(": %1 numbers").arg(direct->count)));
         for (int k = 0; k < direct->count; ++k) {
@@ -761,13 +781,13 @@ void TestAngleReaders::radStr3AllocatesNothing()
     QFETCH(QString, line);
     QFETCH(bool, nameFirst);
     QFETCH(bool, trimble);
-    const QString expected = RadStr3(line, nameFirst, kPoint, trimble).line;
+    const QString expected = RadStr3(line, nameFirst, kPoint, trimble).value();
     QString buffer;
     RadStr3(line, nameFirst, kPoint, trimble, buffer); // the buffer grows once
     const long before = allocation_count::Allocations();
     bool same = true;
     for (int i = 0; i < 100; ++i)
-        same = same && RadStr3(line, nameFirst, kPoint, trimble, buffer).line == expected;
+        same = same && RadStr3(line, nameFirst, kPoint, trimble, buffer).value() == expected;
     const long allocations = allocation_count::Allocations() - before;
     QCOMPARE(allocations, 0);
     QVERIFY(same);
@@ -783,7 +803,7 @@ void TestAngleReaders::readAshAllocatesNothing()
     const long before = allocation_count::Allocations();
     bool same = true;
     for (int i = 0; i < 100; ++i)
-        same = same && ReadAsh(record, kComma, buffer).line == u"0001 55.452012345 37.371056789  150.123 m  ";
+        same = same && ReadAsh(record, kComma, buffer).value() == u"0001 55.452012345 37.371056789  150.123 m  ";
     const long allocations = allocation_count::Allocations() - before;
     QCOMPARE(allocations, 0);
     QVERIFY(same);
