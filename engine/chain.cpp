@@ -1,8 +1,12 @@
 #include "engine/chain.h"
 
 #include "engine/number_format.h"
-#include "geodesy/datum_shift.h"
+#include "geodesy/angles.h"
 #include "geodesy/gauss_kruger.h"
+#include "geodesy/geocentric.h"
+#include "geodesy/krueger_series.h"
+#include "geodesy/similarity.h"
+#include "geodesy/zones.h"
 
 #include <cmath>
 
@@ -10,12 +14,140 @@ namespace kvadrel {
 
 namespace {
 
-using geodesy::GkOutput;
-
-constexpr double kZoneWidthSeconds = 21600;   // arc seconds: 6°
-constexpr double kZoneCentreSeconds = 10800;  // arc seconds: 3°, a zone's central meridian from its edge
+using geodesy::GeodeticPosition;
+using geodesy::kDegreesPerRadian;
+using geodesy::kSeriesArcSecondsPerRadian;
+using geodesy::kZoneFalseEasting;
+using geodesy::kZoneHalfWidth;
+using geodesy::kZoneHalfWidthSeconds;
+using geodesy::kZoneWidth;
+using geodesy::kZoneWidthSeconds;
+using geodesy::MeridianPoint;
+using geodesy::PlanePoint;
+using geodesy::RadToPackedDms;
 
 bool IsGrid(ProjType type) { return type != ProjType::Geodetic; }
+
+// An input latitude or longitude, decimal degrees or packed DMS, in radians.
+double InputToRad(double angle, bool degrees)
+{
+    return degrees ? angle / kDegreesPerRadian : geodesy::PackedDmsToRad(angle);
+}
+
+ChainPoint PackedOf(const GeodeticPosition &p)
+{
+    return {RadToPackedDms(p.latitude), RadToPackedDms(p.longitude), p.height};
+}
+
+// The datum shifts: geocentric on one ellipsoid, the similarity, geodetic on
+// the other.
+GeodeticPosition KrassovskyToWgs(const GeodeticPosition &p)
+{
+    using namespace geodesy;
+    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kKrassovsky), kKrassovskyToWgs), kWgs84);
+}
+
+GeodeticPosition WgsToKrassovsky(const GeodeticPosition &p)
+{
+    using namespace geodesy;
+    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kWgs84), Negated(kKrassovskyToWgs)),
+                          kKrassovsky);
+}
+
+// Krassovsky latitude and longitude, packed DMS, to WGS-84, packed DMS.
+ChainPoint PackedKrassovskyToWgs(double latitude, double longitude, double height)
+{
+    return PackedOf(KrassovskyToWgs(
+        {geodesy::PackedDmsToRad(latitude), geodesy::PackedDmsToRad(longitude), height}));
+}
+
+// Grid to grid by the classical series: the source's false values off, back
+// to the ellipsoid, over to the target's central meridian (the meridians'
+// difference taken in arc seconds first), forward, the target's false values
+// on. The height stays.
+ChainPoint ClassicalGridToGrid(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst)
+{
+    const MeridianPoint g = geodesy::ClassicalGkReverse(in.x - src.FalseNorth, in.y - src.FalseEast);
+    const double l = (src.CMeridian - dst.CMeridian) / kSeriesArcSecondsPerRadian + g.longitude;
+    const PlanePoint p = geodesy::ClassicalGkForward(g.latitude, l);
+    return {p.northing + dst.FalseNorth, p.easting + dst.FalseEast, in.h};
+}
+
+// A grid point of a zone system to Krassovsky latitude and longitude by
+// Krueger's series. The zone number goes into the millions of Y and comes out
+// of them again, so a Y beyond its zone's million is taken about the
+// neighbouring zone's meridian. Neither the system's false northing nor its
+// false easting is looked at: every 6-degree zone has the false easting
+// kZoneFalseEasting. Beyond about 500 km from the meridian the easting's
+// millions run into the zone number.
+GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &src)
+{
+    const double fullY = in.y + src.Zone * kZoneMillions;
+    const double zone = std::trunc(fullY / kZoneMillions);
+    const double meridian = (zone - 1) * kZoneWidth + kZoneHalfWidth; // degrees
+    const MeridianPoint g =
+        geodesy::KruegerReverse(in.x, fullY - zone * kZoneMillions - kZoneFalseEasting);
+    return {g.latitude, meridian / kDegreesPerRadian + g.longitude, in.h};
+}
+
+// A geodetic point (WGS-84 with fromWgs, else Krassovsky; decimal degrees or
+// packed DMS) into 6-degree zone `zone` by Krueger's series: northing, and
+// easting with the zone's false easting, metres, no zone number. Zone 0 is
+// the zone that holds the longitude. The height is the Krassovsky height
+// after a shift, otherwise the input height.
+ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool degrees)
+{
+    // Either notation has the whole degrees in front.
+    const double meridian = zone == 0 ? std::trunc(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
+                                      : zone * kZoneWidth - kZoneHalfWidth; // degrees
+    GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
+    if (fromWgs)
+        k = WgsToKrassovsky(k);
+    const PlanePoint p = geodesy::KruegerForward(k.latitude, k.longitude - meridian / kDegreesPerRadian);
+    return {p.northing, p.easting + kZoneFalseEasting, k.height};
+}
+
+// A grid point to latitude and longitude, packed DMS: Krueger's series for a
+// 6-degree zone, the classical series for any other system.
+ChainPoint GridToGeodetic(const ChainPoint &in, const CoordSystem &src, bool toWgs)
+{
+    if (src.ProjType == ProjType::Sk42Zone) {
+        const GeodeticPosition k = Sk42ZoneToKrassovsky(in, src);
+        return PackedOf(toWgs ? KrassovskyToWgs(k) : k);
+    }
+    const MeridianPoint g = geodesy::ClassicalGkReverse(in.x - src.FalseNorth, in.y - src.FalseEast);
+    const ChainPoint k{RadToPackedDms(g.latitude),
+                       RadToPackedDms(src.CMeridian / kSeriesArcSecondsPerRadian + g.longitude), in.h};
+    if (!toWgs)
+        return k;
+    // On to WGS-84 from the truncated packed DMS: that round trip is part of
+    // these numbers.
+    return PackedKrassovskyToWgs(k.x, k.y, k.h);
+}
+
+// Between "BLH(Kras)" and "WGS-84". Decimal degrees of Krassovsky go into
+// packed DMS before the shift, those of WGS-84 straight into radians: the
+// two ways keep their own roundings.
+ChainPoint GeodeticToGeodetic(const ChainPoint &in, bool toWgs, bool degrees)
+{
+    if (toWgs) {
+        const double b = degrees ? DegToPackedDms(in.x) : in.x;
+        const double l = degrees ? DegToPackedDms(in.y) : in.y;
+        return PackedKrassovskyToWgs(b, l, in.h);
+    }
+    return PackedOf(WgsToKrassovsky({InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h}));
+}
+
+// A geodetic point to a local zone through the 6-degree zone that holds its
+// central meridian, whose false easting is the geodetic entry's.
+ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst,
+                               bool fromWgs, bool degrees)
+{
+    const double zoneIndex = std::trunc(dst.CMeridian / kZoneWidthSeconds);
+    const CoordSystem via{0, zoneIndex * kZoneWidthSeconds + kZoneHalfWidthSeconds, src.FalseEast,
+                          ProjType::Sk42Zone, int(zoneIndex) + 1, 0};
+    return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees), via, dst);
+}
 
 } // namespace
 
@@ -45,54 +177,15 @@ Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &syste
 
     const bool wgs = systems.usesWgs;
     const bool degrees = systems.degreesIn;
-
-    if (IsGrid(src.ProjType) && IsGrid(dst.ProjType)) {
-        const auto r = geodesy::GkZoneTransform(in.x, in.y, src.FalseNorth, dst.FalseNorth,
-                                                src.CMeridian - dst.CMeridian, src.FalseEast,
-                                                dst.FalseEast, GkOutput::Grid);
-        return ChainPoint{r.first, r.second, in.h};
-    }
-
-    if (IsGrid(src.ProjType)) { // to a geodetic system
-        if (src.ProjType == ProjType::Sk42Zone) {
-            // The zone number goes back into the millions of Y.
-            const auto r = geodesy::GridToWgs(in.x, in.y + src.Zone * kZoneMillions, in.h, wgs, false);
-            return ChainPoint{r.latitude, r.longitude, r.height};
-        }
-        // Geodetic output takes the source central meridian itself.
-        const auto k = geodesy::GkZoneTransform(in.x, in.y, src.FalseNorth, 0, src.CMeridian,
-                                                src.FalseEast, dst.FalseEast, GkOutput::Geodetic);
-        if (!wgs)
-            return ChainPoint{k.first, k.second, in.h};
-        const auto r = geodesy::GridToWgs(k.first, k.second, in.h, true, true);
-        return ChainPoint{r.latitude, r.longitude, r.height};
-    }
-
-    if (dst.ProjType == ProjType::Sk42Zone) {
-        const auto r = geodesy::WgsToGrid(in.x, in.y, in.h, wgs, dst.Zone, false, degrees);
-        return ChainPoint{r.x, r.y, r.height};
-    }
-
-    if (dst.ProjType == ProjType::Geodetic) {
-        if (systems.sourcePosition < systems.targetPosition) { // "BLH(Kras)" to "WGS-84"
-            const double b = degrees ? DegToPackedDms(in.x) : in.x;
-            const double l = degrees ? DegToPackedDms(in.y) : in.y;
-            const auto r = geodesy::GridToWgs(b, l, in.h, true, true);
-            return ChainPoint{r.latitude, r.longitude, r.height};
-        }
-        const auto r = geodesy::WgsToGrid(in.x, in.y, in.h, true, 0, true, degrees);
-        return ChainPoint{r.x, r.y, r.height};
-    }
-
-    // To a local zone through the 6-degree zone that holds its central
-    // meridian, whose false easting is the geodetic entry's.
-    const double zoneIndex = std::trunc(dst.CMeridian / kZoneWidthSeconds);
-    const int zone = int(zoneIndex) + 1;
-    const double shift = zoneIndex * kZoneWidthSeconds + kZoneCentreSeconds - dst.CMeridian;
-    const auto g = geodesy::WgsToGrid(in.x, in.y, in.h, wgs, zone, false, degrees);
-    const auto r = geodesy::GkZoneTransform(g.x, g.y, 0, dst.FalseNorth, shift, src.FalseEast,
-                                            dst.FalseEast, GkOutput::Grid);
-    return ChainPoint{r.first, r.second, g.height};
+    if (IsGrid(src.ProjType) && IsGrid(dst.ProjType))
+        return ClassicalGridToGrid(in, src, dst);
+    if (IsGrid(src.ProjType))
+        return GridToGeodetic(in, src, wgs);
+    if (dst.ProjType == ProjType::Sk42Zone)
+        return GeodeticToSk42Zone(in, dst.Zone, wgs, degrees);
+    if (dst.ProjType == ProjType::Geodetic) // "BLH(Kras)" to "WGS-84" or back
+        return GeodeticToGeodetic(in, systems.sourcePosition < systems.targetPosition, degrees);
+    return GeodeticToLocalZone(in, src, dst, wgs, degrees);
 }
 
 } // namespace kvadrel

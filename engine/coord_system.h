@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geodesy/zones.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -47,7 +49,7 @@ struct UserSystems
 };
 
 // Metres: the zone number of a grid system stands in the millions of Y.
-inline constexpr double kZoneMillions = 1000000;
+using geodesy::kZoneMillions;
 // Metres: the millions that the short X notation ("Краткий") leaves out.
 inline constexpr int kShortXMillions = 6000000;
 

@@ -14,6 +14,7 @@ namespace kvadrel {
 
 namespace {
 
+using geodesy::kFullTurn;
 using geodesy::kMinutesPerDegree;
 using geodesy::kSecondsPerMinute;
 
@@ -56,7 +57,6 @@ struct PlanePoint
 constexpr NumberPattern kMinutes = ParsePattern(u"00");
 constexpr NumberPattern kAngleSeconds = ParsePattern(u"0#.0");
 constexpr NumberPattern kDistance = ParsePattern(u"0##.000");
-constexpr int kFullTurn = 360; // degrees
 
 // A direction angle as 53°07'48.4. Seconds that round to 60.0 are the next
 // whole minute (and 360° is 0°), so no angle is written with 60 seconds.
@@ -71,7 +71,7 @@ void AppendDirection(TextBuffer &out, double angle, QChar decimal)
         seconds = FormatByPattern(s - kSecondsPerMinute, kAngleSeconds, decimal);
         if (++m == int(kMinutesPerDegree)) {
             m = 0;
-            if (++d == kFullTurn)
+            if (++d == int(kFullTurn))
                 d = 0;
         }
     }

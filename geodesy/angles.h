@@ -3,7 +3,8 @@
 // Angles in packed DMS: one double dd.mmssss holding whole degrees, then two
 // digits of minutes after the point and the seconds scaled by 1/10000
 // (55°30'15.5" is 55.30155). Every part of a negative angle is negative.
-// Latitudes and longitudes travel between the methods in this form.
+// The engine carries latitudes and longitudes in this form; the methods take
+// radians.
 
 #include <cmath>
 
@@ -14,10 +15,29 @@ inline constexpr double kDegreesPerRadian = 57.2957795131;
 inline constexpr double kMinutesPerDegree = 60;
 inline constexpr double kSecondsPerMinute = 60;
 inline constexpr double kSecondsPerDegree = 3600;
+
+// Arc seconds per radian, two values: central meridians in arc seconds go
+// into radians for the classical Gauss-Krueger series by the first, the
+// seven-parameter similarity's rotations by the second. The difference
+// (3e-6") is deliberate: each formula keeps its own, and every result
+// depends on it.
+inline constexpr double kSeriesArcSecondsPerRadian = 206264.806247;
+inline constexpr double kRotationArcSecondsPerRadian = 206264.80625;
+
+inline constexpr double kQuarterTurn = 90;  // degrees
+inline constexpr double kHalfTurn = 180;    // degrees
+inline constexpr double kFullTurn = 360;    // degrees
+// Radians: pi/2 to the last bit, the bound of the series' domains. It is not
+// kQuarterTurn / kDegreesPerRadian, which comes out 4.8e-13 smaller because
+// kDegreesPerRadian stops at ten decimals; the conformal latitude's formula
+// takes that one. The difference is deliberate.
+inline constexpr double kQuarterTurnRadians = 1.5707963267948966;
+
 // The bounds of a place on the globe, degrees either way (a longitude may go
 // a whole turn west or east).
-inline constexpr double kMaxLatitude = 90;
-inline constexpr double kMaxLongitude = 360;
+inline constexpr double kMaxLatitude = kQuarterTurn;
+inline constexpr double kMaxLongitude = kFullTurn;
+
 inline constexpr double kPackedMinutesScale = 100;   // minutes stand in the first two decimals
 inline constexpr double kPackedSecondsScale = 10000; // seconds stand from the third decimal on
 // Packed seconds this close to 100 are a whole minute that binary floating

@@ -1,6 +1,7 @@
 #include "geodesy/gauss_kruger.h"
 
 #include "geodesy/angles.h"
+#include "geodesy/ellipsoids.h"
 
 #include <cmath>
 #include <limits>
@@ -9,36 +10,31 @@ namespace kvadrel::geodesy {
 
 namespace {
 
-// Metres: x over it is the first footpoint latitude in radians, and latitude
-// in radians times it is the meridian arc of the direct formula.
-constexpr double kMeridianRadius = 6367558.4969;
-// Arc seconds per radian of this method's longitude term; the datum shift
-// uses 206264.80625: the difference is deliberate, each formula keeps its own.
-constexpr double kArcSecondsPerRadian = 206264.806247;
-constexpr double kFootpointScale = 1e-10;
-constexpr double kQuarterTurnRadians = 1.5707963267948966; // the pole
+// The classical series' fixed coefficients for Krassovsky, polynomials in
+// the squared cosine of the latitude, stored to the digits given.
 
-// Radius of curvature in the prime vertical, metres, at a latitude whose
-// squared cosine is c2.
+// The radius of curvature in the prime vertical N, metres, at a latitude whose
+// squared cosine is c2; its first coefficient is the polar radius of
+// curvature a²/b.
 double PrimeVerticalRadius(double c2) noexcept
 {
     return 6399698.902 - (21562.267 - (108.973 - 0.612 * c2) * c2) * c2;
 }
 
+// The footpoint latitude's correction to beta = x / A, in units of 1e-10 rad
+// times sin(beta)·cos(beta).
+constexpr double kFootpointScale = 1e-10;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 } // namespace
 
-GkResult GkZoneTransform(double x, double y, double sourceFalseNorth, double targetFalseNorth,
-                         double deltaL, double sourceFalseEast, double targetFalseEast,
-                         GkOutput output) noexcept
+MeridianPoint ClassicalGkReverse(double northing, double easting) noexcept
 {
-    // Inverse series: grid to geodetic.
-    const double xs = x - sourceFalseNorth;
-    const double ys = y - sourceFalseEast;
-
-    const double beta = xs / kMeridianRadius;
+    // The footpoint latitude bx.
+    const double beta = northing / kKrassovskyRectifyingRadius;
     // Beyond the pole, or a radian and more across the zone, the series mean
     // nothing: the caller gets no number rather than a wrong one.
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     if (!(std::abs(beta) <= kQuarterTurnRadians))
         return {kNaN, kNaN};
     const double cb = std::cos(beta);
@@ -56,34 +52,35 @@ GkResult GkZoneTransform(double x, double y, double sourceFalseNorth, double tar
     const double b4 = 0.333333 - (0.166667 - 0.001123 * cx2) * cx2;
     const double b5 = 0.2 - (0.1667 - 0.0088 * cx2) * cx2;
 
-    const double z = ys / (nx * cx);
+    const double z = easting / (nx * cx);
     if (!(std::abs(z) < 1))
         return {kNaN, kNaN};
     const double z2 = z * z;
-    const double b = bx - z2 * (1 - (b2 - 0.12 * z2) * z2) * a0; // latitude, radians
-    const double lz = z * (1 - (b4 - b5 * z2) * z2);           // from the source central meridian, radians
-    const double l = deltaL / kArcSecondsPerRadian + lz;
+    const double b = bx - z2 * (1 - (b2 - 0.12 * z2) * z2) * a0;
+    const double l = z * (1 - (b4 - b5 * z2) * z2);
+    return {b, l};
+}
 
-    if (output == GkOutput::Geodetic)
-        return {RadToPackedDms(b), RadToPackedDms(l)};
-
-    // Direct series: geodetic to the target zone; l is now the longitude
-    // from the target central meridian.
+PlanePoint ClassicalGkForward(double latitude, double longitude) noexcept
+{
+    const double b = latitude;
+    const double l = longitude;
     const double l2 = l * l;
     const double s = std::sin(b);
     const double c = std::cos(b);
     const double c2 = c * c;
     const double n = PrimeVerticalRadius(c2);
+    // d0: the meridian arc's sin·cos term, metres; d3 to d6: the terms in
+    // higher powers of the longitude.
     const double d0 = 32140.404 - (135.3302 - (0.7092 - 0.004 * c2) * c2) * c2;
     const double d3 = (0.3333333 + 0.001123 * c2) * c2 - 0.1666667;
     const double d4 = (0.25 + 0.00252 * c2) * c2 - 0.04166;
     const double d5 = 0.0083 - (0.1667 - (0.1968 + 0.004 * c2) * c2) * c2;
     const double d6 = (0.166 * c2 - 0.084) * c2;
 
-    const double xt = kMeridianRadius * b - (d0 - (0.5 + (d4 + d6 * l2) * l2) * l2 * n) * s * c
-        + targetFalseNorth;
-    const double yt = (1 + (d3 + d5 * l2) * l2) * l * n * c + targetFalseEast;
-    return {xt, yt};
+    const double x = kKrassovskyRectifyingRadius * b - (d0 - (0.5 + (d4 + d6 * l2) * l2) * l2 * n) * s * c;
+    const double y = (1 + (d3 + d5 * l2) * l2) * l * n * c;
+    return {x, y};
 }
 
 } // namespace kvadrel::geodesy

@@ -8,10 +8,10 @@ namespace kvadrel::geodesy {
 
 namespace {
 
-constexpr double kEast = 90;     // degrees
-constexpr double kSouth = 180;   // degrees
-constexpr double kWest = 270;    // degrees
-constexpr double kFullTurn = 360; // degrees
+// Direction angles, degrees clockwise from north.
+constexpr double kEast = kQuarterTurn;
+constexpr double kSouth = kHalfTurn;
+constexpr double kWest = kHalfTurn + kQuarterTurn;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "ui/parameter_windows.h"
 
-#include "geodesy/datum_shift.h"
+#include "geodesy/similarity.h"
 
 #include <QComboBox>
 #include <QFormLayout>
