@@ -87,7 +87,8 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
     const double meridian = (zone - 1) * kZoneWidth + kZoneHalfWidth; // degrees
     const MeridianPoint g =
         geodesy::KruegerReverse(in.x, fullY - zone * kZoneMillions - kZoneFalseEasting);
-    return {g.latitude, meridian / kDegreesPerRadian + g.longitude, in.h};
+    // Outside the series' domain the point has no height either.
+    return {g.latitude, meridian / kDegreesPerRadian + g.longitude, std::isnan(g.latitude) ? g.latitude : in.h};
 }
 
 // A geodetic point (WGS-84 with fromWgs, else Krassovsky; decimal degrees or
