@@ -188,9 +188,9 @@ int main(int argc, char *argv[])
     };
 
     cli::ParsedOptions parsed = cli::ParseOptions(args);
-    if (!parsed.options)
-        return usageError(parsed.error);
-    cli::Options &o = *parsed.options;
+    if (!parsed.ok())
+        return usageError(parsed.error());
+    cli::Options &o = parsed.value();
     if (o.help) {
         out.write(cli::UsageText().toUtf8());
         return finish(0);

@@ -228,7 +228,7 @@ ParsedOptions ParseOptions(const QStringList &args)
 {
     Options o;
     o.settings.decimal = kPoint;
-    const auto fail = [](QString message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+    const auto fail = [](QString message) { return ParsedOptions::failure(std::move(message)); };
 
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -280,7 +280,7 @@ ParsedOptions ParseOptions(const QStringList &args)
     }
 
     if (o.help || o.version || o.listSystems)
-        return {o, {}};
+        return o;
     // The inverse problem works on the plane coordinates as they stand, and
     // the sheet tasks always go to "BLH(Kras)".
     if (o.task == Options::Task::InverseProblem && o.from.isNull())
@@ -295,7 +295,7 @@ ParsedOptions ParseOptions(const QStringList &args)
         return fail(QStringLiteral("--user1 and --user2 need --systems-file FILE"));
     if (!o.user2.isEmpty() && o.user1.isEmpty())
         return fail(QStringLiteral("--user2 needs --user1: the second user system comes after the first"));
-    return {o, {}};
+    return o;
 }
 
 QString CheckUserSystemNames(const UserSystems &users)

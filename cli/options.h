@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/settings.h"
+#include "text/outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,8 @@ struct Options
     QString user1, user2;     // its entries taken as user systems 1 and 2
 };
 
-struct ParsedOptions
-{
-    std::optional<Options> options;
-    QString error; // a usage error naming the argument, when !options
-};
+// The options, or a usage error naming the argument.
+using ParsedOptions = Outcome<Options>;
 
 // Reads the command line (without the program name). The output's decimal
 // separator is "." unless --decimal says otherwise, whatever the locale: a

@@ -214,10 +214,10 @@ void ConversionRun::State::take(const PointFields &fields)
             return stop(off);
     } else {
         const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
-        if (!checked.ok)
-            return stop(checked.reason);
-        point.x = checked.x;
-        point.y = checked.y;
+        if (!checked.ok())
+            return stop(checked.error());
+        point.x = checked->x;
+        point.y = checked->y;
     }
 
     const Outcome<ChainPoint> converted = ConvertPoint(point, systems);

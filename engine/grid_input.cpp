@@ -86,7 +86,7 @@ GridInputCheck::GridInputCheck(GridSource source)
 GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
 {
     if (!(std::abs(y) < kYLimit))
-        return {false, x, y, QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint))};
+        return GridInputResult::failure(QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint)));
     const int zonePart = int(std::trunc(y / kZoneMillions)) * int(kZoneMillions);
 
     if (!lastItem_) {
@@ -106,7 +106,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
             const Question q = DigitsQuestion(hint);
             digitsAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
             if (!digitsAccepted_)
-                return {false, x, y, Declined(q.summary)};
+                return GridInputResult::failure(Declined(q.summary));
         }
     }
 
@@ -115,11 +115,11 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
         if (!q.text.isEmpty()) {
             zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
             if (!zoneAccepted_)
-                return {false, x, y, Declined(q.summary)};
+                return GridInputResult::failure(Declined(q.summary));
         }
     }
 
-    return {true, x + source_.system.XOffset, y - zonePart, {}};
+    return GridPoint{x + source_.system.XOffset, y - zonePart};
 }
 
 } // namespace kvadrel

@@ -2,6 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "engine/prompter.h"
+#include "text/outcome.h"
 
 #include <QString>
 
@@ -17,13 +18,16 @@ struct GridSource
     bool shortX = false;   // the input X notation is "Краткий": X lacks its millions
 };
 
-struct GridInputResult
+// A grid point as the conversion goes on with it: X with its millions, Y
+// without its zone's; metres.
+struct GridPoint
 {
-    bool ok = true;
     double x = 0;
     double y = 0;
-    QString reason; // why the run stops, when !ok
 };
+
+// The point, or why the run stops.
+using GridInputResult = Outcome<GridPoint>;
 
 // The checks and normalisation of grid input for one run. For each point it
 // supplies the millions that the notation of X leaves out, asks when X or the

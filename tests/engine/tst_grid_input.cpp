@@ -116,17 +116,17 @@ void TestGridInput::onePoint()
     ScriptedPrompter prompter({true, true});
     GridInputCheck check(Source(position, shortX, twoUsers ? TwoUsers() : UserSystems{}));
     const GridInputResult r = check.check(x, y, prompter);
-    QVERIFY(r.ok);
+    QVERIFY(r.ok());
     QCOMPARE(Keys(prompter.questions), asked);
-    QCOMPARE(r.x, xOut);
-    QCOMPARE(r.y, yOut);
+    QCOMPARE(r->x, xOut);
+    QCOMPARE(r->y, yOut);
 }
 
 void TestGridInput::questionTexts()
 {
     ScriptedPrompter prompter({true, true});
     GridInputCheck check(Source(k63C3Position));
-    QVERIFY(check.check(345678, 4250000, prompter).ok);
+    QVERIFY(check.check(345678, 4250000, prompter).ok());
     QCOMPARE(prompter.titles, (QStringList{"Внимание!", "Внимание!"}));
     QCOMPARE(prompter.questions,
              (QStringList{"Ошибка в выборе исходной системы координат.\r\n"
@@ -138,7 +138,7 @@ void TestGridInput::questionTexts()
 
     ScriptedPrompter last({true});
     GridInputCheck lastCheck(Source(kSecondUserPosition, false, TwoUsers()));
-    QVERIFY(lastCheck.check(6345678, 4250000, last).ok);
+    QVERIFY(lastCheck.check(6345678, 4250000, last).ok());
     QCOMPARE(last.questions, QStringList{"Номер выбранной зоны = 4\r\nПродолжить вычисления?"});
 }
 
@@ -146,18 +146,18 @@ void TestGridInput::yesHoldsForTheRun()
 {
     ScriptedPrompter prompter({true, true});
     GridInputCheck check(Source(k63C2Position));
-    QVERIFY(check.check(345678, 4250000, prompter).ok);
+    QVERIFY(check.check(345678, 4250000, prompter).ok());
     QCOMPARE(prompter.questions.size(), 2);
     // Neither kind is asked again, whatever the later points hold.
     const GridInputResult r = check.check(12345, 5250000, prompter);
-    QVERIFY(r.ok);
+    QVERIFY(r.ok());
     QCOMPARE(prompter.questions.size(), 2);
-    QCOMPARE(r.y, 250000.0);
+    QCOMPARE(r->y, 250000.0);
 
     // "Краткий" raises the offset for every point of the run.
     GridInputCheck shortX(Source(k63P1Position, true));
-    QCOMPARE(shortX.check(345678, 250000, prompter).x, 6345678.0);
-    QCOMPARE(shortX.check(1, 250000, prompter).x, 6000001.0);
+    QCOMPARE(shortX.check(345678, 250000, prompter)->x, 6345678.0);
+    QCOMPARE(shortX.check(1, 250000, prompter)->x, 6000001.0);
 }
 
 void TestGridInput::noStopsWithReason()
@@ -165,29 +165,29 @@ void TestGridInput::noStopsWithReason()
     ScriptedPrompter digits({false});
     GridInputCheck check(Source(k63C3Position));
     const GridInputResult r = check.check(345678, 250000, digits);
-    QVERIFY(!r.ok);
-    QVERIFY2(r.reason.contains(QStringLiteral("мало знаков")), qPrintable(r.reason));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().contains(QStringLiteral("мало знаков")), qPrintable(r.error()));
 
     // A No to the digits question asks nothing more.
     ScriptedPrompter both({false, true});
     GridInputCheck again(Source(k63C3Position));
-    QVERIFY(!again.check(345678, 4250000, both).ok);
+    QVERIFY(!again.check(345678, 4250000, both).ok());
     QCOMPARE(both.questions.size(), 1);
 
     ScriptedPrompter zone({false});
     GridInputCheck zoneCheck(Source(k63C2Position));
     const GridInputResult z = zoneCheck.check(6543210, 4250000, zone);
-    QVERIFY(!z.ok);
-    QVERIFY2(z.reason.contains(QStringLiteral("Надо 63(C4).")), qPrintable(z.reason));
+    QVERIFY(!z.ok());
+    QVERIFY2(z.error().contains(QStringLiteral("Надо 63(C4).")), qPrintable(z.error()));
 }
 
 void TestGridInput::yOutOfRange()
 {
     ScriptedPrompter prompter;
     GridInputCheck check(Source(k63C2Position));
-    QVERIFY(check.check(6543210, 2147483647.0, prompter).ok);
-    QVERIFY(!check.check(6543210, 2147483648.0, prompter).ok);
-    QVERIFY(!check.check(6543210, -2147483648.0, prompter).ok);
+    QVERIFY(check.check(6543210, 2147483647.0, prompter).ok());
+    QVERIFY(!check.check(6543210, 2147483648.0, prompter).ok());
+    QVERIFY(!check.check(6543210, -2147483648.0, prompter).ok());
     QVERIFY(prompter.questions.isEmpty());
 }
 
