@@ -72,7 +72,9 @@ struct NumberRun
 };
 
 // A plain number of at most 15 digits is read as the number reader reads it;
-// any other run goes to the number reader.
+// any other run goes to the number reader. Always inlined into the readers
+// of lines, where passing the record through memory cost more than reading
+// the number.
 [[gnu::always_inline]] inline NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar other) noexcept
 {
     constexpr int kExactDigits = 15;
