@@ -4,11 +4,13 @@
 #   ./kvadrel.sh test      install what is missing, build, run the whole test suite
 #   ./kvadrel.sh sanitize  the whole test suite built with clang's address and
 #                          undefined behaviour sanitizers
+#   ./kvadrel.sh package   build the Debian package (build-package/kvadrel_*.deb) and
+#                          check it with lintian, appstreamcli and desktop-file-validate
 #   ./kvadrel.sh deps PKG  install Debian packages when they are missing
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel libqt6svg6 qt6-translations-l10n fonts-dejavu-core desktop-file-utils locales)
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel libqt6svg6 qt6-translations-l10n fonts-dejavu-core desktop-file-utils locales librsvg2-bin)
 
 install_missing() {
   local missing=()
@@ -65,12 +67,25 @@ case "${1:-}" in
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
     ;;
+  package)
+    install_missing lintian appstream dpkg-dev
+    cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build-package
+    rm -f build-package/kvadrel_*.deb
+    (cd build-package && cpack -G DEB)
+    deb=$(ls build-package/kvadrel_*.deb)
+    desktop-file-validate packaging/kvadrel.desktop
+    appstreamcli validate --no-net --pedantic packaging/io.github.kvadrel.kvadrel.metainfo.xml
+    # Any error or warning fails; informational tags are printed, not fatal.
+    lintian --pedantic --info --fail-on error,warning "$deb"
+    echo "Package: $deb"
+    ;;
   deps)
     shift
     install_missing "$@"
     ;;
   *)
-    echo "usage: $0 run|test|sanitize|deps PKG..." >&2
+    echo "usage: $0 run|test|sanitize|package|deps PKG..." >&2
     exit 2
     ;;
 esac

@@ -58,7 +58,11 @@ void TestInstall::installedFiles()
     for (const char *file : {"bin/kvadrel", "bin/kvadrel-convert", "share/kvadrel/HELP/Spravka.htm",
                              "share/kvadrel/examples/points-42zone7.txt", "share/kvadrel/examples/Kvadrel06.ini",
                              "share/applications/kvadrel.desktop", "share/icons/hicolor/scalable/apps/kvadrel.svg",
-                             "share/man/man1/kvadrel-convert.1"})
+                             "share/icons/hicolor/16x16/apps/kvadrel.png", "share/icons/hicolor/48x48/apps/kvadrel.png",
+                             "share/icons/hicolor/256x256/apps/kvadrel.png",
+                             "share/metainfo/io.github.kvadrel.kvadrel.metainfo.xml", "share/man/man1/kvadrel.1.gz",
+                             "share/man/man1/kvadrel-convert.1.gz", "share/doc/kvadrel/copyright",
+                             "share/doc/kvadrel/changelog.gz"})
         QVERIFY2(QFile::exists(p.filePath(QLatin1StringView(file))), file);
 }
 
@@ -102,7 +106,9 @@ void TestInstall::debianPackage()
         QVERIFY2(info.out.contains(dep), info.out.constData());
     const Run contents = Start("dpkg-deb", {"--contents", deb});
     for (const char *file : {"./usr/bin/kvadrel", "./usr/bin/kvadrel-convert", "./usr/share/applications/kvadrel.desktop",
-                             "./usr/share/man/man1/kvadrel-convert.1", "./usr/share/kvadrel/HELP/Spravka.htm"})
+                             "./usr/share/man/man1/kvadrel.1.gz", "./usr/share/man/man1/kvadrel-convert.1.gz",
+                             "./usr/share/kvadrel/HELP/Spravka.htm", "./usr/share/doc/kvadrel/copyright",
+                             "./usr/share/icons/hicolor/64x64/apps/kvadrel.png"})
         QVERIFY2(contents.out.contains(file), file);
 }
 
