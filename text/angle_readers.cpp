@@ -100,8 +100,6 @@ char16_t *WriteSecondsDigits(char16_t *p, double seconds) noexcept
 // Anything else, and zero (whose seconds stand in for it), is printed.
 char16_t *WriteSecondsDigits(char16_t *p, double seconds, QStringView token) noexcept
 {
-    constexpr qsizetype kMaxDigits = 15;
-    constexpr qsizetype kMaxDecimals = 22;
     const QChar *c = token.data();
     const QChar *const end = c + token.size();
     const bool negative = c < end && *c == u'-';
@@ -123,7 +121,7 @@ char16_t *WriteSecondsDigits(char16_t *p, double seconds, QStringView token) noe
         for (const QChar *z = fraction; z < fractionEnd && *z == u'0'; ++z)
             --significant;
     }
-    if (significant == 0 || significant > kMaxDigits || decimals > kMaxDecimals)
+    if (significant == 0 || significant > kExactDigits || decimals > kExactDecimals)
         return WriteSecondsDigits(p, seconds);
 
     if (negative)
@@ -382,13 +380,10 @@ Rewritten Owned(const RewrittenView &r, QString &buffer)
 // Nothing when the token was not a plain number or the digits are too many.
 std::optional<double> PackedValue(int degrees, int minutes, double seconds, const SecondsDigits &token) noexcept
 {
-    constexpr int kMaxDigits = 15;
     static constexpr std::uint64_t kWhole10[] = {1,         10,         100,         1000,        10000,
                                                  100000,    1000000,    10000000,    100000000,   1000000000,
                                                  10000000000, 100000000000, 1000000000000, 10000000000000,
                                                  100000000000000, 1000000000000000};
-    static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (token.decimals < 0)
         return std::nullopt;
     std::uint64_t digits = token.digits;
@@ -406,13 +401,13 @@ std::optional<double> PackedValue(int degrees, int minutes, double seconds, cons
     // Minutes, the "0" of seconds below ten, the seconds.
     const int packedDecimals = 2 + (seconds < kTwoDigits ? 1 : 0) + secondsDigits;
     const int degreeDigits = degrees >= 100 ? 3 : degrees >= 10 ? 2 : 1;
-    if (degreeDigits + packedDecimals > kMaxDigits)
+    if (degreeDigits + packedDecimals > kExactDigits)
         return std::nullopt;
     std::uint64_t packed = std::uint64_t(degrees) * 100 + std::uint64_t(minutes);
     if (seconds < kTwoDigits)
         packed *= 10;
     packed = packed * kWhole10[secondsDigits] + digits;
-    return double(packed) / kPowers10[packedDecimals];
+    return ExactDecimal(packed, packedDecimals);
 }
 
 } // namespace

@@ -77,9 +77,6 @@ struct NumberRun
 // the number.
 [[gnu::always_inline]] inline NumberRun ReadNumberRun(QStringView line, qsizetype start, QChar decimal, QChar other) noexcept
 {
-    constexpr int kExactDigits = 15;
-    static constexpr double kPowers10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char16_t *const s = line.utf16();
     const qsizetype size = line.size();
     qsizetype j = start;
@@ -107,8 +104,7 @@ struct NumberRun
         run.ok = ReadNumberEither(line.sliced(start, j - start), decimal, other, run.value);
         return run;
     }
-    // A whole number needs no division, as in the number reader.
-    const double v = decimals > 0 ? double(digits) / kPowers10[decimals] : double(digits);
+    const double v = ExactDecimal(digits, std::max(decimals, 0));
     return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
 }
 

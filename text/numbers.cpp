@@ -67,11 +67,7 @@ bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double
     if (wholeDigits + fractionDigits == 0)
         return false;
 
-    // Up to 15 digits and 22 decimals: digits and power of ten are both exact
-    // doubles, so one correctly rounded division gives the correctly rounded
-    // value. Anything longer goes to the library's reader.
-    constexpr qsizetype kExactDigits = 15;
-    constexpr qsizetype kExactDecimals = 22;
+    // Anything longer than an exact decimal goes to the library's reader.
     qsizetype significant = wholeDigits + fractionDigits;
     if (significant > kExactDigits) {
         // Leading zeros, of the whole part and then of the fraction, do not count.
@@ -81,12 +77,7 @@ bool ReadNumberEither(QStringView text, QChar decimal, QChar alsoDecimal, double
         }
     }
     if (significant <= kExactDigits && fractionDigits <= kExactDecimals) {
-        static constexpr double kPowers10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        // A whole number needs no division (by one, it would change nothing).
-        const double v = fractionDigits == 0 ? double(digitsValue)
-                                             : double(digitsValue) / kPowers10[fractionDigits];
+        const double v = ExactDecimal(digitsValue, int(fractionDigits));
         value = negative ? -v : v;
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 
 namespace kvadrel {
@@ -17,6 +18,22 @@ inline constexpr QChar kComma = u',';
 constexpr QChar OtherSeparator(QChar decimal) noexcept
 {
     return decimal == kComma ? kPoint : kComma;
+}
+
+// Decimals read exactly: a decimal of at most 15 significant digits and at
+// most 22 decimals, given as all its digits in one integer and how many of
+// them follow the separator. Digits and power of ten are both exact doubles,
+// so one correctly rounded division gives the correctly rounded value; a
+// whole number is not divided. Every reader of numbers goes through here, so
+// that they all give the same bits for the same digits.
+inline constexpr int kExactDigits = 15;
+inline constexpr int kExactDecimals = 22;
+inline double ExactDecimal(std::uint64_t digits, int decimals) noexcept
+{
+    static constexpr double kPowers10[kExactDecimals + 1] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return decimals == 0 ? double(digits) : double(digits) / kPowers10[decimals];
 }
 
 // Reads a number written as: an optional "-", digits, at most one decimal
