@@ -376,7 +376,8 @@ Rewritten Owned(const RewrittenView &r, QString &buffer)
 // integer over the power of ten of its decimals, which is exactly how the
 // splitter reads a number of at most 15 digits. The seconds' digits are
 // their token's own (as WriteSecondsDigits takes them: no leading zeros of
-// the whole part, none trailing in the fraction, "0" for no whole part).
+// the whole part, none trailing in the fraction, "0" for no whole part), or
+// those of kZeroSeconds for zero.
 // Nothing when the token was not a plain number or the digits are too many.
 std::optional<double> PackedValue(int degrees, int minutes, double seconds, const SecondsDigits &token) noexcept
 {
@@ -392,8 +393,13 @@ std::optional<double> PackedValue(int degrees, int minutes, double seconds, cons
         digits /= 10;
         --decimals;
     }
-    if (digits == 0)
-        return std::nullopt;
+    if (digits == 0) {
+        // Zero seconds are written as kZeroSeconds: a 1 in the 8th decimal.
+        constexpr int kZeroSecondsDecimals = 8;
+        static_assert(kZeroSeconds == 1e-8);
+        digits = 1;
+        decimals = kZeroSecondsDecimals;
+    }
     int wholeDigits = 0;
     for (std::uint64_t whole = digits / kWhole10[decimals]; whole > 0; whole /= 10)
         ++wholeDigits;
@@ -458,7 +464,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         const std::optional<int> minutes = WholeNumber(values[first + 1]);
         const double seconds = values[first + 2];
         if (!degrees || !minutes || *degrees < 0 || *degrees > kMaxDegrees || *minutes < 0 || *minutes > kMaxMinutes
-            || !(seconds > kZeroSeconds && seconds < kSecondsLimit))
+            || !(seconds >= 0 && seconds < kSecondsLimit))
             return std::nullopt;
         return PackedValue(*degrees, *minutes, seconds, digits[first + 2]);
     };

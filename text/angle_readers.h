@@ -46,8 +46,8 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
 // A plain line of RadStr3's layout (not Trimble's) read at once: the name and
 // numbers that RadStr1 reads from the line RadStr3 rewrites it into, without
 // writing that line. Plain means both angles whole, each as degrees and
-// minutes in range and without a sign and seconds below 60 other than zero,
-// of at most 15 significant digits, packed into at most 15 digits, and what
+// minutes in range and without a sign and seconds from 0 to below 60, of at
+// most 15 significant digits, packed into at most 15 digits, and what
 // follows them readable. Any other line gives nothing: RadStr3 and RadStr1
 // then read it and say what is wrong with it. A TAB reads as the two blanks
 // a conversion turns it into before it rewrites a line. `rest` is left empty.

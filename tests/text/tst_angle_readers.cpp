@@ -703,7 +703,10 @@ void TestAngleReaders::readDmsPointAsRewritten_data()
     QTest::newRow("named lines") << named << 0 << true << 3 << 100;
     // Zero seconds, signs, values out of range, too many digits, a number
     // that is none after the angles: the rewriting reads them.
-    const QStringList others = {"55 44 0 37 36 8", "55 44 44.5 37 36 00.000", "-55 44 44.5 37 36 8",
+    QTest::newRow("zero seconds") << QStringList{"55 44 0 37 36 8", "55 44 44.5 37 36 00.000", "55°45'00\" 37°37'-0 150",
+                                                 "180 0 0 0 0 0.000000001 1"}
+                                  << 0 << false << 3 << 100;
+    const QStringList others = {"-55 44 44.5 37 36 8",
                                 "55 -4 44.5 37 36 8", "55 44 -4.5 37 36 8", "181 44 44.5 37 36 8",
                                 "55 60 44.5 37 36 8", "55 44 60 37 36 8", "55 44 44.123456789012 37 36 8",
                                 "55 44 44.5 37 36 8 1.2.3", "55 44 44.5 37 36", "55 44 44.5", "",
