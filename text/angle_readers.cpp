@@ -371,6 +371,17 @@ Rewritten Owned(const RewrittenView &r, QString &buffer)
     return whole ? std::move(buffer) : r.value().toString();
 }
 
+// Where a name that comes first ends: at the first blank of the line as
+// RadStr3 reads it ("°" and "'" are blanks there), or at a ";" before it; with
+// `tabEnds` also at a TAB, which the conversion would have made two blanks.
+qsizetype NameEnd(const AngleText &in, bool tabEnds) noexcept
+{
+    qsizetype end = 0;
+    while (end < in.size() && in.at(end) != u' ' && in.at(end) != u';' && !(tabEnds && in.at(end) == u'\t'))
+        ++end;
+    return end;
+}
+
 // The packed value of an angle as the field splitter reads it from the text
 // Compose writes, "D.MM[0]S…", computed from the parts: the digits as one
 // integer over the power of ten of its decimals, which is exactly how the
@@ -429,9 +440,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
     if (nameFirst) {
         // As RadStr3 takes it, and RadStr1 then takes it again; a TAB would
         // be two blanks.
-        qsizetype end = 0;
-        while (end < in.size() && in.at(end) != u' ' && in.at(end) != u';' && in.at(end) != u'\t')
-            ++end;
+        const qsizetype end = NameEnd(in, true);
         fields.name = line.first(end);
         start = end + 1;
     }
@@ -501,10 +510,7 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
     QStringView name;
     qsizetype start = 0;
     if (nameFirst) {
-        // The name ends at the first blank, or at a ";" before it.
-        qsizetype end = 0;
-        while (end < in.size() && in.at(end) != u' ' && in.at(end) != u';')
-            ++end;
+        const qsizetype end = NameEnd(in, false);
         name = line.first(end);
         start = end + 1;
     }
