@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+// The files today's receivers and map programs exchange points in: GPX,
+// KML, GeoJSON and a CSV with a header line. Read, they become the point
+// lines this program reads everywhere else, one a point, so that a file of
+// any of them converts as a typed list does.
+
+namespace kvadrel {
+
+enum class PointFileFormat {
+    Text,    // a point list, one point a line
+    Gpx,     // GPX 1.0 or 1.1: waypoints, route points and track points
+    Kml,     // KML 2.2: the points of placemarks
+    GeoJson, // RFC 7946: Point (and MultiPoint) geometries
+    Csv,     // a header line naming the columns, then one point a row
+};
+
+// What a file holds, judged by its content from its first bytes (after a
+// byte-order mark and white space): "<" and a root element gpx or kml, "{"
+// for GeoJSON, a first line that names the columns of a point CSV; anything
+// else is a point list. Empty while `complete` is false and the bytes seen
+// do not decide yet (the root element or the first line not yet whole).
+std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete);
+
+// Where and why a file cannot be read.
+struct PointFileError
+{
+    qint64 line = 0; // of the file, from 1
+    QString reason;
+};
+
+// A file of the formats above fed in pieces of any size, its points written
+// as lines "Name;A;B;H", each ended by CR LF: A and B latitude and longitude
+// in decimal degrees (or X and Y, metres, for a CSV of grid coordinates),
+// the numbers with `decimal` as their separator, each the shortest decimal
+// that reads back as the value the file gives, H 0 when the file has none.
+// A name is the point's own, with every blank, TAB, ";" and control
+// character in it turned into "_" (a point line's name ends at the first
+// blank); a point without one is named by its number in the file, from 1.
+// GeoJSON is held whole until finish().
+class PointFileReader
+{
+public:
+    PointFileReader(PointFileFormat format, QChar decimal);
+    ~PointFileReader();
+    PointFileReader(const PointFileReader &) = delete;
+    PointFileReader &operator=(const PointFileReader &) = delete;
+
+    // The next bytes; the lines of the points they complete go to `lines`.
+    void feed(QByteArrayView bytes, QString &lines);
+    // The file has ended: the last points' lines, or an error if it ended
+    // early.
+    void finish(QString &lines);
+
+    // Set at the first fault; from then on nothing more is read.
+    const std::optional<PointFileError> &error() const noexcept;
+    // The points written so far.
+    qint64 points() const noexcept;
+    // For a CSV whose header has been read: whether its columns are x and y
+    // rather than latitude and longitude.
+    bool grid() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+} // namespace kvadrel
