@@ -2,6 +2,7 @@
 # Builds and runs the benchmarks on one core (taskset when it is there).
 #   bench/run.sh               the conversion benchmarks (Google Benchmark)
 #   bench/run.sh window [N]    a list of N points (default 1,000,000) in the window
+#   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
 #   bench/run.sh compare [N...] kvadrel-convert against PROJ's cs2cs on the same
 #                              N random points (default 100000 1000000 10000000)
 #
@@ -356,6 +357,34 @@ compare() {
   fi
 }
 
+# ------------------------------------------------------------------ files --
+
+# N points (default 1,000,000) of zone 7 written as GPX, then the GPX read
+# back into a list: wall seconds and peak memory of each, one thread.
+files() {
+  local n=${1:-1000000} data
+  data=${BENCH_DATA:-$build/bench-data}
+  configure
+  cmake --build "$build" --target kvadrel-convert >/dev/null
+  mkdir -p "$data"
+  [ -s "$data/named-$n.txt" ] || python3 bench/points.py "$n" "${BENCH_SEED:-42}" >"$data/named-$n.txt"
+  local convert=$build/bin/kvadrel-convert
+  printf '%-34s %10s %10s %12s\n' step points seconds "peak RSS MB"
+  local out
+  for step in write read; do
+    if [ $step = write ]; then
+      out=$( { /usr/bin/time -f '%e %M' "${pin[@]}" "$convert" --threads 1 --from "42(zone7)" --to WGS-84 \
+               --layout-in nxyh --format gpx "$data/named-$n.txt" >"$data/points-$n.gpx"; } 2>&1 | tail -n 1)
+    else
+      out=$( { /usr/bin/time -f '%e %M' "${pin[@]}" "$convert" --threads 1 --to "42(zone7)" --layout-out nxyh \
+               "$data/points-$n.gpx" >"$data/back-$n.txt"; } 2>&1 | tail -n 1)
+    fi
+    read -r seconds kb <<<"$out"
+    printf '%-34s %10s %10s %12.1f\n' "$step GPX" "$n" "$seconds" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')"
+  done
+  echo "GPX file: $(du -m "$data/points-$n.gpx" | cut -f1) MB; lines back: $(wc -l <"$data/back-$n.txt")"
+}
+
 # ------------------------------------------------------------------ modes --
 
 case "${1:-}" in
@@ -367,6 +396,9 @@ case "${1:-}" in
   compare)
     shift
     compare "$@"
+    ;;
+  files)
+    files "${2:-1000000}"
     ;;
   *)
     configure

@@ -7,6 +7,7 @@
 #include "engine/stream.h"
 #include "engine/tasks.h"
 #include "systems/system_list.h"
+#include "text/point_files.h"
 #include "text/text_decoding.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,103 @@ void ListSystems(StandardOutput &out, const UserSystems &users)
     out.write(text.toUtf8());
 }
 
+constexpr qint64 kInputBlock = 64 * 1024;
+
+// The first bytes of the input, as many as tell what it is.
+struct Head
+{
+    QByteArray bytes;
+    PointFileFormat format = PointFileFormat::Text;
+    bool ended = false;  // the input ends with them
+    bool failed = false; // it could not be read
+};
+
+Head ReadHead(QFile &in)
+{
+    Head head;
+    QByteArray block(kInputBlock, Qt::Uninitialized);
+    for (;;) {
+        if (const std::optional<PointFileFormat> format = DetectPointFileFormat(head.bytes, head.ended)) {
+            head.format = *format;
+            return head;
+        }
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            head.failed = true;
+            return head;
+        }
+        if (n == 0)
+            head.ended = true;
+        head.bytes.append(block.constData(), n);
+    }
+}
+
+// The input as the conversion reads it: the bytes of a list as they come, or
+// the point lines of a GPX, KML, GeoJSON or CSV file as UTF-8, made a block
+// of the file at a time.
+class InputBytes
+{
+public:
+    InputBytes(QFile &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
+        : in_(in), ended_(ended)
+    {
+        if (format == PointFileFormat::Text) {
+            pending_ = std::move(head);
+            return;
+        }
+        reader_.emplace(format, decimal);
+        reader_->feed(head, lines_);
+        if (ended_)
+            reader_->finish(lines_);
+        ended_ = ended_ || reader_->error();
+        pending_ = lines_.toUtf8();
+        lines_.clear();
+    }
+
+    // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
+    qint64 read(char *data, qint64 size)
+    {
+        while (taken_ == pending_.size()) {
+            if (ended_)
+                return 0;
+            if (!reader_) {
+                const qint64 n = in_.read(data, size);
+                ended_ = n <= 0;
+                return n;
+            }
+            QByteArray block(kInputBlock, Qt::Uninitialized);
+            const qint64 n = in_.read(block.data(), block.size());
+            if (n < 0)
+                return -1;
+            if (n == 0) {
+                reader_->finish(lines_);
+                ended_ = true;
+            } else {
+                reader_->feed(QByteArrayView(block).first(n), lines_);
+                ended_ = reader_->error().has_value();
+            }
+            pending_ = lines_.toUtf8();
+            lines_.clear();
+            taken_ = 0;
+        }
+        const qint64 n = std::min<qint64>(size, pending_.size() - taken_);
+        std::memcpy(data, pending_.constData() + taken_, std::size_t(n));
+        taken_ += n;
+        return n;
+    }
+
+    // The reader of a file of points; empty for a list.
+    const PointFileReader *reader() const { return reader_ ? &*reader_ : nullptr; }
+
+private:
+    QFile &in_;
+    bool ended_;
+    std::optional<PointFileReader> reader_;
+    QString lines_;
+    QByteArray pending_;
+    qsizetype taken_ = 0;
+};
+
 void TellUnencodable(const Unencodable &u)
 {
     const char32_t c = u.character;
@@ -222,9 +320,6 @@ int main(int argc, char *argv[])
         ListSystems(out, o.settings.users);
         return finish(0);
     }
-    if (const QString error = cli::ResolveSystems(o); !error.isEmpty())
-        return usageError(error);
-
     QFile in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
     const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
@@ -234,11 +329,38 @@ int main(int argc, char *argv[])
                                   : (in.setFileName(o.file), in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened)
         return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.errorString()));
+
+    // What the input is, from its first bytes, and the settings it makes.
+    Head head = ReadHead(in);
+    if (head.failed)
+        return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
+    const PointFileFormat formatIn = o.formatIn.value_or(head.format);
+    InputBytes source(in, std::move(head.bytes), head.ended, formatIn, o.settings.decimal);
+    const bool grid = source.reader() && source.reader()->grid();
+    if (const QString error = cli::ApplyInputFormat(o, formatIn, grid); !error.isEmpty())
+        return usageError(error);
+    if (const QString error = cli::ResolveSystems(o); !error.isEmpty())
+        return usageError(error);
+    if (const QString error = cli::CheckFormats(o, formatIn, grid); !error.isEmpty())
+        return usageError(error);
+
     CommandLinePrompter prompter(o.yes);
     const QString inArg = fromStdin ? QStringLiteral("-") : o.file;
+    // A stop in a file of points is at its point: the line of the file was
+    // turned into the point's line.
     const auto tellStop = [&](const std::optional<ConversionStop> &stop) {
-        if (stop)
+        if (stop && source.reader())
+            Tell(QStringLiteral("%1: point %2: %3").arg(inArg, QString::number(stop->line), stop->reason));
+        else if (stop)
             Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(stop->line), stop->reason));
+        // The file's own fault, after the points before it.
+        if (!stop && source.reader() && source.reader()->error()) {
+            const PointFileError &e = *source.reader()->error();
+            Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(e.line), e.reason));
+        }
+    };
+    const auto failed = [&](bool failure, const std::optional<ConversionStop> &stop) {
+        return failure || stop || (source.reader() && source.reader()->error());
     };
     if (o.task == cli::Options::Task::Convert) {
         // Streamed: read, converted and written batch by batch.
@@ -247,7 +369,7 @@ int main(int argc, char *argv[])
         stream.crlf = o.crlf;
         stream.cp1251 = o.cp1251;
         const StreamResult r = ConvertStream(
-            [&in](char *data, qint64 size) { return in.read(data, size); },
+            [&source](char *data, qint64 size) { return source.read(data, size); },
             [&out](QByteArrayView bytes) {
                 out.write(bytes);
                 out.flush(); // each batch as soon as it is converted
@@ -258,12 +380,18 @@ int main(int argc, char *argv[])
         if (r.unencodable)
             TellUnencodable(*r.unencodable);
         tellStop(r.stop);
-        return finish(r.unencodable || r.stop ? kExitFailed : 0);
+        return finish(failed(r.unencodable.has_value(), r.stop) ? kExitFailed : 0);
     }
 
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
+    QByteArray bytes;
+    for (QByteArray block(kInputBlock, Qt::Uninitialized);;) {
+        const qint64 n = source.read(block.data(), block.size());
+        if (n < 0)
+            return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
+        if (n == 0)
+            break;
+        bytes.append(block.constData(), n);
+    }
     const QString input = WithCrLf(DecodeTextFile(bytes));
     QString output;
     std::optional<ConversionStop> stop;
@@ -296,5 +424,5 @@ int main(int argc, char *argv[])
     if (encoded.unencodable)
         TellUnencodable(*encoded.unencodable);
     tellStop(stop);
-    return finish(encoded.unencodable || stop ? kExitFailed : 0);
+    return finish(failed(encoded.unencodable.has_value(), stop) ? kExitFailed : 0);
 }

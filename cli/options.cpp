@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "engine/coord_system.h"
+#include "engine/point_file_writers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
@@ -127,13 +128,42 @@ constexpr std::array<Choice<Options::Task>, 3> kTasks{{{u"sheets200", Options::T
                                                       {u"sheets100", Options::Task::Sheets100},
                                                       {u"ogz", Options::Task::InverseProblem}}};
 
+// The output formats: the list, the waypoint file (the Ozi notation) and the files.
+struct FormatOut
+{
+    PointFileFormat file;
+    bool waypoints;
+};
+constexpr std::array<Choice<FormatOut>, 6> kFormatsOut{{{u"text", {PointFileFormat::Text, false}},
+                                                        {u"ozi", {PointFileFormat::Text, true}},
+                                                        {u"gpx", {PointFileFormat::Gpx, false}},
+                                                        {u"kml", {PointFileFormat::Kml, false}},
+                                                        {u"geojson", {PointFileFormat::GeoJson, false}},
+                                                        {u"csv", {PointFileFormat::Csv, false}}}};
+constexpr std::array<Choice<std::optional<PointFileFormat>>, 6> kFormatsIn{{{u"auto", std::nullopt},
+                                                                            {u"text", PointFileFormat::Text},
+                                                                            {u"gpx", PointFileFormat::Gpx},
+                                                                            {u"kml", PointFileFormat::Kml},
+                                                                            {u"geojson", PointFileFormat::GeoJson},
+                                                                            {u"csv", PointFileFormat::Csv}}};
+
+QString FormatWord(PointFileFormat format)
+{
+    for (const auto &c : kFormatsOut) {
+        if (c.value.file == format && !c.value.waypoints)
+            return QString::fromUtf16(c.word);
+    }
+    return {};
+}
+
 constexpr int kMaxThreads = 256;
 
-constexpr std::array<QStringView, 19> kValuedOptions{
+constexpr std::array<QStringView, 21> kValuedOptions{
     u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
     u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
     u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
-    u"--user1",       u"--user2",      u"--task",          u"--threads"};
+    u"--user1",       u"--user2",      u"--task",          u"--threads",    u"--format",
+    u"--format-in"};
 
 bool TakesValue(const QString &name)
 {
@@ -168,6 +198,16 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         o.user2 = value;
     else if (name == u"--task")
         return SetChoice(kTasks, name, value, o.task);
+    else if (name == u"--format-in")
+        return SetChoice(kFormatsIn, name, value, o.formatIn);
+    else if (name == u"--format") {
+        const auto picked = Pick(kFormatsOut, value);
+        if (!picked)
+            return BadValue(name, value, Words(kFormatsOut));
+        s.fileFormat = picked->file;
+        if (picked->waypoints)
+            s.anglesOut = AnglesOut::Ozi;
+    }
     else if (name == u"--layout-in")
         return SetChoice(kLayouts, name, value, s.layoutIn);
     else if (name == u"--layout-out")
@@ -281,13 +321,25 @@ ParsedOptions ParseOptions(const QStringList &args)
 
     if (o.help || o.version || o.listSystems)
         return o;
+    const PointFileFormat out = o.settings.fileFormat;
+    if (out != PointFileFormat::Text) {
+        if (o.task != Options::Task::Convert)
+            return fail(QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
+                            .arg(FormatWord(out)));
+        if (o.settings.anglesOut == AnglesOut::Ozi)
+            return fail(QStringLiteral("--format %1: --angles-out ozi writes a waypoint file instead").arg(FormatWord(out)));
+        if (o.cp1251)
+            return fail(QStringLiteral("--format %1: the file is UTF-8 (accepted with it: --encoding utf-8)")
+                            .arg(FormatWord(out)));
+    }
     // The inverse problem works on the plane coordinates as they stand, and
     // the sheet tasks always go to "BLH(Kras)".
     if (o.task == Options::Task::InverseProblem && o.from.isNull())
         o.from = QStringLiteral("0");
     if (o.task != Options::Task::Convert && o.to.isNull())
         o.to = QStringLiteral("BLH(Kras)");
-    if (o.from.isNull())
+    // A file of points may say its source itself (ApplyInputFormat); a list never does.
+    if (o.from.isNull() && o.formatIn == PointFileFormat::Text)
         return fail(QStringLiteral("--from SYSTEM is required (see --list-systems)"));
     if (o.to.isNull())
         return fail(QStringLiteral("--to SYSTEM is required (see --list-systems)"));
@@ -340,18 +392,59 @@ QString ResolveSystems(Options &o)
     return {};
 }
 
+QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
+{
+    if (format == PointFileFormat::Text) {
+        if (o.from.isNull())
+            return QStringLiteral("--from SYSTEM is required (see --list-systems)");
+        return {};
+    }
+    o.settings.layoutIn = Layout::NameXYH;
+    if (!grid)
+        o.settings.anglesIn = AnglesIn::Degrees;
+    if (o.from.isNull()) {
+        if (grid)
+            return QStringLiteral("--from SYSTEM is required for a CSV of x and y (see --list-systems)");
+        o.from = QString::number(kWgs84Position);
+    }
+    return {};
+}
+
+QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)
+{
+    const ConversionSettings &s = o.settings;
+    const UserSystems &users = s.users;
+    const bool geodeticSource = SystemAt(s.source, users).ProjType == ProjType::Geodetic;
+    if (HoldsWgs84Only(formatIn) && s.source != kWgs84Position)
+        return QStringLiteral("--from %1: a %2 file holds WGS-84 latitude and longitude (accepted: \"WGS-84\")")
+            .arg(InQuotes(o.from), FormatName(formatIn));
+    if (formatIn == PointFileFormat::Csv && grid && geodeticSource)
+        return QStringLiteral("--from %1: the CSV holds x and y, and %1 is a system of latitude and longitude")
+            .arg(InQuotes(SystemText(s.source, users)));
+    if (formatIn == PointFileFormat::Csv && !grid && !geodeticSource)
+        return QStringLiteral("--from %1: the CSV holds latitude and longitude, and %1 is a grid system")
+            .arg(InQuotes(SystemText(s.source, users)));
+    if (HoldsWgs84Only(s.fileFormat) && s.target != kWgs84Position)
+        return QStringLiteral("--format %1: a %2 file holds WGS-84 latitude and longitude (accepted with it: --to \"WGS-84\")")
+            .arg(FormatWord(s.fileFormat), FormatName(s.fileFormat));
+    return {};
+}
+
 QString UsageText()
 {
     return QStringLiteral(
         "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
         "       kvadrel-convert --task sheets200|sheets100 --from SYSTEM [options] [FILE]\n"
         "       kvadrel-convert --task ogz [options] [FILE]\n"
+        "       kvadrel-convert --to SYSTEM [options] FILE.gpx|FILE.kml|FILE.geojson|FILE.csv\n"
         "       kvadrel-convert --list-systems | -h | --help | -V | --version\n"
         "\n"
         "Converts a list of points, one a line, from FILE (standard input when FILE\n"
         "is missing or \"-\"; a FILE whose name begins with \"-\" goes after \"--\")\n"
         "and writes the converted list to standard output. Input may be UTF-8 or\n"
         "Windows-1251, and its numbers may have \".\" or \",\" as decimal separator.\n"
+        "A GPX, KML, GeoJSON or CSV file is read as such, whatever its name (see\n"
+        "--format-in), and its points converted as a list of them would be.\n"
         "\n"
         "  --from SYSTEM, --to SYSTEM  an item of the system list (\"63 (C2)\", \"M64\",\n"
         "                       \"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
@@ -369,6 +462,28 @@ QString UsageText()
         "                       reports); default dms\n"
         "  --angles-out A       deg, packed, dms or ozi (default dms); ozi writes an\n"
         "                       OziExplorer waypoint file for a geodetic target\n"
+        "  --format F           what is written: text (the list, default), ozi (as\n"
+        "                       --angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
+        "                       (KML 2.2 placemarks), geojson (a FeatureCollection of\n"
+        "                       points) or csv (a header line name,lat,lon,h, or\n"
+        "                       name,x,y,h for a grid target in the --xy-out\n"
+        "                       notation). GPX, KML and GeoJSON hold WGS-84 only:\n"
+        "                       --to must be WGS-84. The files are UTF-8, numbers\n"
+        "                       with \".\", degrees with 9 decimals and metres with 3;\n"
+        "                       every point has its height, and --layout-out,\n"
+        "                       --angles-out and --extra-lines do not apply\n"
+        "  --format-in F        what is read: auto (by the content, default), text,\n"
+        "                       gpx (waypoints, route and track points), kml\n"
+        "                       (placemark points), geojson (Point and MultiPoint)\n"
+        "                       or csv (a header line naming name, lat, lon, h or\n"
+        "                       name, x, y, h; \",\" \";\" or TAB between fields).\n"
+        "                       Their points are read as \"Name;Lat;Long;H\" in\n"
+        "                       degrees (X and Y from a CSV of x and y), whatever\n"
+        "                       --layout-in and --angles-in say; --from is WGS-84\n"
+        "                       unless given (GPX, KML, GeoJSON: WGS-84 only; a CSV of\n"
+        "                       x and y needs it). A point without a name is named\n"
+        "                       by its number in the file; blanks and \";\" in a name\n"
+        "                       become \"_\"\n"
         "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
         "                       4 below-above, 5 right-left, 6 cycling, 7 random\n"
         "                       (default 0)\n"
@@ -408,13 +523,16 @@ QString UsageText()
         "Every message on standard error begins with \"kvadrel-convert: \": the\n"
         "questions and warnings about the input, and, when a run stops early,\n"
         "\"kvadrel-convert: FILE:N: reason\" (FILE as given, \"-\" for standard input;\n"
-        "N the line of the input). The output written before a stop stays. A\n"
+        "N the line of the input; \"FILE: point N: reason\" for the Nth point of a\n"
+        "GPX, KML, GeoJSON or CSV file). The output written before a stop stays,\n"
+        "and a GPX, KML or GeoJSON written is closed after its last point. A\n"
         "message quotes at most 40 characters of the text it complains about.\n"
         "\n"
         "Exit status:\n"
         "  0  the whole input was converted and written\n"
-        "  1  the run stopped early, or the output could not be written (a full\n"
-        "     disk, a closed standard output) or encoded\n"
+        "  1  the run stopped early, a GPX, KML, GeoJSON or CSV file could not be\n"
+        "     read to its end, or the output could not be written (a full disk, a\n"
+        "     closed standard output) or encoded\n"
         "  2  a usage error (an unknown option, value or system, a notation the\n"
         "     system does not offer, a list-file entry that cannot be read, a\n"
         "     file that cannot be read)\n"
@@ -424,7 +542,10 @@ QString UsageText()
         "                  --layout-out nxyh examples/points-42zone7.txt\n"
         "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"
         "                  --angles-out ozi --translit --encoding cp1251 \\\n"
-        "                  examples/points-42zone7.txt > points.wpt\n");
+        "                  examples/points-42zone7.txt > points.wpt\n"
+        "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"
+        "                  --format gpx examples/points-42zone7.txt > points.gpx\n"
+        "  kvadrel-convert --to \"42(zone7)\" --layout-out nxyh track.gpx\n");
 }
 
 } // namespace kvadrel::cli

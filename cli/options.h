@@ -29,6 +29,9 @@ struct Options
     QString from, to;         // the systems as given
     QString systemsFile;      // a list file the user systems come from
     QString user1, user2;     // its entries taken as user systems 1 and 2
+    // The input's format; empty: judged by its content. (The output's is
+    // settings.fileFormat, with the waypoint file an Ozi notation.)
+    std::optional<PointFileFormat> formatIn;
 };
 
 // The options, or a usage error naming the argument.
@@ -47,6 +50,18 @@ QString CheckUserSystemNames(const UserSystems &users);
 // systems are known, and the X,Y notations, refusing those that the window
 // does not offer for the systems; returns a usage error, or empty.
 QString ResolveSystems(Options &options);
+
+// What an input file of `format` sets: a GPX, KML, GeoJSON or CSV gives
+// point lines "Name;Lat;Long;H" in degrees (X and Y for a CSV of grid
+// coordinates, `grid`), and a source of "WGS-84" unless --from names one.
+// Returns a usage error (no --from for a list), or empty. Before
+// ResolveSystems.
+QString ApplyInputFormat(Options &options, PointFileFormat format, bool grid);
+
+// The formats against the systems resolved: a GPX, KML or GeoJSON holds
+// WGS-84 only, in and out, and a CSV's columns say whether its source is a
+// grid or a geodetic system. A usage error, or empty.
+QString CheckFormats(const Options &options, PointFileFormat formatIn, bool grid);
 
 // A text as the command line's messages quote it: in double quotes,
 // shortened as every message shortens what it quotes.

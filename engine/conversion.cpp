@@ -3,6 +3,7 @@
 #include "engine/chain.h"
 #include "engine/grid_input.h"
 #include "engine/number_format.h"
+#include "engine/point_file_writers.h"
 #include "engine/text_buffer.h"
 #include "engine/writers.h"
 #include "engine/waypoints.h"
@@ -79,6 +80,11 @@ struct ConversionRun::State
     GridInputCheck gridCheck;
     const bool waypointsOut;
     QString ozitail;
+    // GPX, KML, GeoJSON or CSV: a header (from the run that begins the
+    // input), one record a point, a footer at the end.
+    std::optional<PointFileWriter> fileOut;
+    QString fileProblem; // why the file cannot be written: the run stops at once
+    bool wroteHeader = false;
     PlacementRandom random;
 
     bool nameFirst;    // a report block sets it for the rest of the run
@@ -111,7 +117,7 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
       geodeticOut(IsGeodetic(systems.target)),
       gridCheck({systems.source, s.source, SystemItemText(s.source, s.users), SystemItemCount(s.users),
                  s.xyIn == XYNotation::Short}),
-      waypointsOut(geodeticOut && s.anglesOut == AnglesOut::Ozi),
+      waypointsOut(geodeticOut && s.anglesOut == AnglesOut::Ozi && s.fileFormat == PointFileFormat::Text),
       random(s.random),
       nameFirst(s.layoutIn == Layout::NameXYH),
       lineNo(linesBefore)
@@ -121,6 +127,16 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
         if (linesBefore == 0)
             AppendWaypointHeader(out, s.target == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
         ozitail = OziTail(s.waypoints.backgroundColour);
+    }
+    if (s.fileFormat != PointFileFormat::Text) {
+        fileProblem = FileFormatProblem(s);
+        if (fileProblem.isEmpty()) {
+            fileOut.emplace(s.fileFormat, !geodeticOut);
+            if (linesBefore == 0) {
+                fileOut->appendHeader(out);
+                wroteHeader = true;
+            }
+        }
     }
 }
 
@@ -132,9 +148,11 @@ void ConversionRun::State::stop(QString reason)
 
 void ConversionRun::State::startLine(QStringView line)
 {
-    if (lineNo >= 2)
-        out += kCrLf;
     pointLine = lineNo;
+    if (!fileProblem.isEmpty())
+        return stop(fileProblem);
+    if (!fileOut && lineNo >= 2) // a file takes records only, not a line for every line read
+        out += kCrLf;
     if (IsBlankOrTabs(line))
         return;
     if (geodeticIn && settings.anglesIn == AnglesIn::Dms) {
@@ -237,6 +255,19 @@ void ConversionRun::State::take(const PointFields &fields)
         ++result.points;
         return;
     }
+    if (fileOut) {
+        if (!settings.extraLines.ok())
+            return stop(settings.extraLines.error());
+        const bool first = result.points == 0;
+        if (geodeticOut) {
+            fileOut->appendGeodetic(out, first, name, PackedDmsToDeg(to.x), PackedDmsToDeg(to.y), height);
+        } else {
+            const ShownXY shown = ShownGridXY(to.x, to.y, systems.target, settings.xyOut);
+            fileOut->appendGrid(out, first, name, shown.x, shown.y, height);
+        }
+        ++result.points;
+        return;
+    }
     if (geodeticOut)
         AppendGeodeticPoint(out, name, to.x, to.y, format);
     else
@@ -303,9 +334,17 @@ void ConversionRun::finish()
     if (!s.stopped && (s.block == State::Block::Longitude || s.block == State::Block::Height))
         s.stop(QStringLiteral("блок Ashtech оборван в конце текста"));
     s.block = State::Block::None;
+    // A run that stopped early still closes its file: the points before the
+    // stop make a file every reader takes.
+    if (s.fileOut && s.wroteHeader) {
+        s.fileOut->appendFooter(s.out);
+        s.wroteHeader = false;
+    }
 }
 
 bool ConversionRun::stopped() const noexcept { return s_->stopped; }
+
+qint64 ConversionRun::points() const noexcept { return s_->result.points; }
 
 qint64 ConversionRun::linesRead() const noexcept { return s_->lineNo; }
 

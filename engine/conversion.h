@@ -53,6 +53,7 @@ public:
     // The input has ended (an Ashtech block cut short there stops the run).
     void finish();
     bool stopped() const noexcept;
+    qint64 points() const noexcept; // converted so far, those of the pieces taken over included
     qint64 linesRead() const noexcept;
 
     // Room for this much more output.

@@ -4,6 +4,7 @@
 #include "engine/waypoints.h"
 #include "text/numbers.h"
 #include "text/outcome.h"
+#include "text/point_files.h"
 #include "text/quoted.h"
 
 #include <QString>
@@ -57,6 +58,10 @@ struct ConversionSettings
     WaypointSettings waypoints;               // the Ozi properties
     PlacementRandom random;                   // where the random placements go on from
     bool recordPointLines = false;            // for tasks that read the output back
+    // The file the points go into: the list (Text, or a waypoint file with
+    // the Ozi notation), or GPX, KML, GeoJSON or CSV, which take no empty
+    // lines and no notation or layout of their own.
+    PointFileFormat fileFormat = PointFileFormat::Text;
 };
 
 } // namespace kvadrel

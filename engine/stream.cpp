@@ -1,5 +1,6 @@
 #include "engine/stream.h"
 
+#include "engine/point_file_writers.h"
 #include "text/cp1251.h"
 #include "text/line_source.h"
 
@@ -393,7 +394,9 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             p.begin = begin;
             p.end = i + 1 == count ? text.size() : PieceStart(text, std::max(begin, text.size() * (i + 1) / count));
             p.last = batch.last && i + 1 == count;
-            p.linesBefore = anyBefore || i > 0 ? 1 : 0; // only whether a line comes before counts here
+            // Only whether a line comes before counts here; a file's header
+            // is the stream's own run's, never a piece's.
+            p.linesBefore = anyBefore || i > 0 || settings.fileFormat != PointFileFormat::Text ? 1 : 0;
             begin = p.end;
         }
         anyBefore = true;
@@ -428,6 +431,11 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             }
             for (const auto &[title, warning] : p.prompter.warnings)
                 prompter.warn(title, warning);
+            commitRun(); // a file's header, before the first piece
+            // A piece's first record does not know of the records before it.
+            if (const QStringView separator = PointFileWriter::recordSeparator(settings.fileFormat);
+                !separator.isEmpty() && p.result.points > 0 && run.points() > 0)
+                commit(EncodeOutput(separator, stream));
             commit(p.encoded);
             if (p.result.stop)
                 p.result.stop->line += run.linesRead() - p.linesBefore;

@@ -24,6 +24,16 @@ void AppendAngle(TextBuffer &out, double packed, const OutputFormat &format)
 
 } // namespace
 
+ShownXY ShownGridXY(double x, double y, const CoordSystem &target, XYNotation notation) noexcept
+{
+    if (notation == XYNotation::Short)
+        x -= kShortXMillions;
+    x -= target.XOffset;
+    if (target.XOffset != 0 || notation == XYNotation::Full)
+        y += target.Zone * kZoneMillions;
+    return {x, y};
+}
+
 void AppendGridPoint(TextBuffer &out, QStringView name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format)
 {
@@ -31,14 +41,10 @@ void AppendGridPoint(TextBuffer &out, QStringView name, double x, double y,
         out += name;
         out += u'\t';
     }
-    if (format.xy == XYNotation::Short)
-        x -= kShortXMillions;
-    x -= target.XOffset;
-    if (target.XOffset != 0 || format.xy == XYNotation::Full)
-        y += target.Zone * kZoneMillions;
-    AppendByPattern(out, x, patterns::kX, format.decimal);
+    const ShownXY shown = ShownGridXY(x, y, target, format.xy);
+    AppendByPattern(out, shown.x, patterns::kX, format.decimal);
     out += u'\t';
-    AppendByPattern(out, y, patterns::kYOrHeight, format.decimal);
+    AppendByPattern(out, shown.y, patterns::kYOrHeight, format.decimal);
 }
 
 void AppendGeodeticPoint(TextBuffer &out, QStringView name, double b, double l,

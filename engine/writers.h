@@ -20,9 +20,17 @@ struct OutputFormat
     QChar decimal = kPoint;
 };
 
-// [name TAB] X TAB Y blank, for a grid target: a short X loses 6000000, X
-// loses the target's XOffset, and Y gains the zone number in its millions in
-// the full notation and in every system with an XOffset.
+// X and Y of a grid target as every output shows them: a short X loses
+// 6000000, X loses the target's XOffset, and Y gains the zone number in its
+// millions in the full notation and in every system with an XOffset.
+struct ShownXY
+{
+    double x = 0;
+    double y = 0;
+};
+ShownXY ShownGridXY(double x, double y, const CoordSystem &target, XYNotation notation) noexcept;
+
+// [name TAB] X TAB Y blank, for a grid target, as ShownGridXY shows them.
 void AppendGridPoint(TextBuffer &out, QStringView name, double x, double y,
                      const CoordSystem &target, const OutputFormat &format);
 

@@ -27,7 +27,8 @@ enum class PointFileFormat {
 // byte-order mark and white space): "<" and a root element gpx or kml, "{"
 // for GeoJSON, a first line that names the columns of a point CSV; anything
 // else is a point list. Empty while `complete` is false and the bytes seen
-// do not decide yet (the root element or the first line not yet whole).
+// do not decide yet (the root element or the first line not yet whole);
+// past 64 KiB they decide.
 std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete);
 
 // Where and why a file cannot be read.
@@ -45,7 +46,8 @@ struct PointFileError
 // A name is the point's own, with every blank, TAB, ";" and control
 // character in it turned into "_" (a point line's name ends at the first
 // blank); a point without one is named by its number in the file, from 1.
-// GeoJSON is held whole until finish().
+// GeoJSON is held whole until finish(). A point list (Text) is passed on as
+// its decoded text, line ends made CR LF, each line counted as a point.
 class PointFileReader
 {
 public:

@@ -69,25 +69,27 @@ QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString SystemFileDialogs::saveFile(QWidget *parent, const QString &filter, const QString &proposal,
-                                    const QString &defaultSuffix)
+FileDialogs::SaveChoice SystemFileDialogs::chooseSaveFile(QWidget *parent, const QString &filter,
+                                                          const QString &proposal, const QString &defaultSuffix)
 {
     QFileDialog dialog(parent, {}, {}, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!defaultSuffix.isEmpty()) {
-        // The suffix follows the filter chosen; "All" keeps the default one.
-        dialog.setDefaultSuffix(defaultSuffix);
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString &f) {
-            const QString suffix = FilterSuffix(f);
-            dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
-        });
-    }
+    // The suffix follows the filter chosen; "All" keeps the default one. A
+    // list saved as text without a default suffix keeps the name as typed.
+    dialog.setDefaultSuffix(defaultSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString &f) {
+        const QString suffix = FilterSuffix(f);
+        const bool keepName = suffix.isEmpty() || (defaultSuffix.isEmpty() && suffix == u"txt");
+        dialog.setDefaultSuffix(keepName ? defaultSuffix : suffix);
+    });
     if (!proposal.isEmpty())
         dialog.selectFile(proposal);
     FitColumnsWhenShown(dialog);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return {dialog.selectedFiles().value(0), dialog.selectedNameFilter()};
 }
 
 } // namespace kvadrel::ui

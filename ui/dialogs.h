@@ -17,11 +17,23 @@ public:
     virtual QString openFile(QWidget *parent, const QString &title, const QString &filter,
                              const QString &proposal) = 0;
 
-    // A file to save to, or empty. A name chosen without an extension gets
-    // `defaultSuffix` (unless empty) before the dialog asks about
-    // overwriting.
-    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &proposal,
-                             const QString &defaultSuffix) = 0;
+    // A file to save to (empty when cancelled) and the filter it was chosen
+    // under. A name chosen without an extension gets the extension of that
+    // filter, or `defaultSuffix` under a filter without one (and under the
+    // text filter, when `defaultSuffix` is empty), before the dialog asks
+    // about overwriting.
+    struct SaveChoice
+    {
+        QString path;
+        QString filter;
+    };
+    virtual SaveChoice chooseSaveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                                      const QString &defaultSuffix) = 0;
+
+    QString saveFile(QWidget *parent, const QString &filter, const QString &proposal, const QString &defaultSuffix)
+    {
+        return chooseSaveFile(parent, filter, proposal, defaultSuffix).path;
+    }
 };
 
 // The desktop's own dialogs.
@@ -30,8 +42,8 @@ class SystemFileDialogs final : public FileDialogs
 public:
     QString openFile(QWidget *parent, const QString &title, const QString &filter,
                      const QString &proposal) override;
-    QString saveFile(QWidget *parent, const QString &filter, const QString &proposal,
-                     const QString &defaultSuffix) override;
+    SaveChoice chooseSaveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                              const QString &defaultSuffix) override;
 };
 
 } // namespace kvadrel::ui

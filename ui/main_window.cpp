@@ -2,10 +2,13 @@
 
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "engine/point_file_writers.h"
+#include "engine/stream.h"
 #include "engine/tasks.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 #include "ui/background_conversion.h"
+#include "ui/file_formats.h"
 #include "ui/help_window.h"
 #include "ui/message_prompter.h"
 #include "ui/pane_text.h"
@@ -66,6 +69,30 @@ constexpr int kStartBelowPane = 200; // ">>" is this much shorter than the panes
 constexpr int kLast1942Zone = 7; // list positions above it take a waypoint save
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
+
+// The files Save results writes besides the list, and Open reads.
+const QString kPointFileFilters = QStringLiteral("GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv)");
+const QString kPointFilesOpened = QStringLiteral("GPX, KML, GeoJSON, CSV (*.gpx *.kml *.geojson *.json *.csv)");
+constexpr qint64 kPointFileBlock = 256 * 1024; // bytes of a point file read at a time
+
+// The text up to the end of its first `lines` lines (lines separated by CR LF).
+QStringView FirstLines(QStringView text, qint64 lines)
+{
+    qsizetype end = 0;
+    for (qint64 n = 0; n < lines; ++n) {
+        const qsizetype next = text.indexOf(u"\r\n", end);
+        if (next < 0)
+            return text;
+        end = next + 2;
+    }
+    return text.first(std::max<qsizetype>(0, end - 2));
+}
+
+// A message as a sentence: its first letter capital.
+QString Sentence(const QString &text)
+{
+    return text.isEmpty() ? text : text.first(1).toUpper() + text.sliced(1);
+}
 const QString kProgressFormat = QStringLiteral("%v из %m"); // lines done of all
 
 const QStringList kGridLayouts{QStringLiteral(" X; Y; H"), QStringLiteral(" Name; X;Y;H"),
@@ -788,10 +815,14 @@ void Form1::runConversion()
         startBackgroundRun();
         return;
     }
-    MessageBoxPrompter prompter(this);
-    const ConversionResult result = RunConversion(PaneContents(Txt1), settingsSnapshot(), prompter);
+    LastConversion last;
+    last.settings = settingsSnapshot();
+    last.rawInput = Txt1->document()->toRawText();
+    RecordingPrompter prompter(std::make_unique<MessageBoxPrompter>(this), last.answers);
+    const ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), last.settings, prompter);
     random_ = result.random;
     SetPaneText(Txt2, result.output);
+    lastConversion_ = std::move(last);
 
     showOutcome(result.points, result.stop);
 }
@@ -800,8 +831,14 @@ void Form1::startBackgroundRun()
 {
     const qint64 lines = Txt1->document()->blockCount();
     // The pane's text is read here; the run turns it into its input.
-    run_ = new BackgroundConversion([raw = Txt1->document()->toRawText()] { return RawTextWithCrLf(raw); }, lines,
-                                    settingsSnapshot(), std::make_unique<MessageBoxPrompter>(this), this);
+    LastConversion last;
+    last.settings = settingsSnapshot();
+    last.rawInput = Txt1->document()->toRawText();
+    run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, last.settings,
+                                    std::make_unique<RecordingPrompter>(std::make_unique<MessageBoxPrompter>(this),
+                                                                        last.answers),
+                                    this);
+    lastConversion_ = std::move(last);
     // The output pane shows the output as it comes, and keeps it if the run
     // is cancelled.
     runOutput_ = std::make_unique<PaneAppender>(Txt2);
@@ -832,6 +869,8 @@ void Form1::finishBackgroundRun()
     random_ = result.random;
     progress_->hide();
     lockForRun(false);
+    if (interruptedAt && lastConversion_)
+        lastConversion_->linesRead = *interruptedAt - 1;
     if (interruptedAt)
         showInterruption(*interruptedAt, result.points);
     else
@@ -892,6 +931,7 @@ void Form1::showInputLine(qint64 line)
 
 void Form1::runSheetTask(int scale)
 {
+    lastConversion_.reset();
     const int target = Combo2->currentIndex();
     Combo2->setCurrentIndex(kKrassovskyPosition);
     mnugms1_->setChecked(true); // packed DMS, and it stays so
@@ -908,6 +948,7 @@ void Form1::runSheetTask(int scale)
 
 void Form1::runInverseProblem()
 {
+    lastConversion_.reset();
     Txt_Trap->hide();
     const ConversionResult result = RunInverseProblem(PaneContents(Txt1), settingsSnapshot());
     SetPaneText(Txt2, result.output);
@@ -916,6 +957,7 @@ void Form1::runInverseProblem()
 
 void Form1::newList()
 {
+    lastConversion_.reset();
     Txt1->clear();
     Txt2->clear();
     Txt_Trap->hide();
@@ -928,7 +970,8 @@ void Form1::newList()
 
 void Form1::open()
 {
-    const QString path = dialogs_->openFile(this, {}, QStringLiteral("(*.txt);;All (*.*)"), lastDialogName_);
+    const QString path = dialogs_->openFile(
+        this, {}, QStringLiteral("(*.txt);;") + kPointFilesOpened + QStringLiteral(";;All (*.*)"), lastDialogName_);
     if (path.isEmpty())
         return;
     lastDialogName_ = path;
@@ -937,25 +980,39 @@ void Form1::open()
 
 void Form1::openFile(const QString &path)
 {
-    fileName_ = path;
-    // Until the whole file is in the pane, Save must not write over it.
-    fileReadWhole_ = false;
-    Txt1->clear();
-    setWindowTitle(QStringLiteral("Kvadrel07 : ") + QFileInfo(path).fileName());
-    Txt2->clear();
-
+    // A list opens into the panes emptied first, and a file that cannot be
+    // read leaves them so.
+    const auto startList = [this, &path] {
+        fileName_ = path;
+        // Until the whole file is in the pane, Save must not write over it.
+        fileReadWhole_ = false;
+        Txt1->clear();
+        setWindowTitle(QStringLiteral("Kvadrel07 : ") + QFileInfo(path).fileName());
+        Txt2->clear();
+        lastConversion_.reset();
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        startList();
         complain(QStringLiteral("Не удалось открыть файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     QByteArray bytes = file.read(paneCapacity_ + 1);
     if (file.error() != QFileDevice::NoError) {
+        startList();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
+    // A GPX, KML, GeoJSON or CSV file, whatever its name, becomes a list.
+    const PointFileFormat format = DetectPointFileFormat(bytes, true).value_or(PointFileFormat::Text);
+    if (format != PointFileFormat::Text) {
+        openPointFile(path, file, std::move(bytes), format);
+        return;
+    }
+    startList();
+
     // More than the pane holds: the whole lines that fit, and a word.
     const bool tooLarge = bytes.size() > paneCapacity_;
     if (tooLarge) {
@@ -969,6 +1026,64 @@ void Form1::openFile(const QString &path)
     if (tooLarge) {
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
     }
+}
+
+bool Form1::openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format)
+{
+    // Read whole before anything changes: a file that cannot be read leaves
+    // the panes and the settings as they were.
+    PointFileReader reader(format, numP_);
+    QString lines;
+    reader.feed(head, lines);
+    head = QByteArray();
+    QByteArray block(kPointFileBlock, Qt::Uninitialized);
+    while (!reader.error() && lines.size() <= paneCapacity_ && !file.atEnd()) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            break;
+        reader.feed(QByteArrayView(block).first(n), lines);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        complain(QStringLiteral("Не удалось прочитать файл %1: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const bool tooLarge = lines.size() > paneCapacity_;
+    if (!tooLarge && !reader.error())
+        reader.finish(lines);
+    if (reader.error()) {
+        complain(QStringLiteral("Не удалось прочитать файл %1: строка %2: %3")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(reader.error()->line)
+                     .arg(reader.error()->reason));
+        return false;
+    }
+    if (tooLarge) { // the whole lines that fit
+        const qsizetype cut = lines.lastIndexOf(u"\r\n", paneCapacity_);
+        lines.truncate(cut < 0 ? 0 : cut + 2);
+    }
+
+    // The list stands in the pane: Save writes it as a list, under a name of
+    // its own, never over the file it came from.
+    const QFileInfo info(path);
+    fileName_ = info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+    fileReadWhole_ = false;
+    fileEncoding_ = FileEncoding::Utf8;
+    setWindowTitle(QStringLiteral("Kvadrel07 : ") + info.fileName());
+    Txt_Trap->hide();
+    Txt2->clear();
+    lastConversion_.reset();
+    if (!reader.grid()) {
+        Combo1->setCurrentIndex(kWgs84Position);
+        mnuGGG_0->setChecked(true);
+    }
+    Combo3->setCurrentIndex(int(Layout::NameXYH));
+    lines.chop(2); // the pane's last line is the last point's
+    SetPaneText(Txt1, lines);
+    showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(reader.points()));
+    if (tooLarge)
+        ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
+    return true;
 }
 
 void Form1::save()
@@ -1004,19 +1119,51 @@ void Form1::saveResults()
     const QPlainTextEdit *shown = Txt_Trap->isHidden() ? Txt2 : Txt_Trap;
     if (shown == Txt2 && Combo2->currentIndex() > kLast1942Zone && fOzi->isChecked()) {
         // A name without an extension gets the waypoint file's.
-        const QString path = dialogs_->saveFile(
-            this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)"),
+        const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
+            this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;") + kPointFileFilters
+                      + QStringLiteral(";;All.file (*.*)"),
             ProposedWaypointFile(fileName_), QStringLiteral("wpt"));
-        if (!path.isEmpty())
-            writeFile(path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
+        if (choice.path.isEmpty())
+            return;
+        if (const PointFileFormat format = SavedFileFormat(choice.path, choice.filter); format != PointFileFormat::Text)
+            savePointFile(choice.path, format);
+        else
+            writeFile(choice.path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
         return;
     }
-    const QString path =
-        dialogs_->saveFile(this, QStringLiteral("Text file (*.txt);;All.file (*.*)"), lastDialogName_, {});
-    if (path.isEmpty())
+    const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
+        this, QStringLiteral("Text file (*.txt);;") + kPointFileFilters + QStringLiteral(";;All.file (*.*)"),
+        lastDialogName_, {});
+    if (choice.path.isEmpty())
         return;
-    lastDialogName_ = path;
-    writeFile(path, FileFromPane(PaneContents(shown), FileEncoding::Cp1251));
+    lastDialogName_ = choice.path;
+    if (const PointFileFormat format = SavedFileFormat(choice.path, choice.filter); format != PointFileFormat::Text)
+        savePointFile(choice.path, format);
+    else
+        writeFile(choice.path, FileFromPane(PaneContents(shown), FileEncoding::Cp1251));
+}
+
+void Form1::savePointFile(const QString &path, PointFileFormat format)
+{
+    // The points of the conversion the output pane shows, converted again
+    // into the file with the answers given then.
+    if (!lastConversion_ || !Txt_Trap->isHidden()) {
+        complain(QStringLiteral("Файл %1 пишется из результатов пересчёта: сначала нажмите «>>»").arg(FormatName(format)));
+        return;
+    }
+    ConversionSettings settings = lastConversion_->settings;
+    settings.fileFormat = format;
+    if (const QString problem = FileFormatProblem(settings); !problem.isEmpty()) {
+        complain(Sentence(problem) + u'.');
+        return;
+    }
+    const QString input = RawTextWithCrLf(lastConversion_->rawInput);
+    const QStringView read = lastConversion_->linesRead ? FirstLines(input, *lastConversion_->linesRead) : QStringView(input);
+    ReplayingPrompter answers(*lastConversion_->answers);
+    const ConversionResult result = RunConversion(read, settings, answers);
+    StreamSettings utf8;
+    utf8.crlf = true;
+    writeFile(path, EncodeOutput(result.output, utf8).bytes);
 }
 
 bool Form1::writeFile(const QString &path, const QByteArray &bytes)

@@ -5,6 +5,7 @@
 #include "text/text_files.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
+#include "ui/message_prompter.h"
 #include "ui/new_system_dialog.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
@@ -16,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QFile;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -189,6 +191,8 @@ private:
     void save();
     void saveAs(const QString &proposal);
     void saveResults();
+    void savePointFile(const QString &path, PointFileFormat format);
+    bool openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
     bool writeFile(const QString &path, const QByteArray &bytes);
     void complain(const QString &text);
 
@@ -209,6 +213,18 @@ private:
     BackgroundConversion *run_ = nullptr; // a child, while it runs
     std::unique_ptr<PaneAppender> runOutput_;
     PlacementRandom random_;     // random label placements go on from run to run
+    // The conversion whose output the output pane shows, to be run again into
+    // a GPX, KML, GeoJSON or CSV file: its settings, the input pane's text,
+    // the answers to its questions and, when it was cancelled, the lines it
+    // read. Empty before the first, and after a task.
+    struct LastConversion
+    {
+        ConversionSettings settings;
+        QString rawInput; // as QTextDocument::toRawText() gives it
+        Answers answers = std::make_shared<QList<bool>>();
+        std::optional<qint64> linesRead;
+    };
+    std::optional<LastConversion> lastConversion_;
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;
     std::unique_ptr<MySist> mySist_; // created at first use, then only hidden

@@ -2,6 +2,7 @@
 
 #include "engine/prompter.h"
 
+#include <QList>
 #include <QMessageBox>
 
 #include <memory>
@@ -30,6 +31,50 @@ public:
 
 private:
     QWidget *parent_;
+};
+
+// The answers given to a run's questions, in order, for a later run of the
+// same input and settings, which asks the same questions.
+using Answers = std::shared_ptr<QList<bool>>;
+
+// A prompter's answers noted as they are given.
+class RecordingPrompter final : public Prompter
+{
+public:
+    RecordingPrompter(std::unique_ptr<Prompter> target, Answers answers)
+        : target_(std::move(target)), answers_(std::move(answers))
+    {
+    }
+
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        const bool yes = target_->askYesNo(title, text);
+        answers_->append(yes);
+        return yes;
+    }
+    void warn(const QString &title, const QString &text) override { target_->warn(title, text); }
+
+private:
+    std::unique_ptr<Prompter> target_;
+    Answers answers_;
+};
+
+// The answers of an earlier run given again without asking, its warnings
+// not given again; a question beyond them is answered No.
+class ReplayingPrompter final : public Prompter
+{
+public:
+    explicit ReplayingPrompter(QList<bool> answers) : answers_(std::move(answers)) {}
+
+    bool askYesNo(const QString &, const QString &) override
+    {
+        return next_ < answers_.size() && answers_[next_++];
+    }
+    void warn(const QString &, const QString &) override {}
+
+private:
+    QList<bool> answers_;
+    qsizetype next_ = 0;
 };
 
 // The questions of a run on a thread of its own, put to a prompter on the

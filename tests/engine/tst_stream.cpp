@@ -2,6 +2,7 @@
 // replaces: the same bytes out, the same counts, stops, questions and
 // warnings, whatever the batches, pieces, threads and read sizes.
 
+#include "engine/point_file_writers.h"
 #include "engine/stream.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -238,6 +239,25 @@ void TestStream::streamGivesWhatOneRunGives_data()
     QTest::newRow("UTF-8 names") << ZoneSeven(300, wide) << grid << false << false << QList<bool>{};
     QTest::newRow("Windows-1251, unencodable") << ZoneSeven(300, names) << grid << false << true << QList<bool>{};
     QTest::newRow("empty file") << QByteArray() << grid << false << false << QList<bool>{};
+
+    // Files of points: a header from the run, records joined across pieces
+    // (GeoJSON's commas between them), the footer after a stop too.
+    for (const PointFileFormat format : {PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson,
+                                         PointFileFormat::Csv}) {
+        ConversionSettings file = grid;
+        file.fileFormat = format;
+        const QByteArray name = FormatName(format).toUtf8();
+        QTest::newRow(name + ", names of every width") << ZoneSeven(300, wide) << file << false << false << QList<bool>{};
+        QTest::newRow(name + ", stop") << ZoneSeven(400, unreadable) << file << true << false << QList<bool>{};
+        // Blank lines between the points, and runs of them longer than a piece.
+        const auto sparse = [](int i) { return i % 50 < 40 ? QByteArray() : "P" + QByteArray::number(i) + " 6181234.567 7412345.678 1"; };
+        QTest::newRow(name + ", few points") << ZoneSeven(400, sparse) << file << false << false << QList<bool>{};
+        QTest::newRow(name + ", empty file") << QByteArray() << file << false << false << QList<bool>{};
+    }
+    ConversionSettings gridCsv = Settings(k42Zone7Position, k63C2Position, Layout::NameXYH, Layout::XY);
+    gridCsv.fileFormat = PointFileFormat::Csv;
+    QTest::newRow("CSV of a grid target, question") << ZoneSeven(400, zoneFour) << gridCsv << false << false
+                                                    << QList<bool>{true};
 }
 
 void TestStream::streamGivesWhatOneRunGives()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 // File dialogs that hand out prepared answers (an empty one cancels) and note
@@ -16,22 +17,31 @@ public:
     QStringList filters;
     QStringList proposals;
     QStringList suffixes;
+    // The filter each answer is chosen under; without one, the first of the list.
+    QStringList chosenFilters;
 
     QString openFile(QWidget *, const QString &title, const QString &filter, const QString &proposal) override
     {
         titles << title;
         return next(filter, proposal);
     }
-    // A name without an extension gets the default suffix, as the desktop's
-    // dialog gives it.
-    QString saveFile(QWidget *, const QString &filter, const QString &proposal, const QString &defaultSuffix) override
+    // A name without an extension gets the suffix of the filter chosen, or the
+    // default one, as the desktop's dialog gives it.
+    SaveChoice chooseSaveFile(QWidget *, const QString &filter, const QString &proposal,
+                              const QString &defaultSuffix) override
     {
         titles << QString();
         suffixes << defaultSuffix;
+        const QString chosen = chosenFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                       : chosenFilters.takeFirst();
         QString answer = next(filter, proposal);
-        if (!answer.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(answer).suffix().isEmpty())
-            answer += u'.' + defaultSuffix;
-        return answer;
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(chosen);
+        const QString filterSuffix = match.hasMatch() ? match.captured(1) : QString();
+        const bool keepName = filterSuffix.isEmpty() || (defaultSuffix.isEmpty() && filterSuffix == u"txt");
+        const QString suffix = keepName ? defaultSuffix : filterSuffix;
+        if (!answer.isEmpty() && !suffix.isEmpty() && QFileInfo(answer).suffix().isEmpty())
+            answer += u'.' + suffix;
+        return {answer, answer.isEmpty() ? QString() : chosen};
     }
 
 private:

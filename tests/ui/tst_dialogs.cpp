@@ -348,7 +348,8 @@ void TestDialogs::waypointSaveFromTheWindow()
     dialogs->answers << wpt;
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->proposals.last(), dir.filePath("route"));
-    QCOMPARE(dialogs->filters.last(), "OziExplorer (*.wpt);;Text file (*.txt);;All.file (*.*)");
+    QCOMPARE(dialogs->filters.last(), "OziExplorer (*.wpt);;Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;"
+                                      "GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
     const QByteArray bytes = ReadAll(wpt);
     // The Ozi dialog's defaults keep "BLH(Kras)": the file names that datum.
     QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition);
@@ -359,7 +360,8 @@ void TestDialogs::waypointSaveFromTheWindow()
     window->Combo2->setCurrentIndex(k42Zone4Position);
     dialogs->answers << QString();
     window->mnuSvRez->trigger();
-    QCOMPARE(dialogs->filters.last(), "Text file (*.txt);;All.file (*.*)");
+    QCOMPARE(dialogs->filters.last(),
+             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
 }
 
 void TestDialogs::helpWithoutPathFile()

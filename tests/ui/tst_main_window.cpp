@@ -84,6 +84,13 @@ private Q_SLOTS:
     void typedSystemNameSettles_data();
     void typedSystemNameSettles();
     void desktopIntegration();
+    void savesPointFiles_data();
+    void savesPointFiles();
+    void pointFileNeedsWgs84AndAConversion();
+    void pointFileAnswersAsTheConversion();
+    void opensPointFiles_data();
+    void opensPointFiles();
+    void malformedPointFileKeepsThePanes();
 
 private:
     Form1 *window = nullptr;
@@ -314,7 +321,8 @@ void TestMainWindow::openAndSave()
     WriteAll(cp, "\xC4\xEE\xEC\t6543210\t250000\nP2 6543211 250000");
     dialogs->answers << cp;
     window->mnuOpen->trigger();
-    QCOMPARE(dialogs->filters.last(), "(*.txt);;All (*.*)");
+    QCOMPARE(dialogs->filters.last(),
+             "(*.txt);;GPX, KML, GeoJSON, CSV (*.gpx *.kml *.geojson *.json *.csv);;All (*.*)");
     QCOMPARE(window->windowTitle(), "Kvadrel07 : cp1251.txt");
     QCOMPARE(window->Txt1->toPlainText(), "Дом  6543210  250000\nP2 6543211 250000\n");
     window->mnuSave->trigger();
@@ -380,7 +388,8 @@ void TestMainWindow::saveResults()
     const QString path = dir.filePath("results.txt");
     dialogs->answers << path;
     window->mnuSvRez->trigger();
-    QCOMPARE(dialogs->filters.last(), "Text file (*.txt);;All.file (*.*)");
+    QCOMPARE(dialogs->filters.last(),
+             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
     QCOMPARE(ReadAll(path), QByteArray("\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 \r\n"));
 }
 
@@ -732,6 +741,185 @@ void TestMainWindow::desktopIntegration()
     const QByteArray lines = entry.readAll();
     QVERIFY(lines.contains("\nExec=kvadrel %f\n"));
     QVERIFY(lines.contains("\nMimeType=text/plain;\n"));
+}
+
+void TestMainWindow::savesPointFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written"); // the file's name
+    QTest::addColumn<QByteArray>("begins");
+
+    const QByteArray gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx ";
+    QTest::newRow("GPX by its filter") << "points" << "GPX (*.gpx)" << "points.gpx" << gpx;
+    QTest::newRow("GPX by its extension") << "points.gpx" << "All.file (*.*)" << "points.gpx" << gpx;
+    QTest::newRow("the extension over the filter") << "p.kml" << "GPX (*.gpx)" << "p.kml"
+                                                   << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml ");
+    QTest::newRow("GeoJSON") << "p" << "GeoJSON (*.geojson)" << "p.geojson"
+                             << QByteArray("{\"type\":\"FeatureCollection\",\"features\":[\r\n{");
+    QTest::newRow("CSV") << "p.csv" << "Text file (*.txt)" << "p.csv"
+                         << QByteArray("name,lat,lon,h\r\n\xD0\x94\xD0\xBE\xD0\xBC,55.745681752,37.602398152,162.184\r\n");
+    QTest::newRow("text stays text") << "p.txt" << "GPX (*.gpx)" << "p.txt"
+                                     << QByteArray("\xC4\xEE\xEC\t55\xB0" "44'44.45431");
+}
+
+void TestMainWindow::savesPointFiles()
+{
+    // The file is chosen by its extension, else by the filter; the points are
+    // the conversion's, in UTF-8, however the list shows them.
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, begins);
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    window->Combo3->setCurrentIndex(1);
+    window->Combo4->setCurrentIndex(1);
+    window->Txt1->setPlainText("Дом 6181234.567 7412345.678 150");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    dialogs->answers << dir.filePath(name);
+    dialogs->chosenFilters << filter;
+    window->mnuSvRez->trigger();
+    const QByteArray bytes = ReadAll(dir.filePath(written));
+    QVERIFY2(bytes.startsWith(begins), bytes.constData());
+    QCOMPARE(window->statusText(), "Сохранено: " + written);
+}
+
+void TestMainWindow::pointFileNeedsWgs84AndAConversion()
+{
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(kKrassovskyPosition);
+    window->Txt1->setPlainText("6181234.567 7412345.678 150");
+    const QString path = dir.filePath("p.gpx");
+
+    // Before any conversion there are no points to write.
+    dialogs->answers << path;
+    {
+        ModalAnswerer answerer({QMessageBox::Ok});
+        window->mnuSvRez->trigger();
+        QCOMPARE(answerer.shown.size(), 1);
+        QCOMPARE(answerer.shown[0].text, "Файл GPX пишется из результатов пересчёта: сначала нажмите «>>»");
+    }
+    // A GPX of another datum would put every point metres away.
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    dialogs->answers << path;
+    {
+        ModalAnswerer answerer({QMessageBox::Ok});
+        window->mnuSvRez->trigger();
+        QCOMPARE(answerer.shown.size(), 1);
+        QCOMPARE(answerer.shown[0].text,
+                 "Файл GPX хранит только широту и долготу WGS-84: выберите систему результата «WGS-84».");
+    }
+    QVERIFY(!QFile::exists(path));
+    // A CSV holds any system's points.
+    dialogs->answers << dir.filePath("p.csv");
+    window->mnuSvRez->trigger();
+    QCOMPARE(ReadAll(dir.filePath("p.csv")), QByteArray("name,lat,lon,h\r\n,55.745649463,37.604245903,150.000\r\n"));
+
+    // After a task, the pane holds no conversion.
+    window->tr200->trigger();
+    dialogs->answers << dir.filePath("t.csv");
+    {
+        ModalAnswerer answerer({QMessageBox::Ok});
+        window->mnuSvRez->trigger();
+        QCOMPARE(answerer.shown.size(), 1);
+    }
+    QVERIFY(!QFile::exists(dir.filePath("t.csv")));
+}
+
+void TestMainWindow::pointFileAnswersAsTheConversion()
+{
+    // The conversion is run again for the file, its questions answered as
+    // they were, without asking: a point the user let through stays in.
+    window->Combo1->setCurrentIndex(k63C2Position);
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    window->Combo3->setCurrentIndex(1);
+    window->Txt1->setPlainText("A 6543210 2250000 1\nB 6543210 4250000 1\nC 6543211 2250001 1");
+    {
+        ModalAnswerer answerer({QMessageBox::Yes});
+        QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+        QCOMPARE(answerer.shown.size(), 1);
+    }
+    // The input pane changes afterwards: the file still holds what the output pane shows.
+    window->Txt1->setPlainText("D 6543210 2250000 1");
+    const QString path = dir.filePath("answered.csv");
+    dialogs->answers << path;
+    {
+        ModalAnswerer answerer({});
+        window->mnuSvRez->trigger();
+        QCOMPARE(answerer.shown.size(), 0);
+    }
+    const QList<QByteArray> rows = ReadAll(path).split('\n');
+    QCOMPARE(rows.size(), 5); // header, three points, the end
+    QVERIFY(rows[1].startsWith("A,") && rows[2].startsWith("B,") && rows[3].startsWith("C,"));
+}
+
+void TestMainWindow::opensPointFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<int>("source");
+
+    QTest::newRow("GPX") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                                       "<wpt lat=\"55.7558\" lon=\"37.6173\"><ele>150.5</ele><name>Red Square</name></wpt>\n"
+                                       "<trk><trkseg><trkpt lat=\"-33.9\" lon=\"18.4\"/></trkseg></trk>\n</gpx>\n")
+                         << "Red_Square;55,7558;37,6173;150,5\n2;-33,9;18,4;0" << kWgs84Position;
+    QTest::newRow("CSV of x and y") << QByteArray("name,x,y,h\nP1,6181234.567,7412345.678,150\n")
+                                    << "P1;6181234,567;7412345,678;150" << k42Zone7Position;
+}
+
+void TestMainWindow::opensPointFiles()
+{
+    // Whatever its name, the file becomes the list ">>" converts at once, in
+    // the window's decimal separator.
+    QFETCH(QByteArray, file);
+    QFETCH(QString, lines);
+    QFETCH(int, source);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    delete window;
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    window = new Form1(std::move(d));
+    window->show();
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(k63C2Position);
+    const QString path = dir.filePath("from.receiver");
+    WriteAll(path, file);
+    dialogs->answers << path;
+    window->mnuOpen->trigger();
+    QCOMPARE(window->Txt1->toPlainText(), lines);
+    QCOMPARE(window->Combo1->currentIndex(), source);
+    QCOMPARE(window->Combo3->currentIndex(), 1);
+    if (source == kWgs84Position)
+        QVERIFY(window->mnuGGG_0->isChecked());
+    QCOMPARE(window->windowTitle(), "Kvadrel07 : from.receiver");
+    QVERIFY(window->statusText().startsWith("Прочитано точек из файла "));
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QVERIFY2(window->statusText().startsWith("Пересчитано точек: "), qPrintable(window->statusText()));
+    QVERIFY(!window->statusText().endsWith(": 0"));
+
+    // Save writes the list under a name of its own, never over the file.
+    dialogs->answers << QString();
+    window->mnuSave->trigger();
+    QCOMPARE(dialogs->proposals.last(), dir.filePath("from.txt"));
+    QCOMPARE(ReadAll(path), file);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestMainWindow::malformedPointFileKeepsThePanes()
+{
+    window->Txt1->setPlainText("A 1 2");
+    window->Txt2->setPlainText("out");
+    const QString path = dir.filePath("broken.gpx");
+    WriteAll(path, "<gpx version=\"1.1\">\n<wpt lat=\"55\" lon=\"37\"/>\n<wpt lon=\"37\"/>\n</gpx>\n");
+    ModalAnswerer answerer({QMessageBox::Ok});
+    QVERIFY(DropFile(window->Txt1, path));
+    QCOMPARE(answerer.shown.size(), 1);
+    QVERIFY2(answerer.shown[0].text.startsWith("Не удалось прочитать файл " + QDir::toNativeSeparators(path) + ": строка 3: "),
+             qPrintable(answerer.shown[0].text));
+    QCOMPARE(window->Txt1->toPlainText(), "A 1 2");
+    QCOMPARE(window->Txt2->toPlainText(), "out");
+    QCOMPARE(window->Combo1->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/settings.h"
+#include "engine/text_buffer.h"
+#include "text/point_files.h"
+
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamWriter>
+
+// The converted points as the files GPS receivers and map programs read:
+// GPX 1.1 waypoints, KML 2.2 placemarks, a GeoJSON FeatureCollection and a
+// CSV with a header line. A file is its header, one record a point and its
+// footer; every record begins with its own line end (and, in GeoJSON, the
+// comma after the record before it), so that the records of a list
+// converted in pieces join as one run writes them. Lines end with CR LF, as
+// every output of a run does; numbers are written with "." whatever the
+// decimal separator in use: latitude and longitude in degrees with 9
+// decimals (a tenth of a millimetre), metres with 3.
+
+namespace kvadrel {
+
+// GPX, KML and GeoJSON hold WGS-84 latitude and longitude by definition; the
+// CSV holds whatever the target system gives.
+bool HoldsWgs84Only(PointFileFormat format) noexcept;
+
+// Why the settings cannot write their file format (a GPX of a target other
+// than "WGS-84"), or empty when they can.
+QString FileFormatProblem(const ConversionSettings &settings);
+
+// The format's name as its users know it: "GPX", "KML", "GeoJSON", "CSV".
+QString FormatName(PointFileFormat format);
+
+class PointFileWriter
+{
+public:
+    // `grid`: the target is a grid system, whose X and Y only a CSV takes.
+    PointFileWriter(PointFileFormat format, bool grid);
+
+    void appendHeader(TextBuffer &out);
+    // A point of a geodetic target, latitude and longitude in decimal
+    // degrees, height in metres; `first`: no record precedes it in the file.
+    void appendGeodetic(TextBuffer &out, bool first, QStringView name, double latitude, double longitude,
+                        double height);
+    // A point of a grid target (CSV only): X and Y as the list would show them.
+    void appendGrid(TextBuffer &out, bool first, QStringView name, double x, double y, double height);
+    void appendFooter(TextBuffer &out);
+
+    // What goes between the last record of one piece and the first of the
+    // next: the separator that a record written first leaves out.
+    static QStringView recordSeparator(PointFileFormat format) noexcept;
+
+private:
+    // The text QXmlStreamWriter has written since it was last taken, into out.
+    void takeXml(TextBuffer &out);
+
+    PointFileFormat format_;
+    bool grid_;
+    QString xmlText_;
+    QXmlStreamWriter xml_{&xmlText_};
+    QString name_; // the name as the file can hold it
+};
+
+// The name with what no XML or JSON text may hold (the control characters
+// other than TAB, unpaired surrogates, U+FFFE and U+FFFF) as U+FFFD.
+QString FileSafeName(QStringView name);
+
+} // namespace kvadrel

@@ -1,0 +1,1541 @@
+#include "text/point_files.h"
+
+#include "text/cp1251.h"
+#include "text/line_source.h"
+#include "text/outcome.h"
+#include "text/quoted.h"
+#include "text/text_decoding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace kvadrel {
+
+namespace {
+
+// How far into a file its kind is looked for: past this much, what is there
+// decides, so that a file with no line end is never held whole.
+constexpr qsizetype kDecisiveHead = 64 * 1024;
+
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+constexpr bool IsAsciiSpace(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and names
+
+// A number as these files write it: a sign, digits with at most one decimal
+// point ("." or, where `commaToo`, ","), an exponent; blanks around. No
+// "nan", "inf", hexadecimal or grouping; nothing out of the range of a double.
+std::optional<double> ReadFileNumber(QStringView text, bool commaToo)
+{
+    text = text.trimmed();
+    std::array<char, 512> buf;
+    if (text.isEmpty() || text.size() >= qsizetype(buf.size()))
+        return std::nullopt;
+    qsizetype i = 0;
+    qsizetype n = 0;
+    if (text[0] == u'-' || text[0] == u'+') {
+        if (text[0] == u'-')
+            buf[n++] = '-';
+        ++i;
+    }
+    const auto digits = [&] {
+        const qsizetype from = i;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            buf[n++] = char(text[i].unicode());
+        return i - from;
+    };
+    qsizetype mantissa = digits();
+    if (i < text.size() && (text[i] == u'.' || (commaToo && text[i] == u','))) {
+        ++i;
+        buf[n++] = '.';
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        buf[n++] = 'e';
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            buf[n++] = char(text[i++].unicode());
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(buf.data(), buf.data() + n, value);
+    if (ec != std::errc() || end != buf.data() + n || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The shortest decimal that reads back as the value, never in exponent form
+// (the line reader has none); "-0" keeps the sign of a negative zero.
+void AppendNumber(QString &out, double value, QChar decimal)
+{
+    if (value == 0 && std::signbit(value)) {
+        out += u"-0";
+        return;
+    }
+    const qsizetype from = out.size();
+    out += QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (decimal != u'.') {
+        for (qsizetype i = from; i < out.size(); ++i) {
+            if (out[i] == u'.')
+                out[i] = decimal;
+        }
+    }
+}
+
+QString PlainNumber(double value)
+{
+    QString text;
+    AppendNumber(text, value, u'.');
+    return text;
+}
+
+// A name as a point line can hold it: one word, no field separator.
+void AppendName(QString &out, QStringView given, qint64 number)
+{
+    const QStringView name = given.trimmed();
+    if (name.isEmpty()) {
+        out += QString::number(number);
+        return;
+    }
+    for (const QChar c : name)
+        out += c == u';' || c.isSpace() || c.category() == QChar::Other_Control ? QChar(u'_') : c;
+}
+
+// ---------------------------------------------------------------------------
+// Where the points go
+
+class PointSink
+{
+public:
+    explicit PointSink(QChar decimal) : decimal_(decimal) {}
+
+    bool failed() const noexcept { return error_.has_value(); }
+    const std::optional<PointFileError> &error() const noexcept { return error_; }
+    qint64 points() const noexcept { return points_; }
+    qint64 nextNumber() const noexcept { return points_ + 1; }
+
+    void fail(qint64 line, QString reason)
+    {
+        if (!error_)
+            error_ = PointFileError{line, std::move(reason)};
+    }
+
+    // Why latitude and longitude, degrees, are not a place on the globe.
+    static std::optional<QString> offTheGlobe(double lat, double lon)
+    {
+        if (!(std::abs(lat) <= 90))
+            return QStringLiteral("широта %1 вне пределов ±90°").arg(PlainNumber(lat));
+        if (!(std::abs(lon) <= 180))
+            return QStringLiteral("долгота %1 вне пределов ±180°").arg(PlainNumber(lon));
+        return std::nullopt;
+    }
+
+    // False, and the fault set, when the point is not on the globe.
+    bool addGeodetic(QStringView name, double lat, double lon, double h, qint64 line, QString &out)
+    {
+        if (std::optional<QString> fault = offTheGlobe(lat, lon)) {
+            fail(line, std::move(*fault));
+            return false;
+        }
+        add(name, lat, lon, h, out);
+        return true;
+    }
+
+    // A line that is not a point's (a point list passed on as it is).
+    void countLine() noexcept { ++points_; }
+
+    void add(QStringView name, double a, double b, double h, QString &out)
+    {
+        AppendName(out, name, nextNumber());
+        out += u';';
+        AppendNumber(out, a, decimal_);
+        out += u';';
+        AppendNumber(out, b, decimal_);
+        out += u';';
+        AppendNumber(out, h, decimal_);
+        out += u"\r\n";
+        ++points_;
+    }
+
+private:
+    QChar decimal_;
+    qint64 points_ = 0;
+    std::optional<PointFileError> error_;
+};
+
+class FormatReader
+{
+public:
+    explicit FormatReader(PointSink &sink) : sink_(sink) {}
+    virtual ~FormatReader() = default;
+    virtual void feed(QByteArrayView bytes, QString &out) = 0;
+    virtual void finish(QString &out) = 0;
+    virtual bool grid() const noexcept { return false; }
+
+protected:
+    PointSink &sink_;
+};
+
+// ---------------------------------------------------------------------------
+// GPX and KML
+
+// Where the first byte that does not begin a valid UTF-8 character stands, or
+// -1; `complete` is where the bytes end but for a character cut short at
+// their end, which may go on in the next ones.
+qsizetype FirstNotUtf8(QByteArrayView bytes, qsizetype &complete) noexcept
+{
+    const auto *const s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int following = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if ((s[i] & 0xE0) == 0xC0)
+            following = 1, c = s[i] & 0x1F, least = 0x80;
+        else if ((s[i] & 0xF0) == 0xE0)
+            following = 2, c = s[i] & 0x0F, least = 0x800;
+        else if ((s[i] & 0xF8) == 0xF0)
+            following = 3, c = s[i] & 0x07, least = 0x10000;
+        else
+            return i;
+        qsizetype k = 1;
+        for (; k <= following && i + k < size; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+            c = (c << 6) | (s[i + k] & 0x3F);
+        }
+        if (k <= following) {
+            complete = i; // cut short; a later byte may still show it wrong
+            return -1;
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return i;
+        i += following + 1;
+    }
+    complete = size;
+    return -1;
+}
+
+// The text of an XML file from its bytes as they come, in the encoding its
+// byte-order mark or its declaration names, else UTF-8, as XML has it.
+// Decoded here, not by the XML reader, which tells a wrong byte at a place
+// that depends on how the bytes came. Blank lines before the declaration,
+// which the reader would refuse, are dropped.
+class XmlDecoding
+{
+public:
+    // The text of the bytes held with these, as far as it is certain (all of
+    // it `atEnd`), appended to `text`. The XML reader drops a U+FEFF that
+    // begins the text it is given, as if it were a byte-order mark, and keeps
+    // the others: the text holds none, so that where the pieces of a file
+    // end changes nothing.
+    void take(QByteArrayView bytes, bool atEnd, QString &text)
+    {
+        const qsizetype from = text.size();
+        decode(bytes, atEnd, text);
+        if (text.indexOf(QChar(0xFEFF), from) >= 0)
+            text = text.first(from) + text.sliced(from).remove(QChar(0xFEFF));
+    }
+
+    // The text stops before a byte that is not UTF-8.
+    bool wrongByte() const noexcept { return wrongByte_; }
+    // Why the file cannot be decoded at all.
+    const std::optional<QString> &fault() const noexcept { return fault_; }
+    qint64 skippedLines() const noexcept { return skippedLines_; }
+
+private:
+    void decode(QByteArrayView bytes, bool atEnd, QString &text)
+    {
+        if (fault_ || wrongByte_)
+            return;
+        held_.append(bytes.data(), bytes.size());
+        if (encoding_ == Encoding::Unknown && !chooseEncoding(atEnd))
+            return;
+        qsizetype used = held_.size();
+        switch (encoding_) {
+        case Encoding::Utf8: {
+            qsizetype wrong = FirstNotUtf8(held_, used);
+            if (wrong < 0 && atEnd && used < held_.size())
+                wrong = used; // cut short by the end
+            if (wrong >= 0) {
+                used = wrong;
+                wrongByte_ = true;
+            }
+            text += QString::fromUtf8(QByteArrayView(held_).first(used));
+            break;
+        }
+        case Encoding::Cp1251:
+            text += DecodeCp1251(held_); // as the program decodes it everywhere
+            break;
+        case Encoding::Other:
+            text += decoder_.decode(held_);
+            break;
+        case Encoding::Unknown:
+            return;
+        }
+        held_.remove(0, used);
+    }
+
+    enum class Encoding { Unknown, Utf8, Cp1251, Other };
+
+    // False while the bytes held do not tell yet, or at a fault.
+    bool chooseEncoding(bool atEnd)
+    {
+        constexpr qsizetype kLongestDeclaration = 1024;
+        const auto undecided = [&](QByteArrayView whole) {
+            return !atEnd && held_.size() < whole.size() && whole.startsWith(held_);
+        };
+        if (!afterMark_) {
+            if (undecided(kUtf8Bom) || undecided("\xFF\xFE") || undecided("\xFE\xFF"))
+                return false;
+            afterMark_ = true; // a mark is only at the very start
+            if (held_.startsWith(kUtf8Bom)) {
+                held_.remove(0, kUtf8Bom.size());
+            } else if (held_.startsWith("\xFF\xFE") || held_.startsWith("\xFE\xFF")) {
+                decoder_ = QStringDecoder(held_[0] == '\xFF' ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+                held_.remove(0, 2);
+                encoding_ = Encoding::Other;
+                return true;
+            }
+        }
+        qsizetype blank = 0;
+        for (; blank < held_.size() && IsAsciiSpace(held_[blank]); ++blank) {
+            if (held_[blank] == '\n' ? !afterCr_ : held_[blank] == '\r')
+                ++skippedLines_;
+            afterCr_ = held_[blank] == '\r';
+        }
+        held_.remove(0, blank);
+        if (held_.isEmpty() && !atEnd)
+            return false;
+        constexpr QByteArrayView open = "<?xml";
+        if (!atEnd && held_.size() <= open.size() && open.startsWith(held_))
+            return false;
+        QByteArrayView declaration;
+        if (held_.startsWith(open) && held_.size() > open.size() && IsAsciiSpace(held_[open.size()])) {
+            const qsizetype end = held_.indexOf("?>");
+            if (end < 0 && !atEnd && held_.size() < kLongestDeclaration)
+                return false;
+            declaration = QByteArrayView(held_).first(end < 0 ? held_.size() : end);
+        }
+        const QByteArray name = DeclaredEncoding(declaration).toLower();
+        if (name.isEmpty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") {
+            encoding_ = Encoding::Utf8;
+        } else if (name == "windows-1251" || name == "cp1251" || name == "x-cp1251") {
+            encoding_ = Encoding::Cp1251;
+        } else {
+            decoder_ = QStringDecoder(name.constData());
+            if (!decoder_.isValid()) {
+                fault_ = QStringLiteral("кодировка %1 не знакома").arg(Quoted(QString::fromLatin1(name)));
+                return false;
+            }
+            encoding_ = Encoding::Other;
+        }
+        return true;
+    }
+
+    // The value of encoding="…" in an XML declaration.
+    static QByteArray DeclaredEncoding(QByteArrayView declaration)
+    {
+        const qsizetype at = declaration.indexOf("encoding");
+        if (at < 0)
+            return {};
+        qsizetype i = at + qsizetype(sizeof "encoding") - 1;
+        while (i < declaration.size() && IsAsciiSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=')
+            return {};
+        ++i;
+        while (i < declaration.size() && IsAsciiSpace(declaration[i]))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+            return {};
+        const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+        return close < 0 ? QByteArray() : declaration.sliced(i + 1, close - i - 1).toByteArray();
+    }
+
+    QByteArray held_; // bytes not yet decoded
+    Encoding encoding_ = Encoding::Unknown;
+    QStringDecoder decoder_;
+    bool afterMark_ = false;  // past the place of a byte-order mark
+    bool afterCr_ = false;    // in the blank lines before the document
+    qint64 skippedLines_ = 0; // those lines
+    bool wrongByte_ = false;
+    std::optional<QString> fault_;
+};
+
+// An XML file read as its bytes come: the reader stops where they end and
+// goes on with the next ones; only at the end of the file is that a fault.
+class XmlPoints : public FormatReader
+{
+public:
+    using FormatReader::FormatReader;
+
+    void feed(QByteArrayView bytes, QString &out) override { hand(bytes, false, out); }
+
+    void finish(QString &out) override
+    {
+        hand({}, true, out);
+        if (sink_.failed())
+            return;
+        // The reader cannot be told that no more bytes come: its waiting for
+        // them is the end of the file, which is fine once the root is closed.
+        if (!rootClosed_)
+            sink_.fail(line(), QStringLiteral("файл XML оборван: не все элементы закрыты"));
+    }
+
+protected:
+    virtual void startElement(QString &out) = 0;
+    virtual void endElement(QString &out) = 0;
+    virtual void characters() = 0;
+
+    qint64 line() const { return xml_.lineNumber() + decoding_.skippedLines(); }
+
+    // The text of an element collected from its pieces, and the line it
+    // begins on (its first character that is not white space).
+    struct ElementText
+    {
+        QString text;
+        qint64 line = 0; // of the start tag
+        qint64 depth = 0; // 0 while not collecting
+
+        void start(qint64 at, qint64 elementDepth)
+        {
+            text.resize(0);
+            line = at;
+            depth = elementDepth;
+        }
+        qint64 textLine() const
+        {
+            qint64 l = line;
+            for (const QChar c : text) {
+                if (!c.isSpace())
+                    break;
+                if (c == u'\n')
+                    ++l;
+            }
+            return l;
+        }
+    };
+
+    QXmlStreamReader xml_;
+    qint64 depth_ = 0; // of the element last started
+
+private:
+    void hand(QByteArrayView bytes, bool atEnd, QString &out)
+    {
+        text_.resize(0);
+        decoding_.take(bytes, atEnd, text_);
+        if (decoding_.fault()) {
+            sink_.fail(decoding_.skippedLines() + 1, *decoding_.fault());
+            return;
+        }
+        textLines_ += lineEnds(text_);
+        xml_.addData(text_);
+        pump(out);
+        if (decoding_.wrongByte() && !sink_.failed())
+            sink_.fail(decoding_.skippedLines() + textLines_ + 1, QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
+    }
+
+    // LF, CR LF and lone CR, each one.
+    qint64 lineEnds(QStringView text)
+    {
+        qint64 ends = 0;
+        for (const QChar c : text) {
+            if (c == u'\n' ? !afterCr_ : c == u'\r')
+                ++ends;
+            afterCr_ = c == u'\r';
+        }
+        return ends;
+    }
+
+    void pump(QString &out)
+    {
+        while (!xml_.atEnd() && !sink_.failed()) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth_;
+                startElement(out);
+                break;
+            case QXmlStreamReader::EndElement:
+                endElement(out);
+                if (--depth_ == 0)
+                    rootClosed_ = true;
+                break;
+            case QXmlStreamReader::Characters:
+                characters();
+                break;
+            default:
+                break;
+            }
+        }
+        if (xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            sink_.fail(line(), QStringLiteral("ошибка XML: %1").arg(xml_.errorString()));
+    }
+
+    XmlDecoding decoding_;
+    QString text_; // decoded, reused from piece to piece
+    bool afterCr_ = false;
+    qint64 textLines_ = 0; // line ends handed to the reader
+    bool rootClosed_ = false;
+};
+
+// GPX: wpt, rtept and trkpt, each its attributes lat and lon and its own
+// name and ele (not those of its extensions).
+class GpxPoints final : public XmlPoints
+{
+public:
+    using XmlPoints::XmlPoints;
+
+private:
+    static bool isPoint(QStringView name)
+    {
+        return name == u"wpt" || name == u"rtept" || name == u"trkpt";
+    }
+
+    void startElement(QString &) override
+    {
+        const QStringView name = xml_.name();
+        if (pointDepth_ == 0) {
+            if (isPoint(name))
+                startPoint(name);
+            return;
+        }
+        if (depth_ != pointDepth_ + 1 || xml_.namespaceUri() != pointNamespace_)
+            return;
+        bool *seen = nullptr;
+        if (name == u"name") {
+            field_ = &name_;
+            seen = &hasName_;
+        } else if (name == u"ele") {
+            field_ = &ele_;
+            seen = &hasEle_;
+        }
+        if (!seen || *seen) {
+            field_ = nullptr; // a second one is not read
+            return;
+        }
+        *seen = true;
+        field_->start(line(), depth_);
+    }
+
+    void startPoint(QStringView element)
+    {
+        pointDepth_ = depth_;
+        pointLine_ = line();
+        pointNamespace_ = xml_.namespaceUri().toString();
+        hasName_ = hasEle_ = false;
+        name_.text.resize(0);
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        for (const auto &[attribute, value] : {std::pair{QLatin1StringView("lat"), &lat_}, std::pair{QLatin1StringView("lon"), &lon_}}) {
+            if (!attributes.hasAttribute(attribute)) {
+                sink_.fail(pointLine_, QStringLiteral("нет атрибута %1 у точки %2").arg(attribute, element));
+                return;
+            }
+            const QStringView text = attributes.value(attribute);
+            const std::optional<double> read = ReadFileNumber(text, false);
+            if (!read) {
+                sink_.fail(pointLine_, QStringLiteral("%1 в атрибуте %2 не является числом").arg(Quoted(text), attribute));
+                return;
+            }
+            *value = *read;
+        }
+    }
+
+    void characters() override
+    {
+        if (field_ && depth_ == field_->depth)
+            field_->text += xml_.text();
+    }
+
+    void endElement(QString &out) override
+    {
+        if (field_ && depth_ == field_->depth) {
+            field_ = nullptr;
+            return;
+        }
+        if (pointDepth_ == 0 || depth_ != pointDepth_)
+            return;
+        pointDepth_ = 0;
+        double h = 0;
+        if (hasEle_ && !ele_.text.trimmed().isEmpty()) {
+            const std::optional<double> read = ReadFileNumber(ele_.text, false);
+            if (!read) {
+                sink_.fail(ele_.textLine(), QStringLiteral("%1 в элементе ele не является числом").arg(Quoted(ele_.text.trimmed())));
+                return;
+            }
+            h = *read;
+        }
+        sink_.addGeodetic(name_.text, lat_, lon_, h, pointLine_, out);
+    }
+
+    qint64 pointDepth_ = 0; // 0 outside a point
+    qint64 pointLine_ = 0;
+    QString pointNamespace_;
+    double lat_ = 0;
+    double lon_ = 0;
+    ElementText name_;
+    ElementText ele_;
+    bool hasName_ = false;
+    bool hasEle_ = false;
+    ElementText *field_ = nullptr; // the child being read
+};
+
+// KML: the Point geometries of placemarks, those in a MultiGeometry too, all
+// named as their placemark; its name may follow them, so they wait for its
+// end.
+class KmlPoints final : public XmlPoints
+{
+public:
+    using XmlPoints::XmlPoints;
+
+private:
+    struct Position
+    {
+        double lon = 0;
+        double lat = 0;
+        double h = 0;
+        qint64 line = 0;
+    };
+
+    void startElement(QString &) override
+    {
+        const QStringView name = xml_.name();
+        if (placemarkDepth_ == 0) {
+            if (name == u"Placemark") {
+                placemarkDepth_ = depth_;
+                hasName_ = false;
+                name_.text.resize(0);
+                positions_.clear();
+            }
+            return;
+        }
+        if (name == u"name" && depth_ == placemarkDepth_ + 1 && !hasName_) {
+            hasName_ = true;
+            field_ = &name_;
+            field_->start(line(), depth_);
+        } else if (name == u"Point" && pointDepth_ == 0) {
+            pointDepth_ = depth_;
+            pointLine_ = line();
+            hasCoordinates_ = false;
+        } else if (name == u"coordinates" && pointDepth_ != 0 && depth_ == pointDepth_ + 1 && !hasCoordinates_) {
+            hasCoordinates_ = true;
+            field_ = &coordinates_;
+            field_->start(line(), depth_);
+        }
+    }
+
+    void characters() override
+    {
+        if (field_ && depth_ == field_->depth)
+            field_->text += xml_.text();
+    }
+
+    void endElement(QString &out) override
+    {
+        if (field_ && depth_ == field_->depth) {
+            const bool coordinates = field_ == &coordinates_;
+            field_ = nullptr;
+            if (coordinates)
+                takeCoordinates();
+        } else if (pointDepth_ != 0 && depth_ == pointDepth_) {
+            pointDepth_ = 0;
+            if (!hasCoordinates_)
+                sink_.fail(pointLine_, QStringLiteral("у точки Point нет элемента coordinates"));
+        } else if (placemarkDepth_ != 0 && depth_ == placemarkDepth_) {
+            placemarkDepth_ = 0;
+            for (const Position &p : positions_) {
+                if (!sink_.addGeodetic(name_.text, p.lat, p.lon, p.h, p.line, out))
+                    return;
+            }
+            positions_.clear();
+        }
+    }
+
+    // "lon,lat[,alt]", the first of the tuples when there are more.
+    void takeCoordinates()
+    {
+        const qint64 at = coordinates_.textLine();
+        QString tuple = coordinates_.text.simplified();
+        tuple.replace(QStringLiteral(", "), QStringLiteral(","));
+        tuple.replace(QStringLiteral(" ,"), QStringLiteral(","));
+        if (const qsizetype space = tuple.indexOf(u' '); space >= 0)
+            tuple.truncate(space); // the first tuple
+        if (tuple.isEmpty()) {
+            sink_.fail(at, QStringLiteral("пустой элемент coordinates"));
+            return;
+        }
+        const QList<QStringView> parts = QStringView(tuple).split(u',');
+        if (parts.size() < 2 || parts.size() > 3) {
+            sink_.fail(at, QStringLiteral("координаты %1 не в виде «долгота,широта[,высота]»").arg(Quoted(tuple)));
+            return;
+        }
+        std::array<double, 3> v{};
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const std::optional<double> read = ReadFileNumber(parts[i], false);
+            if (!read) {
+                sink_.fail(at, QStringLiteral("%1 в coordinates не является числом").arg(Quoted(parts[i])));
+                return;
+            }
+            v[i] = *read;
+        }
+        positions_.push_back({v[0], v[1], v[2], at});
+    }
+
+    qint64 placemarkDepth_ = 0; // 0 outside a placemark
+    ElementText name_;
+    bool hasName_ = false;
+    qint64 pointDepth_ = 0;     // 0 outside a Point
+    qint64 pointLine_ = 0;
+    bool hasCoordinates_ = false;
+    ElementText coordinates_;
+    ElementText *field_ = nullptr;
+    std::vector<Position> positions_; // the placemark's, until its end
+};
+
+// ---------------------------------------------------------------------------
+// GeoJSON
+
+// The line a byte of the file is on.
+qint64 LineAt(QByteArrayView bytes, qsizetype offset)
+{
+    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
+    qint64 line = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// One step down into a JSON value: a member by name, or an array element.
+struct JsonStep
+{
+    QString key;
+    qsizetype index = -1; // an element when not negative
+};
+
+// Where a value of a valid JSON text begins, found by its path: QJsonDocument
+// keeps no positions, and only a fault needs one.
+class JsonLocator
+{
+public:
+    explicit JsonLocator(QByteArrayView json) : json_(json) {}
+
+    qsizetype offsetOf(const std::vector<JsonStep> &path)
+    {
+        qsizetype pos = json_.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+        pos = skipSpace(pos);
+        for (const JsonStep &step : path) {
+            const qsizetype found = step.index >= 0 ? element(pos, step.index) : member(pos, step.key);
+            if (found < 0)
+                return pos; // the path no longer matches: the nearest value found
+            pos = found;
+        }
+        return pos;
+    }
+
+private:
+    char at(qsizetype pos) const { return pos < json_.size() ? json_[pos] : '\0'; }
+
+    qsizetype skipSpace(qsizetype pos) const
+    {
+        while (pos < json_.size() && IsAsciiSpace(json_[pos]))
+            ++pos;
+        return pos;
+    }
+
+    qsizetype skipString(qsizetype pos) const
+    {
+        for (++pos; pos < json_.size() && json_[pos] != '"'; ++pos) {
+            if (json_[pos] == '\\')
+                ++pos;
+        }
+        return pos + 1;
+    }
+
+    qsizetype skipValue(qsizetype pos) const
+    {
+        if (at(pos) == '"')
+            return skipString(pos);
+        if (at(pos) != '{' && at(pos) != '[') {
+            while (pos < json_.size() && !IsAsciiSpace(json_[pos]) && json_[pos] != ',' && json_[pos] != ']' && json_[pos] != '}')
+                ++pos;
+            return pos;
+        }
+        int depth = 0;
+        do {
+            const char c = at(pos);
+            if (c == '"') {
+                pos = skipString(pos);
+                continue;
+            }
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+            ++pos;
+        } while (depth > 0 && pos < json_.size());
+        return pos;
+    }
+
+    // The value of the member named `key` (the last such member, as
+    // QJsonDocument keeps the last), or -1.
+    qsizetype member(qsizetype pos, const QString &key) const
+    {
+        if (at(pos) != '{')
+            return -1;
+        qsizetype found = -1;
+        pos = skipSpace(pos + 1);
+        while (at(pos) == '"') {
+            const qsizetype keyEnd = skipString(pos);
+            const qsizetype value = skipSpace(skipSpace(keyEnd) + 1); // past ":"
+            if (keyText(json_.sliced(pos, keyEnd - pos)) == key)
+                found = value;
+            pos = skipSpace(skipValue(value));
+            if (at(pos) != ',')
+                break;
+            pos = skipSpace(pos + 1);
+        }
+        return found;
+    }
+
+    qsizetype element(qsizetype pos, qsizetype index) const
+    {
+        if (at(pos) != '[')
+            return -1;
+        pos = skipSpace(pos + 1);
+        for (qsizetype i = 0; i < index; ++i) {
+            pos = skipSpace(skipValue(pos));
+            if (at(pos) != ',')
+                return -1;
+            pos = skipSpace(pos + 1);
+        }
+        return pos;
+    }
+
+    static QString keyText(QByteArrayView quoted)
+    {
+        if (!quoted.contains('\\'))
+            return QString::fromUtf8(quoted.sliced(1, quoted.size() - 2));
+        const QByteArray array = '[' + quoted.toByteArray() + ']';
+        return QJsonDocument::fromJson(array).array().at(0).toString();
+    }
+
+    QByteArrayView json_;
+};
+
+class GeoJsonPoints final : public FormatReader
+{
+public:
+    using FormatReader::FormatReader;
+
+    void feed(QByteArrayView bytes, QString &) override { bytes_.append(bytes.data(), bytes.size()); }
+
+    void finish(QString &out) override
+    {
+        QJsonParseError parse{};
+        const QJsonDocument document = QJsonDocument::fromJson(bytes_, &parse);
+        if (parse.error != QJsonParseError::NoError) {
+            sink_.fail(LineAt(bytes_, parse.offset), QStringLiteral("ошибка JSON: %1").arg(parse.errorString()));
+            return;
+        }
+        if (!document.isObject()) {
+            sink_.fail(fault(), QStringLiteral("в файле GeoJSON не объект"));
+            return;
+        }
+        const QJsonObject root = document.object();
+        const QString type = root.value(u"type").toString();
+        if (type == u"FeatureCollection") {
+            const QJsonValue features = root.value(u"features");
+            into(u"features");
+            if (!features.isArray()) {
+                sink_.fail(fault(), QStringLiteral("у FeatureCollection нет массива features"));
+                return;
+            }
+            const QJsonArray array = features.toArray();
+            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
+                path_.push_back({{}, i});
+                feature(array.at(i), out);
+                path_.pop_back();
+            }
+        } else if (type == u"Feature") {
+            feature(root, out);
+        } else if (isGeometry(type)) {
+            geometry(root, QString(), out);
+        } else {
+            into(u"type");
+            sink_.fail(fault(), root.contains(u"type") ? QStringLiteral("тип %1 не из GeoJSON").arg(Quoted(type))
+                                                       : QStringLiteral("у объекта GeoJSON нет поля type"));
+        }
+        bytes_.clear();
+    }
+
+private:
+    static bool isGeometry(QStringView type)
+    {
+        for (const QStringView known : {u"Point", u"MultiPoint", u"LineString", u"MultiLineString", u"Polygon",
+                                        u"MultiPolygon", u"GeometryCollection"}) {
+            if (type == known)
+                return true;
+        }
+        return false;
+    }
+
+    void into(QStringView key) { path_.push_back({key.toString(), -1}); }
+    void up() { path_.pop_back(); }
+    qint64 fault() { return LineAt(bytes_, JsonLocator(bytes_).offsetOf(path_)); }
+
+    void feature(const QJsonValue &value, QString &lines)
+    {
+        if (!value.isObject()) {
+            sink_.fail(fault(), QStringLiteral("элемент features не объект"));
+            return;
+        }
+        const QJsonObject object = value.toObject();
+        QString name;
+        const QJsonValue given = object.value(u"properties").toObject().value(u"name");
+        if (given.isString())
+            name = given.toString();
+        else if (given.isDouble())
+            name = QString::number(given.toDouble(), 'g', QLocale::FloatingPointShortest);
+        const QJsonValue geometryValue = object.value(u"geometry");
+        if (!geometryValue.isObject())
+            return; // a feature without a place
+        into(u"geometry");
+        geometry(geometryValue.toObject(), name, lines);
+        up();
+    }
+
+    void geometry(const QJsonObject &object, const QString &name, QString &lines)
+    {
+        const QString type = object.value(u"type").toString();
+        const QJsonValue coordinates = object.value(u"coordinates");
+        if (type == u"Point") {
+            into(u"coordinates");
+            position(coordinates, name, lines);
+            up();
+        } else if (type == u"MultiPoint") {
+            into(u"coordinates");
+            if (!coordinates.isArray()) {
+                sink_.fail(fault(), QStringLiteral("coordinates у MultiPoint не массив"));
+                return;
+            }
+            const QJsonArray array = coordinates.toArray();
+            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
+                path_.push_back({{}, i});
+                position(array.at(i), name, lines);
+                path_.pop_back();
+            }
+            up();
+        } else if (type == u"GeometryCollection") {
+            into(u"geometries");
+            const QJsonArray array = object.value(u"geometries").toArray();
+            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
+                path_.push_back({{}, i});
+                geometry(array.at(i).toObject(), name, lines);
+                path_.pop_back();
+            }
+            up();
+        }
+    }
+
+    // [lon, lat] or [lon, lat, h]; members past the third are not ours.
+    void position(const QJsonValue &value, const QString &name, QString &lines)
+    {
+        const QJsonArray array = value.toArray();
+        if (value.isArray() && array.isEmpty())
+            return; // an empty geometry
+        if (!value.isArray() || array.size() < 2) {
+            sink_.fail(fault(), value.isArray() ? QStringLiteral("в координатах точки одно число, а нужны долгота и широта")
+                                                : QStringLiteral("координаты точки не массив чисел"));
+            return;
+        }
+        std::array<double, 3> v{};
+        for (qsizetype i = 0; i < std::min<qsizetype>(array.size(), 3); ++i) {
+            if (!array.at(i).isDouble()) {
+                path_.push_back({{}, i});
+                sink_.fail(fault(), QStringLiteral("в координатах точки не число"));
+                return;
+            }
+            v[i] = array.at(i).toDouble();
+        }
+        if (!std::isfinite(v[2])) {
+            sink_.fail(fault(), QStringLiteral("высота точки не конечное число"));
+            return;
+        }
+        if (std::optional<QString> reason = PointSink::offTheGlobe(v[1], v[0])) {
+            sink_.fail(fault(), std::move(*reason));
+            return;
+        }
+        sink_.add(name, v[1], v[0], v[2], lines);
+    }
+
+    QByteArray bytes_;
+    std::vector<JsonStep> path_;
+};
+
+// ---------------------------------------------------------------------------
+// CSV
+
+// One field of a CSV record.
+struct CsvField
+{
+    QString text;
+    qint64 line = 0;     // where it begins
+    bool quoted = false;
+};
+
+// The records of RFC 4180: fields split at the separator, those in double
+// quotes may hold it, line ends and "" for a quote. A blank before an opening
+// quote and text after a closing one are taken as they are, as spreadsheets
+// do.
+class CsvSplitter
+{
+public:
+    CsvSplitter(QChar separator, qint64 firstLine, bool afterCr)
+        : separator_(separator), line_(firstLine), afterCr_(afterCr)
+    {
+    }
+
+    // Calls `record(fields, count)` at the end of each record that is not
+    // blank; stops when it returns false.
+    template <typename Record>
+    bool take(QStringView text, Record &&record)
+    {
+        for (const QChar c : text) {
+            if (afterCr_) {
+                afterCr_ = false;
+                if (c == u'\n') {
+                    if (state_ == State::Quoted)
+                        field().text += c;
+                    continue;
+                }
+            }
+            const bool lineEnd = c == u'\n' || c == u'\r';
+            bool go = true;
+            switch (state_) {
+            case State::Quoted:
+                if (c == u'"')
+                    state_ = State::QuoteInQuoted;
+                else
+                    field().text += c;
+                break;
+            case State::QuoteInQuoted:
+                if (c == u'"') {
+                    field().text += c;
+                    state_ = State::Quoted;
+                } else {
+                    state_ = State::AfterQuoted;
+                    go = plain(c, lineEnd, record);
+                }
+                break;
+            case State::FieldStart:
+                begin();
+                if (c == u'"') {
+                    field().text.resize(0);
+                    field().quoted = true;
+                    state_ = State::Quoted;
+                } else if (c == u' ' || (c == u'\t' && separator_ != u'\t')) {
+                    field().text += c; // perhaps before a quote
+                } else {
+                    state_ = State::Plain;
+                    go = plain(c, lineEnd, record);
+                }
+                break;
+            case State::Plain:
+            case State::AfterQuoted:
+                go = plain(c, lineEnd, record);
+                break;
+            }
+            if (lineEnd) {
+                ++line_;
+                afterCr_ = c == u'\r';
+            }
+            if (!go)
+                return false;
+        }
+        return true;
+    }
+
+    // The end of the text: a last record without a line end.
+    template <typename Record>
+    void finish(Record &&record)
+    {
+        if (count_ > 0 || started_)
+            endRecord(record);
+    }
+
+    bool inQuotes() const noexcept { return state_ == State::Quoted; }
+    // The line of the field being read: where an open quote was opened.
+    qint64 fieldLine() const noexcept { return started_ ? fields_[count_].line : line_; }
+
+private:
+    enum class State { FieldStart, Plain, Quoted, QuoteInQuoted, AfterQuoted };
+
+    CsvField &field()
+    {
+        if (qsizetype(fields_.size()) <= count_)
+            fields_.resize(count_ + 1);
+        return fields_[count_];
+    }
+
+    void begin()
+    {
+        if (started_)
+            return;
+        started_ = true;
+        CsvField &f = field();
+        f.text.resize(0);
+        f.line = line_;
+        f.quoted = false;
+    }
+
+    template <typename Record>
+    bool plain(QChar c, bool lineEnd, Record &record)
+    {
+        if (c == separator_) {
+            begin();
+            ++count_;
+            started_ = false;
+            state_ = State::FieldStart;
+            return true;
+        }
+        if (lineEnd)
+            return endRecord(record);
+        field().text += c;
+        return true;
+    }
+
+    template <typename Record>
+    bool endRecord(Record &record)
+    {
+        begin();
+        const qsizetype count = count_ + 1;
+        count_ = 0;
+        started_ = false;
+        state_ = State::FieldStart;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (fields_[i].quoted || !fields_[i].text.trimmed().isEmpty())
+                return record(fields_, count);
+        }
+        return true; // a blank line, or a row of empty cells
+    }
+
+    QChar separator_;
+    std::vector<CsvField> fields_; // kept from record to record, with their buffers
+    qsizetype count_ = 0;          // fields of the record already ended
+    bool started_ = false;         // fields_[count_] has begun
+    State state_ = State::FieldStart;
+    qint64 line_;
+    bool afterCr_;
+};
+
+// What the header of a point CSV says.
+struct CsvHeader
+{
+    QChar separator;
+    qsizetype columns = 0;
+    bool grid = false;
+    qsizetype name = -1;
+    qsizetype a = -1; // latitude or x
+    qsizetype b = -1; // longitude or y
+    qsizetype h = -1;
+    QString aTitle, bTitle, hTitle; // as the header writes them
+};
+
+// The first of "," ";" TAB outside quotes.
+std::optional<QChar> CsvSeparator(QStringView line)
+{
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u',' || c == u';' || c == u'\t'))
+            return c;
+    }
+    return std::nullopt;
+}
+
+Outcome<CsvHeader> ReadCsvHeader(QStringView line)
+{
+    const std::optional<QChar> separator = CsvSeparator(line);
+    const QString notPoints = QStringLiteral("в заголовке нет столбцов lat и lon или x и y");
+    if (!separator)
+        return Outcome<CsvHeader>::failure(notPoints);
+    CsvHeader header;
+    header.separator = *separator;
+    CsvSplitter splitter(*separator, 1, false);
+    std::vector<QString> titles;
+    const auto take = [&titles](const std::vector<CsvField> &fields, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            titles.push_back(fields[i].text.trimmed());
+        return false; // the first record only
+    };
+    splitter.take(line, take);
+    if (splitter.inQuotes())
+        return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке не закрыта кавычка"));
+    splitter.finish(take);
+    header.columns = qsizetype(titles.size());
+    qsizetype lat = -1, lon = -1, x = -1, y = -1;
+    for (qsizetype i = 0; i < header.columns; ++i) {
+        const QString t = titles[i].toLower();
+        const auto claim = [i](qsizetype &column) {
+            if (column < 0)
+                column = i;
+        };
+        if (t == u"name")
+            claim(header.name);
+        else if (t == u"lat" || t == u"latitude")
+            claim(lat);
+        else if (t == u"lon" || t == u"long" || t == u"longitude" || t == u"lng")
+            claim(lon);
+        else if (t == u"h" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
+            claim(header.h);
+        else if (t == u"x")
+            claim(x);
+        else if (t == u"y")
+            claim(y);
+    }
+    const bool geodetic = lat >= 0 && lon >= 0;
+    const bool grid = x >= 0 && y >= 0;
+    if (geodetic && grid)
+        return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке и lat, lon, и x, y: неясно, какие координаты читать"));
+    if (!geodetic && !grid)
+        return Outcome<CsvHeader>::failure(notPoints);
+    header.grid = grid;
+    header.a = grid ? x : lat;
+    header.b = grid ? y : lon;
+    header.aTitle = titles[header.a];
+    header.bTitle = titles[header.b];
+    if (header.h >= 0)
+        header.hTitle = titles[header.h];
+    return header;
+}
+
+// "1 поле", "3 поля", "5 полей".
+QString FieldCount(qsizetype n)
+{
+    const qsizetype tens = n % 100;
+    const qsizetype units = n % 10;
+    const char16_t *word = (tens >= 11 && tens <= 14) || units == 0 || units >= 5 ? u"полей"
+                           : units == 1                                           ? u"поле"
+                                                                                  : u"поля";
+    return QString::number(n) + u' ' + QString::fromUtf16(word);
+}
+
+class CsvPoints final : public FormatReader
+{
+public:
+    using FormatReader::FormatReader;
+
+    void feed(QByteArrayView bytes, QString &out) override
+    {
+        text_.resize(0);
+        fileText_.feed(bytes, text_);
+        take(text_, out);
+    }
+
+    void finish(QString &out) override
+    {
+        text_.resize(0);
+        fileText_.finish(text_);
+        take(text_, out);
+        if (sink_.failed())
+            return;
+        if (!header_ && !takeHeader())
+            return;
+        if (!header_) {
+            sink_.fail(headerLineNo_, QStringLiteral("в файле нет строки заголовка"));
+            return;
+        }
+        if (splitter_->inQuotes()) {
+            const qint64 at = splitter_->fieldLine();
+            sink_.fail(at, QStringLiteral("кавычка, открытая в строке %1, не закрыта").arg(at));
+            return;
+        }
+        splitter_->finish([this, &out](const std::vector<CsvField> &fields, qsizetype count) {
+            return record(fields, count, out);
+        });
+    }
+
+    bool grid() const noexcept override { return header_ && header_->grid; }
+
+private:
+    void take(QStringView text, QString &out)
+    {
+        if (sink_.failed())
+            return;
+        qsizetype pos = 0;
+        // The header is the first line that is not blank.
+        while (!header_ && pos < text.size()) {
+            if (afterCr_) {
+                afterCr_ = false;
+                if (text[pos] == u'\n') {
+                    ++pos;
+                    continue;
+                }
+            }
+            const qsizetype end = FindLineEnd(text, pos);
+            if (end < 0) {
+                headerLine_ += text.sliced(pos);
+                return;
+            }
+            headerLine_ += text.sliced(pos, end - pos);
+            afterCr_ = text[end] == u'\r';
+            pos = end + 1;
+            if (!takeHeader())
+                return;
+        }
+        if (!header_)
+            return;
+        splitter_->take(text.sliced(pos), [this, &out](const std::vector<CsvField> &fields, qsizetype count) {
+            return record(fields, count, out);
+        });
+    }
+
+    // The header line collected, or a blank line before it; false at a fault.
+    bool takeHeader()
+    {
+        if (headerLine_.trimmed().isEmpty()) {
+            headerLine_.resize(0);
+            ++headerLineNo_;
+            return true;
+        }
+        Outcome<CsvHeader> read = ReadCsvHeader(headerLine_);
+        if (!read.ok()) {
+            sink_.fail(headerLineNo_, read.error());
+            return false;
+        }
+        header_ = std::move(read.value());
+        splitter_.emplace(header_->separator, headerLineNo_ + 1, afterCr_);
+        headerLine_ = QString();
+        return true;
+    }
+
+    bool record(const std::vector<CsvField> &fields, qsizetype count, QString &out)
+    {
+        const CsvHeader &h = *header_;
+        if (count != h.columns) {
+            sink_.fail(fields[0].line, QStringLiteral("в строке %1, а в заголовке %2").arg(FieldCount(count)).arg(h.columns));
+            return false;
+        }
+        const bool commaToo = h.separator != u',';
+        const auto number = [&](qsizetype column, const QString &title, double &value) {
+            const CsvField &f = fields[column];
+            const QStringView text = QStringView(f.text).trimmed();
+            if (text.isEmpty()) {
+                sink_.fail(f.line, QStringLiteral("нет числа в столбце %1").arg(title));
+                return false;
+            }
+            const std::optional<double> read = ReadFileNumber(text, commaToo);
+            if (!read) {
+                sink_.fail(f.line, QStringLiteral("%1 в столбце %2 не является числом").arg(Quoted(text), title));
+                return false;
+            }
+            value = *read;
+            return true;
+        };
+        double a = 0, b = 0, height = 0;
+        if (!number(h.a, h.aTitle, a) || !number(h.b, h.bTitle, b))
+            return false;
+        if (h.h >= 0 && !QStringView(fields[h.h].text).trimmed().isEmpty() && !number(h.h, h.hTitle, height))
+            return false;
+        const QStringView name = h.name >= 0 ? QStringView(fields[h.name].text) : QStringView();
+        if (h.grid) {
+            sink_.add(name, a, b, height, out);
+            return true;
+        }
+        return sink_.addGeodetic(name, a, b, height, fields[h.a].line, out);
+    }
+
+    FileText fileText_;
+    QString text_;      // decoded, reused from piece to piece
+    QString headerLine_;
+    qint64 headerLineNo_ = 1;
+    bool afterCr_ = false;
+    std::optional<CsvHeader> header_;
+    std::optional<CsvSplitter> splitter_;
+};
+
+// ---------------------------------------------------------------------------
+// A point list: its text as it is, line ends made CR LF.
+
+class PassThrough final : public FormatReader
+{
+public:
+    using FormatReader::FormatReader;
+
+    void feed(QByteArrayView bytes, QString &out) override
+    {
+        text_.resize(0);
+        fileText_.feed(bytes, text_);
+        hand(out);
+    }
+
+    void finish(QString &out) override
+    {
+        text_.resize(0);
+        fileText_.finish(text_);
+        hand(out);
+        if (!lineOpen_)
+            return;
+        out += u"\r\n";
+        lineOpen_ = false;
+        sink_.countLine();
+    }
+
+private:
+    void hand(QString &out)
+    {
+        for (const QChar c : std::as_const(text_)) {
+            if (afterCr_ && c == u'\n') {
+                afterCr_ = false;
+                continue;
+            }
+            afterCr_ = c == u'\r';
+            if (c == u'\r' || c == u'\n') {
+                out += u"\r\n";
+                lineOpen_ = false;
+                sink_.countLine();
+            } else {
+                out += c;
+                lineOpen_ = true;
+            }
+        }
+    }
+
+    FileText fileText_;
+    QString text_;
+    bool afterCr_ = false;
+    bool lineOpen_ = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete)
+{
+    if (!complete && head.size() < kUtf8Bom.size() && kUtf8Bom.startsWith(head))
+        return std::nullopt;
+    qsizetype start = head.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    while (start < head.size() && IsAsciiSpace(head[start]))
+        ++start;
+    const bool decisive = complete || head.size() > kDecisiveHead;
+    if (start == head.size())
+        return decisive ? std::optional(PointFileFormat::Text) : std::nullopt;
+    const QByteArrayView rest = head.sliced(start);
+    if (rest[0] == '{')
+        return PointFileFormat::GeoJson;
+    if (rest[0] == '<' || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        XmlDecoding decoding;
+        QString text;
+        decoding.take(head, complete, text);
+        QXmlStreamReader xml;
+        xml.addData(text);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                const QStringView root = xml.name();
+                return root == u"gpx" ? PointFileFormat::Gpx : root == u"kml" ? PointFileFormat::Kml : PointFileFormat::Text;
+            }
+        }
+        // More bytes may bring the root, unless the text stops for good.
+        const bool stops = decoding.fault() || decoding.wrongByte();
+        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !decisive && !stops)
+            return std::nullopt;
+        return PointFileFormat::Text;
+    }
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+        ++end;
+    if (end == rest.size() && !decisive)
+        return std::nullopt;
+    // Only "," says CSV by itself: a list's own header line ("Имя<TAB>X<TAB>Y<TAB>H",
+    // "Name;Lat;Long;H") names the same columns, and ";" and TAB separate the
+    // fields of a list as well (a CSV of them is read as one with --format-in csv).
+    const Outcome<CsvHeader> header = ReadCsvHeader(DecodeTextFile(rest.first(end)));
+    return header.ok() && header->separator == u',' ? PointFileFormat::Csv : PointFileFormat::Text;
+}
+
+struct PointFileReader::State
+{
+    State(PointFileFormat format, QChar decimal) : sink(decimal)
+    {
+        switch (format) {
+        case PointFileFormat::Gpx:
+            reader = std::make_unique<GpxPoints>(sink);
+            break;
+        case PointFileFormat::Kml:
+            reader = std::make_unique<KmlPoints>(sink);
+            break;
+        case PointFileFormat::GeoJson:
+            reader = std::make_unique<GeoJsonPoints>(sink);
+            break;
+        case PointFileFormat::Csv:
+            reader = std::make_unique<CsvPoints>(sink);
+            break;
+        case PointFileFormat::Text:
+            reader = std::make_unique<PassThrough>(sink);
+            break;
+        }
+    }
+
+    PointSink sink;
+    std::unique_ptr<FormatReader> reader;
+    bool finished = false;
+};
+
+PointFileReader::PointFileReader(PointFileFormat format, QChar decimal)
+    : s_(std::make_unique<State>(format, decimal))
+{
+}
+
+PointFileReader::~PointFileReader() = default;
+
+void PointFileReader::feed(QByteArrayView bytes, QString &lines)
+{
+    if (s_->sink.failed() || s_->finished)
+        return;
+    s_->reader->feed(bytes, lines);
+}
+
+void PointFileReader::finish(QString &lines)
+{
+    if (s_->sink.failed() || s_->finished)
+        return;
+    s_->finished = true;
+    s_->reader->finish(lines);
+}
+
+const std::optional<PointFileError> &PointFileReader::error() const noexcept { return s_->sink.error(); }
+
+qint64 PointFileReader::points() const noexcept { return s_->sink.points(); }
+
+bool PointFileReader::grid() const noexcept { return s_->reader->grid(); }
+
+} // namespace kvadrel

@@ -1,0 +1,49 @@
+#include "ui/file_formats.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kvadrel::ui {
+
+namespace {
+
+std::optional<PointFileFormat> FormatOfSuffix(const QString &suffix)
+{
+    const QString s = suffix.toLower();
+    if (s == u"gpx")
+        return PointFileFormat::Gpx;
+    if (s == u"kml")
+        return PointFileFormat::Kml;
+    if (s == u"geojson" || s == u"json")
+        return PointFileFormat::GeoJson;
+    if (s == u"csv")
+        return PointFileFormat::Csv;
+    if (s == u"txt" || s == u"wpt")
+        return PointFileFormat::Text;
+    return std::nullopt;
+}
+
+} // namespace
+
+PointFileFormat SavedFileFormat(const QString &path, const QString &filter)
+{
+    if (const std::optional<PointFileFormat> named = FormatOfSuffix(QFileInfo(path).suffix()))
+        return *named;
+    static const QRegularExpression first(QStringLiteral("\\(\\*\\.(\\w+)"));
+    const QRegularExpressionMatch match = first.match(filter);
+    return match.hasMatch() ? FormatOfSuffix(match.captured(1)).value_or(PointFileFormat::Text) : PointFileFormat::Text;
+}
+
+QString FormatSuffix(PointFileFormat format)
+{
+    switch (format) {
+    case PointFileFormat::Gpx: return QStringLiteral("gpx");
+    case PointFileFormat::Kml: return QStringLiteral("kml");
+    case PointFileFormat::GeoJson: return QStringLiteral("geojson");
+    case PointFileFormat::Csv: return QStringLiteral("csv");
+    case PointFileFormat::Text: break;
+    }
+    return QStringLiteral("txt");
+}
+
+} // namespace kvadrel::ui

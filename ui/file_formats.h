@@ -1,0 +1,19 @@
+#pragma once
+
+#include "text/point_files.h"
+
+#include <QString>
+
+// Which file a Save writes, from the name and the filter chosen for it.
+
+namespace kvadrel::ui {
+
+// The format a file's extension names ("gpx", "kml", "geojson" or "json",
+// "csv"), else the one of the filter it was chosen under; Text (the pane as
+// it stands: a list or a waypoint file) for "txt", "wpt" and anything else.
+PointFileFormat SavedFileFormat(const QString &path, const QString &filter);
+
+// The extension a file of the format is saved with.
+QString FormatSuffix(PointFileFormat format);
+
+} // namespace kvadrel::ui
