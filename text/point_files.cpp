@@ -14,9 +14,12 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kvadrel {
@@ -208,6 +211,14 @@ qsizetype FirstNotUtf8(QByteArrayView bytes, qsizetype &complete) noexcept
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
+        if (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8; // eight plain bytes at a time
+                continue;
+            }
+        }
         if (s[i] < 0x80) {
             ++i;
             continue;
@@ -337,10 +348,12 @@ private:
             return false;
         QByteArrayView declaration;
         if (held_.startsWith(open) && held_.size() > open.size() && IsAsciiSpace(held_[open.size()])) {
-            const qsizetype end = held_.indexOf("?>");
+            // Looked for in the first bytes only, however many have come.
+            const QByteArrayView start = QByteArrayView(held_).first(qMin(held_.size(), kLongestDeclaration));
+            const qsizetype end = start.indexOf("?>");
             if (end < 0 && !atEnd && held_.size() < kLongestDeclaration)
                 return false;
-            declaration = QByteArrayView(held_).first(end < 0 ? held_.size() : end);
+            declaration = end < 0 ? start : start.first(end);
         }
         const QByteArray name = DeclaredEncoding(declaration).toLower();
         if (name.isEmpty() || name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii") {
@@ -405,7 +418,7 @@ public:
         // The reader cannot be told that no more bytes come: its waiting for
         // them is the end of the file, which is fine once the root is closed.
         if (!rootClosed_)
-            sink_.fail(line(), QStringLiteral("файл XML оборван: не все элементы закрыты"));
+            sink_.fail(lineAt(handed_), QStringLiteral("файл XML оборван: не все элементы закрыты"));
     }
 
 protected:
@@ -413,7 +426,9 @@ protected:
     virtual void endElement(QString &out) = 0;
     virtual void characters() = 0;
 
-    qint64 line() const { return xml_.lineNumber() + decoding_.skippedLines(); }
+    // The line where the reader is: counted here from its offset, as its
+    // own count goes wrong when it takes up a declaration again.
+    qint64 line() { return lineAt(xml_.characterOffset()); }
 
     // The text of an element collected from its pieces, and the line it
     // begins on (its first character that is not white space).
@@ -454,23 +469,30 @@ private:
             sink_.fail(decoding_.skippedLines() + 1, *decoding_.fault());
             return;
         }
-        textLines_ += lineEnds(text_);
+        seen_ += text_;
+        handed_ += text_.size();
         xml_.addData(text_);
         pump(out);
         if (decoding_.wrongByte() && !sink_.failed())
-            sink_.fail(decoding_.skippedLines() + textLines_ + 1, QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
+            sink_.fail(lineAt(handed_), QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
+        // What is behind the reader is let go.
+        lineAt(xml_.characterOffset());
+        seen_.remove(0, seenAt_);
+        seenFrom_ += seenAt_;
+        seenAt_ = 0;
     }
 
-    // LF, CR LF and lone CR, each one.
-    qint64 lineEnds(QStringView text)
+    // The line of a place in the text, at or after the last one asked for.
+    qint64 lineAt(qint64 offset)
     {
-        qint64 ends = 0;
-        for (const QChar c : text) {
-            if (c == u'\n' ? !afterCr_ : c == u'\r')
-                ++ends;
-            afterCr_ = c == u'\r';
+        const qsizetype to = qsizetype(std::clamp<qint64>(offset - seenFrom_, seenAt_, seen_.size()));
+        for (; seenAt_ < to; ++seenAt_) {
+            const QChar c = seen_[seenAt_];
+            if (c == u'\n' ? !seenAfterCr_ : c == u'\r')
+                ++seenLine_;
+            seenAfterCr_ = c == u'\r';
         }
-        return ends;
+        return seenLine_ + decoding_.skippedLines();
     }
 
     void pump(QString &out)
@@ -499,8 +521,12 @@ private:
 
     XmlDecoding decoding_;
     QString text_; // decoded, reused from piece to piece
-    bool afterCr_ = false;
-    qint64 textLines_ = 0; // line ends handed to the reader
+    qint64 handed_ = 0;    // characters handed to the reader
+    QString seen_;         // those not yet behind it when it last stopped
+    qint64 seenFrom_ = 0;  // where they begin
+    qsizetype seenAt_ = 0; // how far into them lines have been counted
+    qint64 seenLine_ = 1;  // the line there
+    bool seenAfterCr_ = false;
     bool rootClosed_ = false;
 };
 

@@ -34,16 +34,4 @@ PointFileFormat SavedFileFormat(const QString &path, const QString &filter)
     return match.hasMatch() ? FormatOfSuffix(match.captured(1)).value_or(PointFileFormat::Text) : PointFileFormat::Text;
 }
 
-QString FormatSuffix(PointFileFormat format)
-{
-    switch (format) {
-    case PointFileFormat::Gpx: return QStringLiteral("gpx");
-    case PointFileFormat::Kml: return QStringLiteral("kml");
-    case PointFileFormat::GeoJson: return QStringLiteral("geojson");
-    case PointFileFormat::Csv: return QStringLiteral("csv");
-    case PointFileFormat::Text: break;
-    }
-    return QStringLiteral("txt");
-}
-
 } // namespace kvadrel::ui

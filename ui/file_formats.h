@@ -13,7 +13,4 @@ namespace kvadrel::ui {
 // it stands: a list or a waypoint file) for "txt", "wpt" and anything else.
 PointFileFormat SavedFileFormat(const QString &path, const QString &filter);
 
-// The extension a file of the format is saved with.
-QString FormatSuffix(PointFileFormat format);
-
 } // namespace kvadrel::ui

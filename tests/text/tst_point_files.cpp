@@ -216,6 +216,10 @@ const QList<ErrorCase> &ErrorCases()
          3, "в тексте байт, который не начинает знака UTF-8", Lines({"1;1;2;0"}), false},
         {"gpx in an unknown encoding", F::Gpx, "\n<?xml version=\"1.0\" encoding=\"x-unknown\"?><gpx/>", 2,
          "кодировка «x-unknown» не знакома", {}, false},
+        // Before, fed in pieces, it was told on a later line: the reader counts
+        // again the lines of a declaration it takes up anew.
+        {"broken entity declaration", F::Gpx, "<!DOCTYPE gpx [\n<!ENTITY \n\n a \"b\"\n\n x>\n]>\n<gpx/>", 6,
+         "ошибка XML: ", {}, false},
         {"truncated gpx", F::Gpx, "<gpx>\n<wpt lat=\"1\" lon=\"2\"/>\n<wpt lat=\"3\"", 3, "файл XML оборван",
          Lines({"1;1;2;0"}), true},
         {"empty gpx", F::Gpx, "", 1, "файл XML оборван", {}, true},
