@@ -1,6 +1,8 @@
 // kvadrel-convert end to end: arguments, input bytes, output text and exit
 // status, as a script sees them.
 
+#include "run_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,33 +13,6 @@
 #include <functional>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-// `setUp` may give the process its environment, folder or output file.
-Run Start(const QString &program, const QStringList &args, const QByteArray &input = {},
-          const std::function<void(QProcess &)> &setUp = {})
-{
-    QProcess p;
-    if (setUp)
-        setUp(p);
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 Run Convert(const QStringList &args, const QByteArray &input = {}, const std::function<void(QProcess &)> &setUp = {})
 {

@@ -3,6 +3,8 @@
 // Python's json and csv modules. A peer that is not installed skips its
 // test (the set-up installs them all).
 
+#include "run_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,29 +16,6 @@
 #include <cmath>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Start(const QString &program, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    Run r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 Run Convert(const QStringList &args, const QByteArray &input = {})
 {
