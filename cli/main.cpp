@@ -398,11 +398,15 @@ int main(int argc, char *argv[])
     switch (o.task) {
     case cli::Options::Task::Convert:
         break; // streamed above
-    case cli::Options::Task::Sheets200:
-    case cli::Options::Task::Sheets100: {
-        const int scale = o.task == cli::Options::Task::Sheets200 ? kSheetScale200 : kSheetScale100;
-        const SheetsResult r = RunSheetTask(input, o.settings, scale, prompter);
+    case cli::Options::Task::Sheets: {
+        const SheetsResult r = RunSheetTask(input, o.settings, o.sheetScale, prompter);
         output = r.sheets;
+        stop = r.stop;
+        break;
+    }
+    case cli::Options::Task::Corners: {
+        const ConversionResult r = RunCornersTask(input, o.settings);
+        output = r.output;
         stop = r.stop;
         break;
     }

@@ -124,9 +124,24 @@ QString CheckNotation(const QString &option, const std::optional<XYNotation> &gi
              verb);
 }
 
-constexpr std::array<Choice<Options::Task>, 3> kTasks{{{u"sheets200", Options::Task::Sheets200},
-                                                      {u"sheets100", Options::Task::Sheets100},
-                                                      {u"ogz", Options::Task::InverseProblem}}};
+struct TaskChoice
+{
+    Options::Task task;
+    SheetScale scale;
+};
+constexpr std::array<Choice<TaskChoice>, 11> kTasks{{
+    {u"sheets1000", {Options::Task::Sheets, SheetScale::k1000000}},
+    {u"sheets500", {Options::Task::Sheets, SheetScale::k500000}},
+    {u"sheets200", {Options::Task::Sheets, SheetScale::k200000}},
+    {u"sheets100", {Options::Task::Sheets, SheetScale::k100000}},
+    {u"sheets50", {Options::Task::Sheets, SheetScale::k50000}},
+    {u"sheets25", {Options::Task::Sheets, SheetScale::k25000}},
+    {u"sheets10", {Options::Task::Sheets, SheetScale::k10000}},
+    {u"sheets5", {Options::Task::Sheets, SheetScale::k5000}},
+    {u"sheets2", {Options::Task::Sheets, SheetScale::k2000}},
+    {u"corners", {Options::Task::Corners, SheetScale::k1000000}},
+    {u"ogz", {Options::Task::InverseProblem, SheetScale::k1000000}},
+}};
 
 // The output formats: the list, the waypoint file (the Ozi notation) and the files.
 struct FormatOut
@@ -196,8 +211,13 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         o.user1 = value;
     else if (name == u"--user2")
         o.user2 = value;
-    else if (name == u"--task")
-        return SetChoice(kTasks, name, value, o.task);
+    else if (name == u"--task") {
+        const auto picked = Pick(kTasks, value);
+        if (!picked)
+            return BadValue(name, value, Words(kTasks));
+        o.task = picked->task;
+        o.sheetScale = picked->scale;
+    }
     else if (name == u"--format-in")
         return SetChoice(kFormatsIn, name, value, o.formatIn);
     else if (name == u"--format") {
@@ -336,6 +356,9 @@ ParsedOptions ParseOptions(const QStringList &args)
     // the sheet tasks always go to "BLH(Kras)".
     if (o.task == Options::Task::InverseProblem && o.from.isNull())
         o.from = QStringLiteral("0");
+    // The corners are those of sheets on the Krassovsky ellipsoid.
+    if (o.task == Options::Task::Corners)
+        o.from = QString::number(kKrassovskyPosition);
     if (o.task != Options::Task::Convert && o.to.isNull())
         o.to = QStringLiteral("BLH(Kras)");
     // A file of points may say its source itself (ApplyInputFormat); a list never does.
@@ -434,7 +457,8 @@ QString UsageText()
 {
     return QStringLiteral(
         "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
-        "       kvadrel-convert --task sheets200|sheets100 --from SYSTEM [options] [FILE]\n"
+        "       kvadrel-convert --task sheets1000|...|sheets2 --from SYSTEM [options] [FILE]\n"
+        "       kvadrel-convert --task corners [--to SYSTEM] [options] [FILE]\n"
         "       kvadrel-convert --task ogz [options] [FILE]\n"
         "       kvadrel-convert --to SYSTEM [options] FILE.gpx|FILE.kml|FILE.geojson|FILE.csv\n"
         "       kvadrel-convert --list-systems | -h | --help | -V | --version\n"
@@ -508,10 +532,16 @@ QString UsageText()
         "                       to point) and the tasks run on one thread, and a\n"
         "                       piece that asks a question is converted again in\n"
         "                       order, so the question comes once, as on one thread\n"
-        "  --task T             sheets200 or sheets100: the map sheet (1:200 000 or\n"
-        "                       1:100 000) of every point, one a line; ogz: the\n"
-        "                       inverse problem (direction angle and distance between\n"
-        "                       consecutive points; an empty line closes a traverse)\n"
+        "  --task T             sheets1000, sheets500, sheets200, sheets100, sheets50,\n"
+        "                       sheets25, sheets10, sheets5 or sheets2: the map sheet\n"
+        "                       (1:1 000 000 to 1:2 000) of every point, one a line,\n"
+        "                       anywhere on the Earth (N-37-4-А-а-1; \" (Ю.П.)\" after\n"
+        "                       a name in the southern hemisphere); corners: the four\n"
+        "                       corners of every sheet named in the input, one name a\n"
+        "                       line, as points of --to (NAME:NW, NAME:NE, NAME:SE,\n"
+        "                       NAME:SW); ogz: the inverse problem (direction angle and\n"
+        "                       distance between consecutive points; an empty line\n"
+        "                       closes a traverse)\n"
         "  --list-systems       print position, item text and kind of every system\n"
         "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
         "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"

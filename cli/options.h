@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/settings.h"
+#include "geodesy/sheets.h"
 #include "text/outcome.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace kvadrel::cli {
+
+using geodesy::SheetScale;
 
 struct Options
 {
@@ -23,8 +26,9 @@ struct Options
     bool listSystems = false;
     bool help = false;
     bool version = false;
-    enum class Task { Convert, Sheets200, Sheets100, InverseProblem };
+    enum class Task { Convert, Sheets, Corners, InverseProblem };
     Task task = Task::Convert;
+    SheetScale sheetScale = SheetScale::k200000; // of the sheet task
     QString file;             // empty or "-": standard input
     QString from, to;         // the systems as given
     QString systemsFile;      // a list file the user systems come from

@@ -1,12 +1,15 @@
 #include "engine/tasks.h"
 
+#include "engine/chain.h"
 #include "engine/number_format.h"
+#include "engine/writers.h"
 #include "engine/text_buffer.h"
 #include "geodesy/angles.h"
 #include "geodesy/inverse_problem.h"
 #include "geodesy/sheets.h"
 #include "text/line_reader.h"
 #include "text/line_source.h"
+#include "text/quoted.h"
 
 #include <cmath>
 
@@ -84,7 +87,44 @@ void AppendDirection(TextBuffer &out, double angle, QChar decimal)
 
 } // namespace
 
-SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int scale, Prompter &prompter)
+namespace {
+
+// A packed DMS number of the list as written (55.4544545432: 55°45'44.545432")
+// in microseconds of arc, exactly from its digits; a number of more digits
+// or decimals than the list writes is taken through its double.
+geodesy::MicroArcSeconds ExactPackedAngle(QStringView line, qsizetype start, QChar decimal, double value)
+{
+    constexpr int kPackedDecimals = 10; // two of minutes, two of seconds, six of their fraction
+    constexpr std::int64_t kMinuteUnits = 100'000'000;        // 1e-10 packed
+    constexpr std::int64_t kDegreeUnits = 100 * kMinuteUnits;
+    const NumberRun run = ReadNumberRun(line, start, decimal, OtherSeparator(decimal));
+    if (!run.ok || !run.plain || run.decimals > kPackedDecimals)
+        return geodesy::ToMicroArcSeconds(PackedDmsToDeg(value));
+    std::int64_t packed = std::int64_t(run.digits);
+    for (int i = run.decimals; i < kPackedDecimals; ++i)
+        packed *= 10;
+    const std::int64_t degrees = packed / kDegreeUnits;
+    const std::int64_t minutes = packed % kDegreeUnits / kMinuteUnits;
+    const std::int64_t microseconds = packed % kMinuteUnits; // seconds with six decimals
+    const geodesy::MicroArcSeconds angle =
+        (degrees * std::int64_t(kMinutesPerDegree) + minutes) * std::int64_t(kSecondsPerMinute) * 1'000'000 + microseconds;
+    return line[start] == u'-' ? -angle : angle;
+}
+
+// Where the first `count` runs of number characters of a line begin.
+QList<qsizetype> NumberStarts(QStringView line, int count)
+{
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < line.size() && starts.size() < count; ++i) {
+        if (IsNumberChar(line[i]) && (i == 0 || !IsNumberChar(line[i - 1])))
+            starts.append(i);
+    }
+    return starts;
+}
+
+} // namespace
+
+SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetScale scale, Prompter &prompter)
 {
     settings.target = kKrassovskyPosition;
     settings.anglesOut = AnglesOut::PackedDms;
@@ -106,30 +146,95 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int sc
             const qsizetype tab = names ? raw.indexOf(u'\t') : -1;
             const QStringView name = tab >= 0 ? raw.first(tab) : QStringView();
             // A TAB separates numbers like a blank.
-            const Outcome<PointFields> f = RadStr1(raw.sliced(tab + 1), false, settings.decimal, 3);
+            const QStringView numbers = raw.sliced(tab + 1);
+            const Outcome<PointFields> f = RadStr1(numbers, false, settings.decimal, 3);
             if (!f.ok()) {
                 result.stop = ConversionStop{inputLine, f.error()};
                 break;
             }
-            const double b = f->count >= 1 ? PackedDmsToDeg(f->numbers[0]) : 0;
-            const double l = f->count >= 2 ? PackedDmsToDeg(f->numbers[1]) : 0;
-            const std::optional<std::string> sheet = geodesy::SheetNomenclature(scale, b, l);
-            if (!sheet) {
-                result.stop = ConversionStop{
-                    inputLine, QStringLiteral("для точки нет листа 1:%1 000: южнее экватора, западнее Гринвича "
-                                              "и от 180° в. д. листы не называются")
-                                   .arg(scale)};
+            const QList<qsizetype> starts = NumberStarts(numbers, 2);
+            if (f->count < 2 || starts.size() < 2) {
+                result.stop = ConversionStop{inputLine, QStringLiteral("в строке результата нет широты и долготы")};
+                break;
+            }
+            const geodesy::MicroArcSeconds b = ExactPackedAngle(numbers, starts[0], settings.decimal, f->numbers[0]);
+            const geodesy::MicroArcSeconds l = ExactPackedAngle(numbers, starts[1], settings.decimal, f->numbers[1]);
+            const std::string sheet = geodesy::SheetName(scale, b, l);
+            if (sheet.empty()) {
+                result.stop = ConversionStop{inputLine, QStringLiteral("широта за полюсом: листа нет")};
                 break;
             }
             if (names) {
                 sheets += name;
                 sheets += u"; ";
             }
-            sheets += QString::fromStdString(*sheet);
+            sheets += QString::fromStdString(sheet);
         }
         sheets += kCrLf;
     }
     result.sheets = sheets.take();
+    return result;
+}
+
+ConversionResult RunCornersTask(QStringView input, const ConversionSettings &settings)
+{
+    const ChainSystems systems{SystemAt(kKrassovskyPosition, settings.users),
+                               SystemAt(settings.target, settings.users),
+                               kKrassovskyPosition,
+                               settings.target,
+                               settings.target == kWgs84Position,
+                               true};
+    const bool geodeticOut = systems.target.ProjType == ProjType::Geodetic;
+    const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut, settings.anglesOut,
+                              settings.decimal};
+    ConversionResult result;
+    TextBuffer out;
+    TextLines lines(input);
+    bool first = true;
+    const auto newLine = [&] {
+        if (!first)
+            out += kCrLf;
+        first = false;
+    };
+    while (!lines.atEnd()) {
+        const QStringView line = lines.next();
+        if (IsBlankOrTabs(line)) {
+            newLine();
+            continue;
+        }
+        const QString name = TrimBlanks(line).toString();
+        const std::optional<geodesy::NamedSheet> sheet = geodesy::SheetOfName(name.toStdString());
+        if (!sheet) {
+            result.stop = ConversionStop{lines.lineNo(), Quoted(name) + QStringLiteral(" не является названием листа")};
+            break;
+        }
+        const geodesy::SheetBounds &s = sheet->bounds;
+        const struct
+        {
+            const char16_t *corner;
+            geodesy::MicroArcSeconds b, l;
+        } corners[] = {{u":NW", s.north, s.west}, {u":NE", s.north, s.east}, {u":SE", s.south, s.east},
+                       {u":SW", s.south, s.west}};
+        for (const auto &c : corners) {
+            const Outcome<ChainPoint> to = ConvertPoint({geodesy::ToDegrees(c.b), geodesy::ToDegrees(c.l), 0}, systems);
+            if (!to.ok()) {
+                result.stop = ConversionStop{lines.lineNo(), to.error()};
+                break;
+            }
+            newLine();
+            const QString cornerName = name + QString::fromUtf16(c.corner);
+            if (geodeticOut)
+                AppendGeodeticPoint(out, cornerName, to->x, to->y, format);
+            else
+                AppendGridPoint(out, cornerName, to->x, to->y, systems.target, format);
+            if (settings.layoutOut != Layout::XY)
+                AppendHeight(out, systems.usesWgs ? to->h : 0, settings.decimal);
+            ++result.points;
+        }
+        if (result.stop)
+            break;
+    }
+    result.output = out.take();
     return result;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/conversion.h"
+#include "geodesy/sheets.h"
 
 namespace kvadrel {
 
-inline constexpr int kSheetScale200 = 200;
-inline constexpr int kSheetScale100 = 100;
+using geodesy::SheetScale;
 
 struct SheetsResult
 {
@@ -14,10 +14,18 @@ struct SheetsResult
     std::optional<ConversionStop> stop; // the conversion's stop, or the line of its output that could not be read
 };
 
-// The map sheet at scale 200 (1:200 000) or 100 (1:100 000) of every point of
-// the list: the list converted into "BLH(Kras)" with packed DMS output (the
-// other settings as given), then read back line by line.
-SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, int scale, Prompter &prompter);
+// The map sheet of the scale of every point of the list: the list converted
+// into "BLH(Kras)" with packed DMS output (the other settings as given), then
+// read back line by line, the latitude and longitude judged exactly as
+// written there.
+SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetScale scale, Prompter &prompter);
+
+// The four corners of every sheet named in the list, one name a line, as
+// points of the target system in the output layout and notation: north-west,
+// north-east, south-east, south-west, named NAME:NW ... NAME:SW, height 0,
+// converted from "BLH(Kras)" as any point is. An empty line gives an empty
+// line; a text that is no sheet name stops the task there.
+ConversionResult RunCornersTask(QStringView input, const ConversionSettings &settings);
 
 // The inverse problem on the plane for consecutive points of the list:
 // direction angle and distance a line, a traverse closed back to its first

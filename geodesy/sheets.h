@@ -1,38 +1,90 @@
 #pragma once
 
-// Map-sheet nomenclature of Soviet and Russian maps: the 1:1 000 000 sheet by
-// a latitude row letter (4° each, "K" from 40° N) and a longitude column
-// number (6° each, column 31 from 0°), as N-37; inside it the 1:200 000 sheets
-// I to XXXVI (6 × 6 of 40' × 1°) and the 1:100 000 sheets 1 to 144
-// (12 × 12 of 20' × 30'), numbered row by row from the north-west corner.
-// Quotients are truncated with no tolerance: a point on an edge belongs to
-// the sheet north or east of it, unless binary floating point holds its
-// latitude a hair below the edge (52 + 40/60 falls south of 52°40').
+// Map-sheet nomenclature of Soviet and Russian maps, for the whole Earth.
+//
+// The 1:1 000 000 sheet is named by a row letter and a column number: rows of
+// 4° of latitude from the equator, lettered A (0°–4°) to V (84°–88°), and Z
+// for 88°–90°; columns of 6° of longitude numbered 1 to 60 eastward from
+// 180° W (column 31 begins at Greenwich): N-37. In the southern hemisphere
+// the rows count from the equator southward and the name ends in " (Ю.П.)".
+// Inside it, numbered from its north-west corner row by row:
+//   1:500 000  N-37-А          2 × 2 of 2° × 3°, А Б В Г
+//   1:200 000  N-37-II         6 × 6 of 40′ × 1°, I to XXXVI
+//   1:100 000  N-37-4          12 × 12 of 20′ × 30′, 1 to 144
+//   1:50 000   N-37-4-А        2 × 2 in the 1:100 000, А Б В Г
+//   1:25 000   N-37-4-А-а      2 × 2 in the 1:50 000, а б в г
+//   1:10 000   N-37-4-А-а-1    2 × 2 in the 1:25 000, 1 to 4
+//   1:5 000    N-37-4-(1)      16 × 16 in the 1:100 000, 1 to 256
+//   1:2 000    N-37-4-(1-а)    3 × 3 in the 1:5 000, а to и
+// ("north-west" is the corner nearer the equator and the west in the south.)
+// The Z row is laid out as a 4° row whose northern part lies past the pole.
+//
+// A point on an edge belongs to the sheet on its pole side (north in the
+// northern hemisphere, south in the southern; the equator is northern) and
+// on its east side, at every scale. The edges are judged exactly: angles are
+// whole microseconds of arc, in which every edge of every scale is a whole
+// number and the packed DMS the program writes (six decimals of seconds)
+// reads exactly, so that 37°30′ written as 37.3000000000 is on the edge and
+// not a hair west of it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kvadrel::geodesy {
+
+// An angle in microseconds of arc (1e-6″).
+using MicroArcSeconds = std::int64_t;
+inline constexpr MicroArcSeconds kMicroArcSecondsPerDegree = 3'600'000'000;
+
+enum class SheetScale { k1000000, k500000, k200000, k100000, k50000, k25000, k10000, k5000, k2000 };
+
+// The scale's denominator (1000000 for k1000000, ..., 2000), and back.
+int ScaleDenominator(SheetScale scale) noexcept;
+std::optional<SheetScale> ScaleOfDenominator(int denominator) noexcept;
+
+// An angle in decimal degrees rounded to the nearest microsecond of arc.
+MicroArcSeconds ToMicroArcSeconds(double degrees) noexcept;
+double ToDegrees(MicroArcSeconds angle) noexcept;
+
+// The name of the sheet of the scale that holds latitude b (|b| <= 90°) and
+// longitude l (any; taken modulo 360° into [-180°, 180°)), UTF-8; empty for
+// a latitude beyond the poles.
+std::string SheetName(SheetScale scale, MicroArcSeconds b, MicroArcSeconds l);
+std::string SheetName(SheetScale scale, double bDegrees, double lDegrees);
+
+// A sheet's extent on the Krassovsky ellipsoid's latitude and longitude;
+// south < north and west < east (a sheet of the Z row ends at the pole).
+struct SheetBounds
+{
+    MicroArcSeconds south = 0;
+    MicroArcSeconds west = 0;
+    MicroArcSeconds north = 0;
+    MicroArcSeconds east = 0;
+};
+
+struct NamedSheet
+{
+    SheetScale scale = SheetScale::k1000000;
+    SheetBounds bounds;
+};
+
+// The sheet a name (as SheetName writes it, UTF-8, blanks at its ends
+// ignored, with or without " (Ю.П.)") stands for; empty when the text is no
+// sheet name. SheetName of any point inside gives the same name back.
+std::optional<NamedSheet> SheetOfName(std::string_view name);
+
+// The size of a sheet of the scale, in microseconds of arc.
+struct SheetSize
+{
+    MicroArcSeconds height = 0;
+    MicroArcSeconds width = 0;
+};
+SheetSize SheetSizeOf(SheetScale scale) noexcept;
 
 // Whether latitude b and longitude l (decimal degrees) are a position the
 // sheet names are defined for: |b| <= 90 and |l| <= 360.
 bool OnTheSheetGrid(double b, double l) noexcept;
-
-// The Roman numeral of the 1:200 000 sheet that holds latitude b and
-// longitude l (decimal degrees) in the 1:1 000 000 sheet whose south-west
-// corner is b0, l0 (whole degrees); empty outside that sheet's grid.
-std::string Sheet200kNumber(double b, double l, int b0, int l0);
-
-// The number of the 1:100 000 sheet, as decimal text; empty outside that
-// sheet's grid.
-std::string Sheet100kNumber(double b, double l, int b0, int l0);
-
-// The full name at scale 200 or 100 (N-37-II, N-37-4); any other scale gives
-// the 1:1 000 000 prefix alone. Outside the rows K to S the prefix is empty.
-// b, l: decimal degrees on the Krassovsky ellipsoid. Names are given in the
-// northern hemisphere from Greenwich eastward to 180° only: elsewhere, and
-// wherever the sheet's row or column would fall outside its 1:1 000 000
-// sheet, there is no name at scale 200 or 100 (rather than an invented one).
-std::optional<std::string> SheetNomenclature(int scale, double b, double l);
 
 } // namespace kvadrel::geodesy

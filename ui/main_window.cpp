@@ -284,8 +284,22 @@ void Form1::buildMenus()
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuOGZ = AddItem(mnuTools, QStringLiteral("Решение ОГЗ"), "mnuOGZ");
     mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет трапеций"), "mnuTrap");
-    tr200 = AddItem(mnuTrap, QStringLiteral("1:200 000"), "tr200");
-    tr50 = AddItem(mnuTrap, QStringLiteral("1:100 000"), "tr50");
+    // Every scale's sheets; the two first offered keep their names.
+    const auto sheetItem = [this](const QString &text, const char *name, SheetScale scale) {
+        QAction *item = AddItem(mnuTrap, text, name);
+        sheetItems_.append({item, scale});
+        return item;
+    };
+    sheetItem(QStringLiteral("1:1 000 000"), "tr1000000", SheetScale::k1000000);
+    sheetItem(QStringLiteral("1:500 000"), "tr500000", SheetScale::k500000);
+    tr200 = sheetItem(QStringLiteral("1:200 000"), "tr200", SheetScale::k200000);
+    tr50 = sheetItem(QStringLiteral("1:100 000"), "tr50", SheetScale::k100000);
+    sheetItem(QStringLiteral("1:50 000"), "tr50000", SheetScale::k50000);
+    sheetItem(QStringLiteral("1:25 000"), "tr25000", SheetScale::k25000);
+    sheetItem(QStringLiteral("1:10 000"), "tr10000", SheetScale::k10000);
+    sheetItem(QStringLiteral("1:5 000"), "tr5000", SheetScale::k5000);
+    sheetItem(QStringLiteral("1:2 000"), "tr2000", SheetScale::k2000);
+    mnuCorners = AddItem(mnuTools, QStringLiteral("Углы листа"), "mnuCorners");
     mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция своей СК"), "mnuMySist");
     mnuMySist1 = AddItem(mnuMySist, QStringLiteral("New..."), "mnuMySist1");
     mnuMySist2 = AddItem(mnuMySist, QStringLiteral("New..."), "mnuMySist2");
@@ -448,8 +462,9 @@ void Form1::connectControls()
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::applyLayout);
     connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
     connect(mnuOGZ, &QAction::triggered, this, &Form1::runInverseProblem);
-    connect(tr200, &QAction::triggered, this, [this] { runSheetTask(kSheetScale200); });
-    connect(tr50, &QAction::triggered, this, [this] { runSheetTask(kSheetScale100); });
+    for (const auto &[item, scale] : sheetItems_)
+        connect(item, &QAction::triggered, this, [this, scale] { runSheetTask(scale); });
+    connect(mnuCorners, &QAction::triggered, this, &Form1::runCornersTask);
     connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(UserSlot::First); });
     connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(UserSlot::Second); });
     connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
@@ -929,7 +944,7 @@ void Form1::showInputLine(qint64 line)
     }
 }
 
-void Form1::runSheetTask(int scale)
+void Form1::runSheetTask(SheetScale scale)
 {
     lastConversion_.reset();
     const int target = Combo2->currentIndex();
@@ -944,6 +959,15 @@ void Form1::runSheetTask(int scale)
     Txt_Trap->raise();
     Combo2->setCurrentIndex(target);
     showOutcome(result.conversion.points, result.stop);
+}
+
+void Form1::runCornersTask()
+{
+    lastConversion_.reset();
+    Txt_Trap->hide();
+    const ConversionResult result = RunCornersTask(PaneContents(Txt1), settingsSnapshot());
+    SetPaneText(Txt2, result.output);
+    showOutcome(result.points, result.stop);
 }
 
 void Form1::runInverseProblem()

@@ -2,6 +2,7 @@
 
 #include "engine/conversion.h"
 #include "engine/settings.h"
+#include "geodesy/sheets.h"
 #include "text/text_files.h"
 #include "ui/dialogs.h"
 #include "ui/layout.h"
@@ -127,7 +128,7 @@ public:
     QAction *StandEnd = nullptr, *MaxEnd = nullptr, *MinEnd = nullptr;
     QAction *mnu_ctr_count = nullptr;
     QMenu *mnuTools = nullptr, *mnuTrap = nullptr, *mnuMySist = nullptr;
-    QAction *mnuOGZ = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuMySist1 = nullptr,
+    QAction *mnuOGZ = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuCorners = nullptr, *mnuMySist1 = nullptr,
             *mnuMySist2 = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuF1 = nullptr, *mnuF2 = nullptr;
@@ -179,7 +180,8 @@ private:
     void startBackgroundRun();
     void finishBackgroundRun();
     void lockForRun(bool running);
-    void runSheetTask(int scale);
+    void runSheetTask(geodesy::SheetScale scale);
+    void runCornersTask();
     void runInverseProblem();
     void showOutcome(qint64 points, const std::optional<ConversionStop> &stop);
     void showInterruption(qint64 line, qint64 points);
@@ -225,6 +227,7 @@ private:
         std::optional<qint64> linesRead;
     };
     std::optional<LastConversion> lastConversion_;
+    QList<std::pair<QAction *, geodesy::SheetScale>> sheetItems_; // "Расчет трапеций", a scale each
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;
     std::unique_ptr<MySist> mySist_; // created at first use, then only hidden

@@ -659,7 +659,28 @@ void TestCli::tasks()
     QVERIFY(bad.err.startsWith("kvadrel-convert: -:2: "));
     const Run unknown = Convert({"--task", "trap"});
     QCOMPARE(unknown.exitCode, 2);
-    QVERIFY(unknown.err.contains("sheets200, sheets100, ogz"));
+    QVERIFY(unknown.err.contains("sheets1000, sheets500, sheets200, sheets100, sheets50, sheets25, sheets10, sheets5, "
+                                 "sheets2, corners, ogz"));
+
+    // Every scale, and the corners of a sheet back as points of the target.
+    const Run s2 = Convert(QStringList(named) << "--task" << "sheets2", zone7);
+    QCOMPARE(s2.out, QByteArray("P1; N-37-4-(196-\xD0\xB1)\n\n"));
+    const Run corners = Convert({"--task", "corners", "--layout-out", "nxyh", "--angles-out", "dms", "--decimal", "."},
+                                "N-37-4\n\nI-34-61 (\xD0\xAE.\xD0\x9F.)\n");
+    QCOMPARE(corners.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(corners.out), "N-37-4:NW\t56°00'00.00000\t37°30'00.00000\t0.000 \n"
+                                             "N-37-4:NE\t56°00'00.00000\t38°00'00.00000\t0.000 \n"
+                                             "N-37-4:SE\t55°40'00.00000\t38°00'00.00000\t0.000 \n"
+                                             "N-37-4:SW\t55°40'00.00000\t37°30'00.00000\t0.000 \n"
+                                             "\n"
+                                             "I-34-61 (Ю.П.):NW\t-33°-40'00.00000\t18°00'00.00000\t0.000 \n"
+                                             "I-34-61 (Ю.П.):NE\t-33°-40'00.00000\t18°30'00.00000\t0.000 \n"
+                                             "I-34-61 (Ю.П.):SE\t-34°00'00.00000\t18°30'00.00000\t0.000 \n"
+                                             "I-34-61 (Ю.П.):SW\t-34°00'00.00000\t18°00'00.00000\t0.000 \n");
+    const Run notASheet = Convert({"--task", "corners"}, "N-37-4\nN-37-145\n");
+    QCOMPARE(notASheet.exitCode, 1);
+    QVERIFY2(notASheet.err.contains("kvadrel-convert: -:2: «N-37-145» не является названием листа"),
+             qPrintable(notASheet.err));
 }
 
 void TestCli::listSystems()

@@ -83,7 +83,7 @@ void TestRobustness::tasksStopOnNonsense()
     ConversionSettings s;
     s.source = kKrassovskyPosition;
     s.anglesIn = AnglesIn::PackedDms;
-    const SheetsResult sheets = RunSheetTask(u"55.3 37.3\r\n300 37", s, kSheetScale200, prompter);
+    const SheetsResult sheets = RunSheetTask(u"55.3 37.3\r\n300 37", s, SheetScale::k200000, prompter);
     QVERIFY(sheets.stop);
     QCOMPARE(sheets.stop->line, 2);
     // The conversion stopped there; its line break stays, as in the list.

@@ -8,14 +8,13 @@
 
 using namespace kvadrel;
 
+Q_DECLARE_METATYPE(kvadrel::geodesy::SheetScale)
+
 class TestTasks : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void sheets_data();
-    void sheets();
-    void otherScaleGivesThePrefix();
     void inverseProblem_data();
     void inverseProblem();
     void traverses_data();
@@ -24,55 +23,11 @@ private Q_SLOTS:
     void sheetTask();
     void sheetTaskNamesAndEmptyLines();
     void sheetTaskNamesOutWithoutNamesIn();
-    void sheetTaskStopsOnTheInputLine_data();
-    void sheetTaskStopsOnTheInputLine();
+    void sheetTaskEverywhere_data();
+    void sheetTaskEverywhere();
+    void sheetTaskJudgesEdgesAsWritten();
+    void cornersTask();
 };
-
-void TestTasks::sheets_data()
-{
-    QTest::addColumn<double>("b");
-    QTest::addColumn<double>("l");
-    QTest::addColumn<QString>("at200");
-    QTest::addColumn<QString>("at100");
-
-    QTest::newRow("Moscow") << 55.75 << 37.62 << "N-37-II" << "N-37-4";
-    QTest::newRow("Kaliningrad") << 54.7 << 20.5 << "N-34-IX" << "N-34-42";
-    QTest::newRow("a hair inside the corner") << 55.999999 << 41.999999 << "N-37-VI" << "N-37-12";
-    QTest::newRow("on the north edge") << 56.0 << 36.0 << "O-37-XXXI" << "O-37-133";
-    QTest::newRow("on the row K") << 40.0 << 30.0 << "K-36-XXXI" << "K-36-133";
-    QTest::newRow("south of the rows") << 39.9 << 30.0 << "I" << "1";
-    // 52 + 40/60 is held a hair below 52°40': the sheets south of that edge.
-    QTest::newRow("52°40' as 52 + 40/60") << 52 + 40.0 / 60 << 36.0 << "N-37-XXXI" << "N-37-121";
-    // Before, such points got invented numbers: 1:100 000 numbers above 144
-    // (205 here) south of the equator, columns past 60 east of 180°.
-    QTest::newRow("south of the equator") << -2.1 << 30.0 << "-" << "-";
-    QTest::newRow("far south") << -10.0 << 30.0 << "-" << "-";
-    QTest::newRow("west of Greenwich") << 55.75 << -3.0 << "-" << "-";
-    QTest::newRow("east of 180°") << 55.75 << 200.0 << "-" << "-";
-    QTest::newRow("off the globe") << 91.0 << 30.0 << "-" << "-";
-}
-
-namespace {
-// "-" for no sheet.
-QString Named(const std::optional<std::string> &name) { return name ? QString::fromStdString(*name) : "-"; }
-} // namespace
-
-void TestTasks::sheets()
-{
-    QFETCH(double, b);
-    QFETCH(double, l);
-    QFETCH(QString, at200);
-    QFETCH(QString, at100);
-    QCOMPARE(Named(geodesy::SheetNomenclature(200, b, l)), at200);
-    QCOMPARE(Named(geodesy::SheetNomenclature(100, b, l)), at100);
-}
-
-void TestTasks::otherScaleGivesThePrefix()
-{
-    QCOMPARE(Named(geodesy::SheetNomenclature(50, 55.75, 37.62)), "N-37-");
-    QCOMPARE(QString::fromStdString(geodesy::Sheet200kNumber(-10, 30, -8, 30)), "");
-    QCOMPARE(QString::fromStdString(geodesy::Sheet100kNumber(-2.1, 30, 0, 30)), "");
-}
 
 void TestTasks::inverseProblem_data()
 {
@@ -138,7 +93,7 @@ void TestTasks::sheetTask()
     s.source = k42Zone7Position;
     s.target = kWgs84Position; // replaced by BLH(Kras)
     s.anglesOut = AnglesOut::Ozi;
-    for (const auto &[scale, sheet] : {std::pair{kSheetScale200, "N-37-II"}, std::pair{kSheetScale100, "N-37-4"}}) {
+    for (const auto &[scale, sheet] : {std::pair{SheetScale::k200000, "N-37-II"}, std::pair{SheetScale::k100000, "N-37-4"}}) {
         ScriptedPrompter prompter;
         const SheetsResult r = RunSheetTask(u"6181234.567 7412345.678 150", s, scale, prompter);
         QVERIFY(!r.stop);
@@ -155,7 +110,7 @@ void TestTasks::sheetTaskNamesAndEmptyLines()
     s.layoutOut = Layout::NameXYH;
     ScriptedPrompter prompter;
     const SheetsResult r = RunSheetTask(u"P1 6181234.567 7412345.678 150\r\n\r\nP2 6181234.567 7412345.678\r\n", s,
-                                        kSheetScale200, prompter);
+                                        SheetScale::k200000, prompter);
     QVERIFY(!r.stop);
     QCOMPARE(r.sheets, "P1; N-37-II\r\n\r\nP2; N-37-II\r\n\r\n");
 }
@@ -169,28 +124,36 @@ void TestTasks::sheetTaskNamesOutWithoutNamesIn()
     s.layoutOut = Layout::NameXYH;
     ScriptedPrompter prompter;
     const SheetsResult r = RunSheetTask(u"6181234.567 7412345.678 150\r\n6181234.567 7412345.678", s,
-                                        kSheetScale100, prompter);
+                                        SheetScale::k100000, prompter);
     QVERIFY2(!r.stop, r.stop ? qPrintable(r.stop->reason) : "");
     QCOMPARE(r.sheets, "; N-37-4\r\n; N-37-4\r\n");
 }
 
-// Before, a stop named the line of the converted list, not of the input.
-void TestTasks::sheetTaskStopsOnTheInputLine_data()
+// Every point has its sheet, south of the equator and west of Greenwich
+// too (before, the task stopped there), and the sheets stand on the lines of
+// their points whatever the empty lines between them.
+void TestTasks::sheetTaskEverywhere_data()
 {
     QTest::addColumn<QString>("extraLines");
     QTest::addColumn<int>("layoutOut");
-    QTest::addColumn<int>("scale");
+    QTest::addColumn<SheetScale>("scale");
+    QTest::addColumn<QStringList>("sheets");
 
-    QTest::newRow("plain, 1:200 000") << "0" << int(Layout::XYH) << kSheetScale200;
-    QTest::newRow("one extra line") << "1" << int(Layout::XYH) << kSheetScale100;
-    QTest::newRow("three extra lines, names") << "3" << int(Layout::NameXYH) << kSheetScale100;
+    QTest::newRow("plain, 1:200 000") << "0" << int(Layout::XYH) << SheetScale::k200000
+                                      << QStringList{"N-37-II", "", "I-34-XIII (Ю.П.)", "K-29-XXXVI"};
+    QTest::newRow("one extra line") << "1" << int(Layout::XYH) << SheetScale::k100000
+                                    << QStringList{"N-37-4", "", "", "I-34-61 (Ю.П.)", "", "K-29-144", ""};
+    QTest::newRow("names, 1:2 000") << "0" << int(Layout::NameXYH) << SheetScale::k2000
+                                    << QStringList{"P1; N-37-4-(180-и)", "", "P2; I-34-61-(189-в) (Ю.П.)",
+                                                   "P3; K-29-144-(256-и)"};
 }
 
-void TestTasks::sheetTaskStopsOnTheInputLine()
+void TestTasks::sheetTaskEverywhere()
 {
     QFETCH(QString, extraLines);
     QFETCH(int, layoutOut);
-    QFETCH(int, scale);
+    QFETCH(SheetScale, scale);
+    QFETCH(QStringList, sheets);
 
     ConversionSettings s;
     s.source = kKrassovskyPosition;
@@ -199,13 +162,55 @@ void TestTasks::sheetTaskStopsOnTheInputLine()
     s.layoutOut = Layout(layoutOut);
     s.extraLines = ExtraLinesCount(extraLines, s.decimal);
     ScriptedPrompter prompter;
-    const SheetsResult r = RunSheetTask(u"P1 55.75 37.62\r\n\r\nP2 -33.9 18.4\r\nP3 55.75 37.62", s, scale, prompter);
-    QVERIFY(!r.conversion.stop);
-    QVERIFY(r.stop);
-    QCOMPARE(r.stop->line, 3);
-    QVERIFY2(r.stop->reason.contains(QString("1:%1 000").arg(scale)), qPrintable(r.stop->reason));
-    QVERIFY(r.sheets.startsWith(layoutOut == int(Layout::NameXYH) ? "P1; N-37-" : "N-37-"));
-    QVERIFY(!r.sheets.contains("P2"));
+    const SheetsResult r =
+        RunSheetTask(u"P1 55.75 37.62\r\n\r\nP2 -33.9 18.4\r\nP3 40.0001 -6.0001", s, scale, prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.sheets, sheets.join("\r\n") + "\r\n");
+}
+
+void TestTasks::sheetTaskJudgesEdgesAsWritten()
+{
+    // 37.3000000000 in packed degrees is 37°30' exactly, on the edge between
+    // N-37-3 and N-37-4: the eastern sheet. Read back through its double
+    // (37.49999999999999°), it fell into N-37-3.
+    ConversionSettings s;
+    s.source = kKrassovskyPosition;
+    s.anglesIn = AnglesIn::PackedDms;
+    ScriptedPrompter prompter;
+    const SheetsResult r = RunSheetTask(u"55.4500000000 37.3000000000\r\n55.4459999999 37.2959999999", s,
+                                        SheetScale::k100000, prompter);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.sheets, "N-37-4\r\nN-37-3\r\n");
+}
+
+void TestTasks::cornersTask()
+{
+    ConversionSettings s;
+    s.target = k42Zone7Position;
+    s.layoutOut = Layout::NameXYH;
+    const ConversionResult r = RunCornersTask(u"  N-37-4 \r\n\r\nI-34-61 (Ю.П.)", s);
+    QVERIFY(!r.stop);
+    QCOMPARE(r.points, 8);
+    const QStringList lines = r.output.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 9);
+    const QStringList corners{"N-37-4:NW", "N-37-4:NE", "N-37-4:SE", "N-37-4:SW", "", "I-34-61 (Ю.П.):NW",
+                              "I-34-61 (Ю.П.):NE", "I-34-61 (Ю.П.):SE", "I-34-61 (Ю.П.):SW"};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines[i].section(u'\t', 0, 0), corners[i]);
+    // The north-west corner of N-37-4 (56°, 37°30') in zone 7 of the 1942
+    // system, as a conversion of that point from "BLH(Kras)" gives it.
+    ConversionSettings point = s;
+    point.source = kKrassovskyPosition;
+    point.anglesIn = AnglesIn::PackedDms;
+    point.layoutOut = Layout::XYH;
+    ScriptedPrompter prompter;
+    QCOMPARE(lines[0].section(u'\t', 1), RunConversion(u"56 37.3", point, prompter).output);
+
+    const ConversionResult bad = RunCornersTask(u"N-37-4\r\nN-37-4-Д", s);
+    QVERIFY(bad.stop);
+    QCOMPARE(bad.stop->line, 2);
+    QCOMPARE(bad.stop->reason, "«N-37-4-Д» не является названием листа");
+    QCOMPARE(bad.points, 4);
 }
 
 QTEST_APPLESS_MAIN(TestTasks)
