@@ -71,6 +71,7 @@ private Q_SLOTS:
     void toolbarAndNew();
     void dropOpensFile();
     void tasksFromTheMenu();
+    void sheetsAtEveryScaleAndCorners();
     void tooLargeFile();
     void saveAfterAnIncompleteOpen_data();
     void saveAfterAnIncompleteOpen();
@@ -462,6 +463,43 @@ void TestMainWindow::tasksFromTheMenu()
     QVERIFY(window->Txt_Trap->isVisible());
     window->mnuClose->trigger();
     QVERIFY(!window->Txt_Trap->isVisible());
+}
+
+void TestMainWindow::sheetsAtEveryScaleAndCorners()
+{
+    // The submenu lists the nine scales in order, the two first offered
+    // under their old names.
+    QStringList items;
+    for (QAction *a : window->mnuTrap->actions())
+        items << a->text();
+    QCOMPARE(items, QStringList({"1:1 000 000", "1:500 000", "1:200 000", "1:100 000", "1:50 000", "1:25 000",
+                                 "1:10 000", "1:5 000", "1:2 000"}));
+    QCOMPARE(window->mnuTrap->actions()[2], window->tr200);
+    QCOMPARE(window->mnuTrap->actions()[3], window->tr50);
+
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo3->setCurrentIndex(1);
+    window->Combo4->setCurrentIndex(1);
+    window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
+    window->mnuTrap->actions()[8]->trigger();
+    QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37-4-(196-б)\n");
+    window->mnuTrap->actions()[0]->trigger();
+    QCOMPARE(window->Txt_Trap->toPlainText(), "P1; N-37\n");
+
+    // The corners of a sheet as points of the target, in its notation.
+    window->Combo2->setCurrentIndex(kKrassovskyPosition);
+    window->mnuGGG->trigger(); // decimal degrees out
+    window->Txt1->setPlainText("N-37-4");
+    window->mnuCorners->trigger();
+    QVERIFY(!window->Txt_Trap->isVisible());
+    QCOMPARE(window->Txt2->toPlainText(), "N-37-4:NW\t56.0000000\t37.5000000\t0.000 \n"
+                                          "N-37-4:NE\t56.0000000\t38.0000000\t0.000 \n"
+                                          "N-37-4:SE\t55.6666667\t38.0000000\t0.000 \n"
+                                          "N-37-4:SW\t55.6666667\t37.5000000\t0.000 ");
+    QCOMPARE(window->statusText(), "Пересчитано точек: 4");
+    window->Txt1->setPlainText("N-37-4\nN-99");
+    window->mnuCorners->trigger();
+    QCOMPARE(window->statusText(), "Строка 2: «N-99» не является названием листа. Пересчитано точек: 4");
 }
 
 void TestMainWindow::tooLargeFile()
