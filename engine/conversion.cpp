@@ -53,6 +53,32 @@ QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
     return {};
 }
 
+// The chain from the source system to "BLH(Kras)", for the sketch.
+ChainSystems KrassovskySystems(const ChainSystems &run)
+{
+    return {run.source,
+            SystemAt(kKrassovskyPosition, {}),
+            run.sourcePosition,
+            kKrassovskyPosition,
+            run.sourcePosition == kWgs84Position,
+            run.degreesIn};
+}
+
+// The central meridian of a grid system, degrees; empty for a geodetic or
+// empty record. A 1942 zone's meridian is its number's, as the chain takes it.
+std::optional<double> CentralMeridian(const CoordSystem &system)
+{
+    constexpr double kArcSecondsPerDegree = 3600;
+    switch (system.ProjType) {
+    case ProjType::Sk42Zone:
+        return system.Zone * geodesy::kZoneWidth - geodesy::kZoneHalfWidth;
+    case ProjType::LocalZone:
+        return system.CMeridian / kArcSecondsPerDegree;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 struct ConversionRun::State
@@ -64,6 +90,7 @@ struct ConversionRun::State
     void refuse(const AngleFailure &failure); // a line of angles that cannot be rewritten
     void point(QStringView line);
     void take(const PointFields &fields); // the point of a line read
+    void sketch(QStringView name, const ChainPoint &point); // with recordSketch
     void stop(QString reason);
 
     const ConversionSettings settings;
@@ -75,6 +102,8 @@ struct ConversionRun::State
     const bool heightOut;
     const OutputFormat format;
     const ChainSystems systems;
+    const ChainSystems toKrassovsky;            // for the sketch
+    const std::optional<double> sourceMeridian; // degrees, of a grid source
     const bool geodeticIn;
     const bool geodeticOut;
     GridInputCheck gridCheck;
@@ -113,6 +142,8 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
               s.target,
               s.source == kWgs84Position || s.target == kWgs84Position,
               s.anglesIn == AnglesIn::Degrees},
+      toKrassovsky(KrassovskySystems(systems)),
+      sourceMeridian(CentralMeridian(systems.source)),
       geodeticIn(IsGeodetic(systems.source)),
       geodeticOut(IsGeodetic(systems.target)),
       gridCheck({systems.source, s.source, SystemItemText(s.source, s.users), SystemItemCount(s.users),
@@ -250,6 +281,8 @@ void ConversionRun::State::take(const PointFields &fields)
 
     if (settings.recordPointLines)
         result.pointLines.append(pointLine);
+    if (settings.recordSketch)
+        sketch(name, point);
     if (waypointsOut) {
         AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
         ++result.points;
@@ -279,6 +312,26 @@ void ConversionRun::State::take(const PointFields &fields)
     for (qint64 i = 0; i < qint64(settings.extraLines.value()); ++i)
         out += kCrLf;
     ++result.points;
+}
+
+void ConversionRun::State::sketch(QStringView name, const ChainPoint &point)
+{
+    if (result.sketch.size() >= kSketchCapacity)
+        return;
+    // The same chain into "BLH(Kras)", which gives packed DMS; a point the
+    // run converted but this chain cannot place is left out of the sketch.
+    const Outcome<ChainPoint> k = ConvertPoint(point, toKrassovsky);
+    if (!k.ok())
+        return;
+    SketchPoint p{name.toString(), PackedDmsToDeg(k->x), PackedDmsToDeg(k->y), pointLine, std::nullopt};
+    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude))
+        return;
+    if (sourceMeridian) {
+        const double off = std::abs(std::remainder(p.longitude - *sourceMeridian, 360.0));
+        if (off > kSketchMeridianReach)
+            p.offMeridian = off;
+    }
+    result.sketch.append(std::move(p));
 }
 
 ConversionRun::ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore,
@@ -321,6 +374,8 @@ void ConversionRun::takeOver(qint64 lines, const ConversionResult &piece)
     State &s = *s_;
     s.lineNo += lines;
     s.result.points += piece.points;
+    for (qsizetype i = 0; i < piece.sketch.size() && s.result.sketch.size() < kSketchCapacity; ++i)
+        s.result.sketch.append(piece.sketch[i]);
     if (piece.stop) {
         s.result.stop = piece.stop;
         s.stopped = true;

@@ -19,6 +19,25 @@ struct ConversionStop
     QString reason;
 };
 
+// A converted point where the Схема window draws it.
+struct SketchPoint
+{
+    QString name;
+    double latitude = 0;  // Krassovsky, decimal degrees
+    double longitude = 0; // Krassovsky, decimal degrees
+    qint64 inputLine = 0; // 1-based line of the input where the point begins
+    // For a grid source: how far the point lies from the source system's
+    // central meridian, degrees of longitude, when that is more than
+    // kSketchMeridianReach (the zone's series lose their accuracy there).
+    std::optional<double> offMeridian;
+};
+
+// Degrees of longitude from a grid system's central meridian beyond which a
+// point is marked as lying outside its zone.
+inline constexpr double kSketchMeridianReach = 3.5;
+// The most points a run records for the sketch; the rest are only counted.
+inline constexpr qsizetype kSketchCapacity = 200000;
+
 struct ConversionResult
 {
     QString output;  // the output pane's text: lines separated by CR LF
@@ -26,6 +45,7 @@ struct ConversionResult
     std::optional<ConversionStop> stop; // set when the run ended early; output keeps what was written
     PlacementRandom random;             // where the random placements of the next run go on from
     QList<qint64> pointLines;           // with recordPointLines: the input line of every point, in order
+    QList<SketchPoint> sketch;          // with recordSketch: the first kSketchCapacity points, in order
 };
 
 // One conversion, fed its input a line at a time, so that a list of any size

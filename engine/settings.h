@@ -58,6 +58,7 @@ struct ConversionSettings
     WaypointSettings waypoints;               // the Ozi properties
     PlacementRandom random;                   // where the random placements go on from
     bool recordPointLines = false;            // for tasks that read the output back
+    bool recordSketch = false;                // the points' places for the Схема window (ConversionResult::sketch)
     // The file the points go into: the list (Text, or a waypoint file with
     // the Ozi notation), or GPX, KML, GeoJSON or CSV, which take no empty
     // lines and no notation or layout of their own.

@@ -12,6 +12,7 @@
 #include "ui/help_window.h"
 #include "ui/message_prompter.h"
 #include "ui/pane_text.h"
+#include "ui/sketch_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -283,6 +284,7 @@ void Form1::buildMenus()
     mnuTools = bar->addMenu(QStringLiteral("&Tasks"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuOGZ = AddItem(mnuTools, QStringLiteral("Решение ОГЗ"), "mnuOGZ");
+    mnuSketch = AddItem(mnuTools, QStringLiteral("Схема"), "mnuSketch");
     mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет трапеций"), "mnuTrap");
     // Every scale's sheets; the two first offered keep their names.
     const auto sheetItem = [this](const QString &text, const char *name, SheetScale scale) {
@@ -360,6 +362,7 @@ void Form1::buildControls()
     tbPlaceholder = new QWidget(Toolbar1);
     tbSaveRez = toolButton("SaveRez", QStringLiteral("Сохранить результаты вычислений"),
                            QStyle::SP_DriveFDIcon);
+    tbSketch = toolButton("tbSketch", QStringLiteral("Схема точек"), QStyle::SP_FileDialogContentsView);
 
     const auto combo = [&](const char *name, const QStringList &items) {
         auto *box = new QComboBox(Toolbar1);
@@ -445,6 +448,8 @@ void Form1::connectControls()
     connect(tbOpen, &QToolButton::clicked, mnuOpen, &QAction::trigger);
     connect(tbSave, &QToolButton::clicked, mnuSave, &QAction::trigger);
     connect(tbSaveRez, &QToolButton::clicked, mnuSvRez, &QAction::trigger);
+    connect(tbSketch, &QToolButton::clicked, mnuSketch, &QAction::trigger);
+    connect(mnuSketch, &QAction::triggered, this, &Form1::showSketch);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::onSourceSystem);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &Form1::onTargetSystem);
@@ -515,6 +520,7 @@ Form1::ToolbarPlaces Form1::placeToolbar(const MainLayout &l, const ToolbarWidth
     t.txtCount = {px(l.txtCountLeft) + shift2 + shift6, wCount};
     t.Text1 = {px(l.text1Left) + shift2 + shift6 + shiftCount, wText1};
     t.saveRezLeft = 3 * px(kToolButtonWidth) + px(l.placeholderWidth);
+    t.sketchLeft = t.saveRezLeft - px(kToolButtonWidth);
     return t;
 }
 
@@ -533,7 +539,7 @@ QSize Form1::minimumClientSize(const ToolbarWidths &widths) const
         int rightEnd = std::max(t.Combo2.end(), Combo4->isHidden() ? t.Combo6.end() : t.Combo4.end());
         if (!Text1->isHidden())
             rightEnd = std::max(rightEnd, t.Text1.end());
-        if (leftEnd <= t.saveRezLeft && rightEnd <= client)
+        if (leftEnd <= t.sketchLeft && rightEnd <= client)
             break;
     }
     // The panes show a few lines and ">>" its caption.
@@ -576,6 +582,7 @@ void Form1::applyLayout()
     tbSaveRez->setGeometry(3 * button + toPixels(layout_.placeholderWidth), 0, button, barHeight);
 
     const ToolbarPlaces t = placeToolbar(layout_, widths);
+    tbSketch->setGeometry(t.sketchLeft, 0, button, barHeight);
     const auto onBar = [&](QWidget *w, Span span) {
         const int h = std::min(w->sizeHint().height(), barHeight);
         w->setGeometry(span.left, (barHeight - h) / 2, span.width, h);
@@ -834,10 +841,13 @@ void Form1::runConversion()
     last.settings = settingsSnapshot();
     last.rawInput = Txt1->document()->toRawText();
     RecordingPrompter prompter(std::make_unique<MessageBoxPrompter>(this), last.answers);
-    const ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), last.settings, prompter);
+    ConversionSettings settings = last.settings;
+    settings.recordSketch = true;
+    ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), settings, prompter);
     random_ = result.random;
     SetPaneText(Txt2, result.output);
     lastConversion_ = std::move(last);
+    keepSketch(std::move(result.sketch), result.points);
 
     showOutcome(result.points, result.stop);
 }
@@ -849,7 +859,9 @@ void Form1::startBackgroundRun()
     LastConversion last;
     last.settings = settingsSnapshot();
     last.rawInput = Txt1->document()->toRawText();
-    run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, last.settings,
+    ConversionSettings settings = last.settings;
+    settings.recordSketch = true;
+    run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, settings,
                                     std::make_unique<RecordingPrompter>(std::make_unique<MessageBoxPrompter>(this),
                                                                         last.answers),
                                     this);
@@ -878,7 +890,7 @@ void Form1::finishBackgroundRun()
 {
     BackgroundConversion *run = std::exchange(run_, nullptr);
     runOutput_.reset();
-    const ConversionResult result = run->takeResult();
+    ConversionResult result = run->takeResult();
     const std::optional<qint64> interruptedAt = run->interruptedAt();
     run->deleteLater(); // it is still sending the signal that called this
     random_ = result.random;
@@ -886,6 +898,7 @@ void Form1::finishBackgroundRun()
     lockForRun(false);
     if (interruptedAt && lastConversion_)
         lastConversion_->linesRead = *interruptedAt - 1;
+    keepSketch(std::move(result.sketch), result.points);
     if (interruptedAt)
         showInterruption(*interruptedAt, result.points);
     else
@@ -951,7 +964,10 @@ void Form1::runSheetTask(SheetScale scale)
     Combo2->setCurrentIndex(kKrassovskyPosition);
     mnugms1_->setChecked(true); // packed DMS, and it stays so
     MessageBoxPrompter prompter(this);
-    const SheetsResult result = RunSheetTask(PaneContents(Txt1), settingsSnapshot(), scale, prompter);
+    ConversionSettings settings = settingsSnapshot();
+    settings.recordSketch = true;
+    SheetsResult result = RunSheetTask(PaneContents(Txt1), settings, scale, prompter);
+    keepSketch(std::move(result.conversion.sketch), result.conversion.points);
     random_ = result.conversion.random;
     SetPaneText(Txt2, result.conversion.output);
     SetPaneText(Txt_Trap, result.sheets);
@@ -968,6 +984,25 @@ void Form1::runCornersTask()
     const ConversionResult result = RunCornersTask(PaneContents(Txt1), settingsSnapshot());
     SetPaneText(Txt2, result.output);
     showOutcome(result.points, result.stop);
+}
+
+void Form1::keepSketch(QList<SketchPoint> points, qint64 converted)
+{
+    sketchPoints_ = std::move(points);
+    sketchConverted_ = converted;
+    // An open Схема follows the conversions.
+    if (sketch_ && sketch_->isVisible())
+        sketch_->setPoints(sketchPoints_, sketchConverted_);
+}
+
+void Form1::showSketch()
+{
+    if (!sketch_)
+        sketch_ = std::make_unique<SketchWindow>(*dialogs_, this);
+    sketch_->setPoints(sketchPoints_, sketchConverted_);
+    sketch_->show();
+    sketch_->raise();
+    sketch_->activateWindow();
 }
 
 void Form1::runInverseProblem()

@@ -32,6 +32,7 @@ namespace kvadrel::ui {
 
 class BackgroundConversion;
 class PaneAppender;
+class SketchWindow;
 
 // The main window: the input and output panes, the system and layout lists,
 // the Format menu and the file commands. It keeps every setting in its
@@ -91,6 +92,8 @@ public:
     UserSystemsState MySysState = NoUserSystem;
     const UserSystems &userSystems() const { return users_; }
     MySist *newSystemDialog() const { return mySist_.get(); }
+    // The Схема window while it exists (after its first use).
+    SketchWindow *sketchWindow() const { return sketch_.get(); }
 
     // How the Ozi properties choose a colour (tests put their own in place).
     void setColourPicker(ColourPicker picker) { colourPicker_ = std::move(picker); }
@@ -107,6 +110,7 @@ public:
     QToolButton *tbSave = nullptr;
     QWidget *tbPlaceholder = nullptr;
     QToolButton *tbSaveRez = nullptr;
+    QToolButton *tbSketch = nullptr;
     QComboBox *Combo1 = nullptr;
     QComboBox *Combo2 = nullptr;
     QComboBox *Combo3 = nullptr;
@@ -128,7 +132,8 @@ public:
     QAction *StandEnd = nullptr, *MaxEnd = nullptr, *MinEnd = nullptr;
     QAction *mnu_ctr_count = nullptr;
     QMenu *mnuTools = nullptr, *mnuTrap = nullptr, *mnuMySist = nullptr;
-    QAction *mnuOGZ = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuCorners = nullptr, *mnuMySist1 = nullptr,
+    QAction *mnuOGZ = nullptr, *mnuSketch = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuCorners = nullptr,
+            *mnuMySist1 = nullptr,
             *mnuMySist2 = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuF1 = nullptr, *mnuF2 = nullptr;
@@ -153,6 +158,7 @@ private:
     {
         Span Combo1, Combo2, Combo3, Combo4, Combo5, Combo6, txtCount, Text1;
         int saveRezLeft = 0;
+        int sketchLeft = 0; // the Схема button, just before tbSaveRez
     };
     struct ToolbarWidths
     {
@@ -183,6 +189,8 @@ private:
     void runSheetTask(geodesy::SheetScale scale);
     void runCornersTask();
     void runInverseProblem();
+    void keepSketch(QList<SketchPoint> points, qint64 converted); // of the last conversion or task
+    void showSketch();
     void showOutcome(qint64 points, const std::optional<ConversionStop> &stop);
     void showInterruption(qint64 line, qint64 points);
     void showInputLine(qint64 line);
@@ -231,6 +239,9 @@ private:
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;
     std::unique_ptr<MySist> mySist_; // created at first use, then only hidden
+    std::unique_ptr<SketchWindow> sketch_; // likewise
+    QList<SketchPoint> sketchPoints_;      // of the last conversion or sheet task
+    qint64 sketchConverted_ = 0;
     UserSystems users_;              // MySys1 and MySys2
     ColourPicker colourPicker_ = PickColourWithDialog;
 };

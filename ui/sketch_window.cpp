@@ -1,0 +1,137 @@
+#include "ui/sketch_window.h"
+
+#include "geodesy/sheets.h"
+#include "ui/message_prompter.h"
+#include "ui/sketch_view.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace kvadrel::ui {
+
+namespace {
+
+constexpr qsizetype kMostListed = 20; // points far from the meridian named in the status line
+
+// "1:100 000": the denominator's digits in threes, as the maps print it.
+QString ScaleText(geodesy::SheetScale scale)
+{
+    QString digits = QString::number(geodesy::ScaleDenominator(scale));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, u' ');
+    return QStringLiteral("1:") + digits;
+}
+
+} // namespace
+
+QString SketchStatus(const QList<SketchPoint> &points, qint64 converted)
+{
+    const QLocale locale;
+    QString text = QStringLiteral("Точек: %1.").arg(points.size());
+    if (converted > points.size())
+        text = QStringLiteral("Показаны первые %1 точек из %2.").arg(points.size()).arg(converted);
+    QStringList far;
+    qsizetype count = 0;
+    for (const SketchPoint &p : points) {
+        if (!p.offMeridian)
+            continue;
+        if (++count > kMostListed)
+            continue;
+        const QString name = p.name.isEmpty() ? QStringLiteral("точка без имени") : p.name;
+        far << QStringLiteral("Строка %1: %2 — %3° от осевого меридиана")
+                   .arg(p.inputLine)
+                   .arg(name, locale.toString(*p.offMeridian, 'f', 1));
+    }
+    if (count == 0)
+        return text;
+    text += QStringLiteral(" Дальше %1° от осевого меридиана (красные): %2.")
+                .arg(locale.toString(kSketchMeridianReach, 'f', 1))
+                .arg(count);
+    text += u'\n' + far.join(QStringLiteral("; "));
+    if (count > kMostListed)
+        text += QStringLiteral("; и ещё %1").arg(count - kMostListed);
+    return text;
+}
+
+SketchWindow::SketchWindow(FileDialogs &dialogs, QWidget *parent) : QWidget(parent, Qt::Window), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("SketchWindow"));
+    setWindowTitle(QStringLiteral("Схема"));
+
+    view = new SketchView(this);
+    cmbScale = new QComboBox(this);
+    cmbScale->setObjectName(QStringLiteral("cmbScale"));
+    for (int i = 0; i <= int(geodesy::SheetScale::k2000); ++i)
+        cmbScale->addItem(ScaleText(geodesy::SheetScale(i)), i);
+    cmbScale->setCurrentIndex(int(view->scale()));
+    auto *scaleLabel = new QLabel(QStringLiteral("Разграфка листов:"), this);
+    scaleLabel->setBuddy(cmbScale);
+    cmdSavePng = new QPushButton(QStringLiteral("Сохранить PNG"), this);
+    cmdSavePng->setObjectName(QStringLiteral("cmdSavePng"));
+    cmdSavePng->setToolTip(QStringLiteral("Записать схему, как она видна, в файл PNG"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(scaleLabel);
+    top->addWidget(cmbScale);
+    top->addStretch();
+    top->addWidget(cmdSavePng);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(view, 1);
+    column->addWidget(lblStatus);
+    resize(800, 600);
+
+    connect(cmbScale, &QComboBox::currentIndexChanged, this,
+            [this](int) { view->setScale(geodesy::SheetScale(cmbScale->currentData().toInt())); });
+    connect(cmdSavePng, &QPushButton::clicked, this, &SketchWindow::savePng);
+}
+
+void SketchWindow::setPoints(QList<SketchPoint> points, qint64 converted)
+{
+    lblStatus->setText(SketchStatus(points, converted));
+    view->setPoints(std::move(points));
+}
+
+QString SketchWindow::statusText() const { return lblStatus->text(); }
+
+void SketchWindow::savePng()
+{
+    const QString path = dialogs_.saveFile(this, QStringLiteral("PNG (*.png)"),
+                                           lastPng_.isEmpty() ? QStringLiteral("Схема.png") : lastPng_,
+                                           QStringLiteral("png"));
+    if (path.isEmpty())
+        return;
+    lastPng_ = path;
+    QImage image(view->size(), QImage::Format_RGB32);
+    view->render(&image);
+    // Written beside the file and renamed over it: a failed write leaves the
+    // file that was there.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    if (!image.save(&file, "PNG") || !file.commit()) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("изображение не записано");
+        file.cancelWriting();
+        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+}
+
+void SketchWindow::complain(const QString &text)
+{
+    ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."), text);
+}
+
+} // namespace kvadrel::ui

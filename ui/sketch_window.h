@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/conversion.h"
+#include "ui/dialogs.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kvadrel::ui {
+
+class SketchView;
+
+// The Схема window: the points of the last conversion or task over the
+// sheet grid of a chosen scale and the 6° zones, with the points that lie
+// too far from their system's central meridian in red and listed below.
+class SketchWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SketchWindow(FileDialogs &dialogs, QWidget *parent = nullptr);
+
+    // The points to show, and how many the run converted (more than the
+    // points when the run recorded only the first kSketchCapacity).
+    void setPoints(QList<SketchPoint> points, qint64 converted);
+
+    // The status line's text.
+    QString statusText() const;
+
+    SketchView *view = nullptr;
+    QComboBox *cmbScale = nullptr;
+    QPushButton *cmdSavePng = nullptr;
+    QLabel *lblStatus = nullptr;
+
+private:
+    void savePng();
+    void complain(const QString &text);
+
+    FileDialogs &dialogs_;
+    QString lastPng_;
+};
+
+// The status line's text for these points: their count, a note when only
+// the first of them were kept, and the points far from the central meridian.
+QString SketchStatus(const QList<SketchPoint> &points, qint64 converted);
+
+} // namespace kvadrel::ui
