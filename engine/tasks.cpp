@@ -229,6 +229,8 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
                 AppendGridPoint(out, cornerName, to->x, to->y, systems.target, format);
             if (settings.layoutOut != Layout::XY)
                 AppendHeight(out, systems.usesWgs ? to->h : 0, settings.decimal);
+            if (settings.recordSketch && result.sketch.size() < kSketchCapacity)
+                result.sketch.append({cornerName, geodesy::ToDegrees(c.b), geodesy::ToDegrees(c.l), lines.lineNo(), {}});
             ++result.points;
         }
         if (result.stop)

@@ -24,7 +24,8 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetS
 // points of the target system in the output layout and notation: north-west,
 // north-east, south-east, south-west, named NAME:NW ... NAME:SW, height 0,
 // converted from "BLH(Kras)" as any point is. An empty line gives an empty
-// line; a text that is no sheet name stops the task there.
+// line; a text that is no sheet name stops the task there. With
+// recordSketch, the corners' places go into the result's sketch.
 ConversionResult RunCornersTask(QStringView input, const ConversionSettings &settings);
 
 // The inverse problem on the plane for consecutive points of the list:

@@ -981,7 +981,10 @@ void Form1::runCornersTask()
 {
     lastConversion_.reset();
     Txt_Trap->hide();
-    const ConversionResult result = RunCornersTask(PaneContents(Txt1), settingsSnapshot());
+    ConversionSettings settings = settingsSnapshot();
+    settings.recordSketch = true;
+    ConversionResult result = RunCornersTask(PaneContents(Txt1), settings);
+    keepSketch(std::move(result.sketch), result.points);
     SetPaneText(Txt2, result.output);
     showOutcome(result.points, result.stop);
 }

@@ -211,6 +211,15 @@ void TestTasks::cornersTask()
     QCOMPARE(bad.stop->line, 2);
     QCOMPARE(bad.stop->reason, "«N-37-4-Д» не является названием листа");
     QCOMPARE(bad.points, 4);
+
+    // For the picture: the corners' own places, on their lines.
+    s.recordSketch = true;
+    const ConversionResult drawn = RunCornersTask(u"\r\nN-37-4", s);
+    QCOMPARE(drawn.sketch.size(), 4);
+    QCOMPARE(drawn.sketch[2].name, "N-37-4:SE");
+    QCOMPARE(drawn.sketch[2].inputLine, 2);
+    QCOMPARE(drawn.sketch[2].latitude, 55 + 40 / 60.0);
+    QCOMPARE(drawn.sketch[2].longitude, 38.0);
 }
 
 QTEST_APPLESS_MAIN(TestTasks)
