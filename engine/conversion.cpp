@@ -68,12 +68,11 @@ ChainSystems KrassovskySystems(const ChainSystems &run)
 // empty record. A 1942 zone's meridian is its number's, as the chain takes it.
 std::optional<double> CentralMeridian(const CoordSystem &system)
 {
-    constexpr double kArcSecondsPerDegree = 3600;
     switch (system.ProjType) {
     case ProjType::Sk42Zone:
         return system.Zone * geodesy::kZoneWidth - geodesy::kZoneHalfWidth;
     case ProjType::LocalZone:
-        return system.CMeridian / kArcSecondsPerDegree;
+        return system.CMeridian / geodesy::kSecondsPerDegree;
     default:
         return std::nullopt;
     }

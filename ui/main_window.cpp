@@ -467,8 +467,10 @@ void Form1::connectControls()
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::applyLayout);
     connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
     connect(mnuOGZ, &QAction::triggered, this, &Form1::runInverseProblem);
-    for (const auto &[item, scale] : sheetItems_)
-        connect(item, &QAction::triggered, this, [this, scale] { runSheetTask(scale); });
+    for (const auto &item : sheetItems_) {
+        const SheetScale scale = item.second;
+        connect(item.first, &QAction::triggered, this, [this, scale] { runSheetTask(scale); });
+    }
     connect(mnuCorners, &QAction::triggered, this, &Form1::runCornersTask);
     connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(UserSlot::First); });
     connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(UserSlot::Second); });

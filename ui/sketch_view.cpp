@@ -227,24 +227,32 @@ void SketchView::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(0, at(lat, 0).y()), QPointF(area.width(), at(lat, 0).y()));
         for (double lon : grid->longitudes)
             painter.drawLine(QPointF(at(0, lon).x(), top), QPointF(at(0, lon).x(), bottom));
-        const double cellWidth = grid->cellWidth * view_.longitudeScale * view_.pixelsPerDegree;
-        const double cellHeight = grid->cellHeight * view_.pixelsPerDegree;
+        // Every sheet in view is named in the part of it that shows, the
+        // sheets cut by the window's edges too.
+        QList<double> rows{std::max(visible.south, -90.0)};
+        rows += grid->latitudes;
+        rows.append(std::min(visible.north, 90.0));
+        QList<double> columns{visible.west};
+        columns += grid->longitudes;
+        columns.append(visible.east);
         const QFontMetricsF metrics(font());
-        if (cellHeight > 2 * metrics.height() && grid->latitudes.size() > 1 && grid->longitudes.size() > 1) {
-            painter.setPen(QColor(120, 120, 120));
-            for (qsizetype r = 0; r + 1 < grid->latitudes.size(); ++r) {
-                const double south = grid->latitudes[r], north = grid->latitudes[r + 1];
-                if (!(south < north))
+        painter.setPen(QColor(120, 120, 120));
+        for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
+            const double south = rows[r], north = rows[r + 1];
+            if (!(south < north))
+                continue;
+            for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
+                const double west = columns[c], east = columns[c + 1];
+                if (!(west < east))
                     continue;
-                for (qsizetype c = 0; c + 1 < grid->longitudes.size(); ++c) {
-                    const double west = grid->longitudes[c], east = grid->longitudes[c + 1];
-                    const QString name = QString::fromStdString(
-                        geodesy::SheetName(scale_, (south + north) / 2, (west + east) / 2));
-                    if (metrics.horizontalAdvance(name) + 8 > cellWidth)
-                        continue;
-                    const QRectF cell(at(north, west), at(south, east));
-                    painter.drawText(cell, Qt::AlignCenter, name);
-                }
+                const QRectF cell = QRectF(at(north, west), at(south, east)).normalized();
+                if (cell.height() < 2 * metrics.height())
+                    continue;
+                const QString name =
+                    QString::fromStdString(geodesy::SheetName(scale_, (south + north) / 2, (west + east) / 2));
+                if (metrics.horizontalAdvance(name) + 8 > cell.width())
+                    continue;
+                painter.drawText(cell, Qt::AlignCenter, name);
             }
         }
     }
@@ -262,10 +270,20 @@ void SketchView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shown = QRectF(QPointF(0, 0), area).adjusted(-50, -50, 50, 50);
     painter.setPen(Qt::black);
+    // A label that would cover one already written is left out: points a
+    // few metres apart are read one by one when zoomed in.
+    const QFontMetricsF labelMetrics(font());
+    QList<QRectF> labels;
     for (const SketchPoint &p : points_) {
         const QPointF xy = at(p.latitude, p.longitude);
-        if (shown.contains(xy) && !p.name.isEmpty())
-            painter.drawText(xy + QPointF(kDotRadius + 3, -kDotRadius - 2), p.name);
+        if (!shown.contains(xy) || p.name.isEmpty())
+            continue;
+        const QPointF origin = xy + QPointF(kDotRadius + 3, -kDotRadius - 2);
+        const QRectF box = labelMetrics.boundingRect(p.name).translated(origin);
+        if (std::any_of(labels.cbegin(), labels.cend(), [&box](const QRectF &l) { return l.intersects(box); }))
+            continue;
+        labels.append(box);
+        painter.drawText(origin, p.name);
     }
     painter.setPen(Qt::NoPen);
     for (const SketchPoint &p : points_) {
