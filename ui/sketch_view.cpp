@@ -229,12 +229,18 @@ void SketchView::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(at(0, lon).x(), top), QPointF(at(0, lon).x(), bottom));
         // Every sheet in view is named in the part of it that shows, the
         // sheets cut by the window's edges too.
-        QList<double> rows{std::max(visible.south, -90.0)};
-        rows += grid->latitudes;
-        rows.append(std::min(visible.north, 90.0));
-        QList<double> columns{visible.west};
-        columns += grid->longitudes;
-        columns.append(visible.east);
+        // The grid's lines reach past the view: the cells are cut to it.
+        const auto cut = [](const QList<double> &lines, double from, double to) {
+            QList<double> edges{from};
+            for (const double line : lines) {
+                if (line > from && line < to)
+                    edges.append(line);
+            }
+            edges.append(to);
+            return edges;
+        };
+        const QList<double> rows = cut(grid->latitudes, std::max(visible.south, -90.0), std::min(visible.north, 90.0));
+        const QList<double> columns = cut(grid->longitudes, visible.west, visible.east);
         const QFontMetricsF metrics(font());
         painter.setPen(QColor(120, 120, 120));
         for (qsizetype r = 0; r + 1 < rows.size(); ++r) {

@@ -198,6 +198,24 @@ void TestSketch::gridFollowsTheScale()
     QCOMPARE(zones.meridians, (QList<double>{33, 39, 45, 51}));
     window->cmbScale->setCurrentIndex(0);
     QCOMPARE(window->view->scale(), geodesy::SheetScale::k1000000);
+
+    // Zoomed in far inside N-37, whose middle (54°, 39°) is out of view:
+    // the sheet is still named, in the part that shows. Before, a name stood
+    // at the middle of its whole sheet and was lost.
+    // (The point has no name here: only sheet names are grey text.)
+    window->setPoints({Point("", 55.75, 37.62)}, 1);
+    SketchViewport inside = window->view->viewport();
+    inside.pixelsPerDegree *= 8;
+    window->view->setViewport(inside);
+    const QImage image = window->view->grab().toImage();
+    qsizetype namePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            namePixels += c.red() == c.green() && c.green() == c.blue() && c.red() >= 100 && c.red() <= 160;
+        }
+    }
+    QVERIFY2(namePixels > 20, qPrintable(QString::number(namePixels)));
 }
 
 void TestSketch::savesThePng()
