@@ -84,7 +84,7 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
 {
     const double fullY = in.y + src.Zone * kZoneMillions;
     const double zone = std::trunc(fullY / kZoneMillions);
-    const double meridian = (zone - 1) * kZoneWidth + kZoneHalfWidth; // degrees
+    const double meridian = geodesy::ZoneMeridian(zone); // degrees
     const MeridianPoint g =
         geodesy::KruegerReverse(in.x, fullY - zone * kZoneMillions - kZoneFalseEasting);
     // Outside the series' domain the point has no height either.
@@ -100,7 +100,7 @@ ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool
 {
     // Either notation has the whole degrees in front.
     const double meridian = zone == 0 ? std::trunc(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
-                                      : zone * kZoneWidth - kZoneHalfWidth; // degrees
+                                      : geodesy::ZoneMeridian(zone); // degrees
     GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
     if (fromWgs)
         k = WgsToKrassovsky(k);

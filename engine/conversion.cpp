@@ -8,6 +8,7 @@
 #include "engine/writers.h"
 #include "engine/waypoints.h"
 #include "geodesy/angles.h"
+#include "geodesy/zones.h"
 #include "text/angle_readers.h"
 #include "text/line_reader.h"
 #include "text/line_source.h"
@@ -70,7 +71,7 @@ std::optional<double> CentralMeridian(const CoordSystem &system)
 {
     switch (system.ProjType) {
     case ProjType::Sk42Zone:
-        return system.Zone * geodesy::kZoneWidth - geodesy::kZoneHalfWidth;
+        return geodesy::ZoneMeridian(system.Zone);
     case ProjType::LocalZone:
         return system.CMeridian / geodesy::kSecondsPerDegree;
     default:

@@ -51,6 +51,21 @@ void AppendCsvField(TextBuffer &out, QStringView text)
     out += u'"';
 }
 
+// A CSV record on a line of its own: name, the two coordinates by the
+// pattern, the height.
+void AppendCsvRecord(TextBuffer &out, QStringView name, double a, double b, const NumberPattern &pattern,
+                     double height)
+{
+    out += kCrLf;
+    AppendCsvField(out, name);
+    out += u',';
+    AppendByPattern(out, a, pattern, kPoint);
+    out += u',';
+    AppendByPattern(out, b, pattern, kPoint);
+    out += u',';
+    AppendByPattern(out, height, kFileMetres, kPoint);
+}
+
 } // namespace
 
 QString FileSafeName(QStringView name)
@@ -135,10 +150,7 @@ void PointFileWriter::appendHeader(TextBuffer &out)
         xml_.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
         xml_.writeCharacters(QString());
         takeXml(out);
-        out += kLine1;
-        xml_.writeStartElement(QStringLiteral("Document"));
-        xml_.writeCharacters(QString());
-        takeXml(out);
+        openElement(out, kLine1, QStringLiteral("Document"));
         break;
     case PointFileFormat::GeoJson:
         out += u"{\"type\":\"FeatureCollection\",\"features\":[";
@@ -151,60 +163,59 @@ void PointFileWriter::appendHeader(TextBuffer &out)
     }
 }
 
+void PointFileWriter::openElement(TextBuffer &out, QStringView line, const QString &tag,
+                                  std::initializer_list<std::pair<QString, QString>> attributes)
+{
+    out += line;
+    xml_.writeStartElement(tag);
+    for (const auto &[attribute, value] : attributes)
+        xml_.writeAttribute(attribute, value);
+    xml_.writeCharacters(QString()); // closes the start tag
+    takeXml(out);
+}
+
+void PointFileWriter::textElement(TextBuffer &out, QStringView line, const QString &tag, const QString &text)
+{
+    out += line;
+    xml_.writeTextElement(tag, text);
+    takeXml(out);
+}
+
+void PointFileWriter::closeElement(TextBuffer &out, QStringView line)
+{
+    out += line;
+    xml_.writeEndElement();
+    takeXml(out);
+}
+
 void PointFileWriter::appendGeodetic(TextBuffer &out, bool first, QStringView name, double latitude,
                                      double longitude, double height)
 {
-    name_ = FileSafeName(name);
+    const QString safeName = FileSafeName(name);
     switch (format_) {
     case PointFileFormat::Gpx:
         // The order of the schema: ele before name.
-        out += kLine1;
-        xml_.writeStartElement(QStringLiteral("wpt"));
-        xml_.writeAttribute(QStringLiteral("lat"), Degrees(latitude));
-        xml_.writeAttribute(QStringLiteral("lon"), Degrees(longitude));
-        xml_.writeCharacters(QString());
-        takeXml(out);
-        out += kLine2;
-        xml_.writeTextElement(QStringLiteral("ele"), Metres(height));
-        takeXml(out);
-        if (!name_.isEmpty()) {
-            out += kLine2;
-            xml_.writeTextElement(QStringLiteral("name"), name_);
-            takeXml(out);
-        }
-        out += kLine1;
-        xml_.writeEndElement();
-        takeXml(out);
+        openElement(out, kLine1, QStringLiteral("wpt"),
+                    {{QStringLiteral("lat"), Degrees(latitude)}, {QStringLiteral("lon"), Degrees(longitude)}});
+        textElement(out, kLine2, QStringLiteral("ele"), Metres(height));
+        if (!safeName.isEmpty())
+            textElement(out, kLine2, QStringLiteral("name"), safeName);
+        closeElement(out, kLine1);
         break;
     case PointFileFormat::Kml:
-        out += kLine2;
-        xml_.writeStartElement(QStringLiteral("Placemark"));
-        xml_.writeCharacters(QString());
-        takeXml(out);
-        if (!name_.isEmpty()) {
-            out += kLine3;
-            xml_.writeTextElement(QStringLiteral("name"), name_);
-            takeXml(out);
-        }
-        out += kLine3;
-        xml_.writeStartElement(QStringLiteral("Point"));
-        xml_.writeCharacters(QString());
-        takeXml(out);
-        out += kLine4;
-        xml_.writeTextElement(QStringLiteral("coordinates"),
-                              Degrees(longitude) + u',' + Degrees(latitude) + u',' + Metres(height));
-        takeXml(out);
-        out += kLine3;
-        xml_.writeEndElement(); // Point
-        takeXml(out);
-        out += kLine2;
-        xml_.writeEndElement(); // Placemark
-        takeXml(out);
+        openElement(out, kLine2, QStringLiteral("Placemark"));
+        if (!safeName.isEmpty())
+            textElement(out, kLine3, QStringLiteral("name"), safeName);
+        openElement(out, kLine3, QStringLiteral("Point"));
+        textElement(out, kLine4, QStringLiteral("coordinates"),
+                    Degrees(longitude) + u',' + Degrees(latitude) + u',' + Metres(height));
+        closeElement(out, kLine3); // Point
+        closeElement(out, kLine2); // Placemark
         break;
     case PointFileFormat::GeoJson: {
         // The name through Qt's writer, which escapes what JSON asks.
         const QJsonObject properties{
-            {QStringLiteral("name"), name_.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(name_)}};
+            {QStringLiteral("name"), safeName.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(safeName)}};
         if (!first)
             out += recordSeparator(format_);
         out += kCrLf;
@@ -220,14 +231,7 @@ void PointFileWriter::appendGeodetic(TextBuffer &out, bool first, QStringView na
         break;
     }
     case PointFileFormat::Csv:
-        out += kCrLf;
-        AppendCsvField(out, name_);
-        out += u',';
-        AppendByPattern(out, latitude, kFileDegrees, kPoint);
-        out += u',';
-        AppendByPattern(out, longitude, kFileDegrees, kPoint);
-        out += u',';
-        AppendByPattern(out, height, kFileMetres, kPoint);
+        AppendCsvRecord(out, safeName, latitude, longitude, kFileDegrees, height);
         break;
     case PointFileFormat::Text:
         break;
@@ -236,33 +240,19 @@ void PointFileWriter::appendGeodetic(TextBuffer &out, bool first, QStringView na
 
 void PointFileWriter::appendGrid(TextBuffer &out, bool, QStringView name, double x, double y, double height)
 {
-    if (format_ != PointFileFormat::Csv)
-        return;
-    out += kCrLf;
-    AppendCsvField(out, FileSafeName(name));
-    out += u',';
-    AppendByPattern(out, x, kFileMetres, kPoint);
-    out += u',';
-    AppendByPattern(out, y, kFileMetres, kPoint);
-    out += u',';
-    AppendByPattern(out, height, kFileMetres, kPoint);
+    if (format_ == PointFileFormat::Csv)
+        AppendCsvRecord(out, FileSafeName(name), x, y, kFileMetres, height);
 }
 
 void PointFileWriter::appendFooter(TextBuffer &out)
 {
     switch (format_) {
     case PointFileFormat::Gpx:
-        out += kCrLf;
-        xml_.writeEndElement(); // gpx
-        takeXml(out);
+        closeElement(out, kCrLf); // gpx
         break;
     case PointFileFormat::Kml:
-        out += kLine1;
-        xml_.writeEndElement(); // Document
-        takeXml(out);
-        out += kCrLf;
-        xml_.writeEndElement(); // kml
-        takeXml(out);
+        closeElement(out, kLine1); // Document
+        closeElement(out, kCrLf);  // kml
         break;
     case PointFileFormat::GeoJson:
         out += u"\r\n]}";

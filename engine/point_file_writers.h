@@ -8,6 +8,9 @@
 #include <QStringView>
 #include <QXmlStreamWriter>
 
+#include <initializer_list>
+#include <utility>
+
 // The converted points as the files GPS receivers and map programs read:
 // GPX 1.1 waypoints, KML 2.2 placemarks, a GeoJSON FeatureCollection and a
 // CSV with a header line. A file is its header, one record a point and its
@@ -53,12 +56,16 @@ public:
 private:
     // The text QXmlStreamWriter has written since it was last taken, into out.
     void takeXml(TextBuffer &out);
+    // An element's tags and text, each after `line` (its line end and indentation).
+    void openElement(TextBuffer &out, QStringView line, const QString &tag,
+                     std::initializer_list<std::pair<QString, QString>> attributes = {});
+    void textElement(TextBuffer &out, QStringView line, const QString &tag, const QString &text);
+    void closeElement(TextBuffer &out, QStringView line);
 
     PointFileFormat format_;
     bool grid_;
     QString xmlText_;
     QXmlStreamWriter xml_{&xmlText_};
-    QString name_; // the name as the file can hold it
 };
 
 // The name with what no XML or JSON text may hold (the control characters

@@ -17,4 +17,7 @@ inline constexpr double kZoneFalseEasting = 500000; // metres, of every zone
 // Metres: the zone number of a grid system stands in the millions of Y.
 inline constexpr double kZoneMillions = 1000000;
 
+// The central meridian of zone n, degrees (exact for every whole n).
+constexpr double ZoneMeridian(double zone) noexcept { return zone * kZoneWidth - kZoneHalfWidth; }
+
 } // namespace kvadrel::geodesy

@@ -46,7 +46,8 @@ void FitColumnsWhenShown(QFileDialog &dialog)
         QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { FitColumns(dialog); });
 }
 
-// The extension of a filter such as "OziExplorer (*.wpt)", or empty for "*.*".
+} // namespace
+
 QString FilterSuffix(const QString &filter)
 {
     static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
@@ -54,7 +55,14 @@ QString FilterSuffix(const QString &filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-} // namespace
+QString SuffixUnder(const QString &filter, const QString &defaultSuffix)
+{
+    // "All" keeps the default one; a list saved as text without a default
+    // suffix keeps the name as typed.
+    const QString suffix = FilterSuffix(filter);
+    const bool keepName = suffix.isEmpty() || (defaultSuffix.isEmpty() && suffix == u"txt");
+    return keepName ? defaultSuffix : suffix;
+}
 
 QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
                                     const QString &proposal)
@@ -76,13 +84,10 @@ FileDialogs::SaveChoice SystemFileDialogs::chooseSaveFile(QWidget *parent, const
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    // The suffix follows the filter chosen; "All" keeps the default one. A
-    // list saved as text without a default suffix keeps the name as typed.
+    // The suffix follows the filter chosen.
     dialog.setDefaultSuffix(defaultSuffix);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString &f) {
-        const QString suffix = FilterSuffix(f);
-        const bool keepName = suffix.isEmpty() || (defaultSuffix.isEmpty() && suffix == u"txt");
-        dialog.setDefaultSuffix(keepName ? defaultSuffix : suffix);
+        dialog.setDefaultSuffix(SuffixUnder(f, defaultSuffix));
     });
     if (!proposal.isEmpty())
         dialog.selectFile(proposal);

@@ -36,6 +36,13 @@ public:
     }
 };
 
+// The extension of a filter such as "OziExplorer (*.wpt)", or empty for "*.*".
+QString FilterSuffix(const QString &filter);
+
+// The extension a name chosen without one gets under `filter` (see
+// FileDialogs::chooseSaveFile); empty for none.
+QString SuffixUnder(const QString &filter, const QString &defaultSuffix);
+
 // The desktop's own dialogs.
 class SystemFileDialogs final : public FileDialogs
 {

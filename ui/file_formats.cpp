@@ -1,7 +1,8 @@
 #include "ui/file_formats.h"
 
+#include "ui/dialogs.h"
+
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace kvadrel::ui {
 
@@ -29,9 +30,7 @@ PointFileFormat SavedFileFormat(const QString &path, const QString &filter)
 {
     if (const std::optional<PointFileFormat> named = FormatOfSuffix(QFileInfo(path).suffix()))
         return *named;
-    static const QRegularExpression first(QStringLiteral("\\(\\*\\.(\\w+)"));
-    const QRegularExpressionMatch match = first.match(filter);
-    return match.hasMatch() ? FormatOfSuffix(match.captured(1)).value_or(PointFileFormat::Text) : PointFileFormat::Text;
+    return FormatOfSuffix(FilterSuffix(filter)).value_or(PointFileFormat::Text);
 }
 
 } // namespace kvadrel::ui

@@ -135,12 +135,15 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestPointFilePeers::gpsbabelReadsOurFiles_data()
+// The files GPSBabel reads and writes as we do.
+static void XmlFormats()
 {
     QTest::addColumn<QString>("format");
     QTest::newRow("GPX") << "gpx";
     QTest::newRow("KML") << "kml";
 }
+
+void TestPointFilePeers::gpsbabelReadsOurFiles_data() { XmlFormats(); }
 
 void TestPointFilePeers::gpsbabelReadsOurFiles()
 {
@@ -213,12 +216,7 @@ void TestPointFilePeers::pythonReadsOurGeoJsonAndCsv()
     }
 }
 
-void TestPointFilePeers::weReadWhatGpsbabelWrites_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::newRow("GPX") << "gpx";
-    QTest::newRow("KML") << "kml";
-}
+void TestPointFilePeers::weReadWhatGpsbabelWrites_data() { XmlFormats(); }
 
 void TestPointFilePeers::weReadWhatGpsbabelWrites()
 {

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 // File dialogs that hand out prepared answers (an empty one cancels) and note
@@ -35,10 +34,7 @@ public:
         const QString chosen = chosenFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
                                                        : chosenFilters.takeFirst();
         QString answer = next(filter, proposal);
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(chosen);
-        const QString filterSuffix = match.hasMatch() ? match.captured(1) : QString();
-        const bool keepName = filterSuffix.isEmpty() || (defaultSuffix.isEmpty() && filterSuffix == u"txt");
-        const QString suffix = keepName ? defaultSuffix : filterSuffix;
+        const QString suffix = kvadrel::ui::SuffixUnder(chosen, defaultSuffix);
         if (!answer.isEmpty() && !suffix.isEmpty() && QFileInfo(answer).suffix().isEmpty())
             answer += u'.' + suffix;
         return {answer, answer.isEmpty() ? QString() : chosen};
