@@ -297,6 +297,10 @@ int main(int argc, char *argv[])
         out.write("kvadrel-convert " KVADREL_VERSION "\n");
         return finish(0);
     }
+    if (o.listDatums) {
+        out.write(cli::DatumListText().toUtf8());
+        return finish(0);
+    }
     if (!o.systemsFile.isEmpty()) {
         QFile list(o.systemsFile);
         if (!list.open(QIODevice::ReadOnly))

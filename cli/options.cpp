@@ -1,12 +1,14 @@
 #include "cli/options.h"
 
 #include "engine/coord_system.h"
+#include "engine/datum_sets.h"
 #include "engine/point_file_writers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <utility>
 
@@ -171,14 +173,69 @@ QString FormatWord(PointFileFormat format)
     return {};
 }
 
+// The datum shift's sets: the word, the parameters, where they come from.
+struct DatumEntry
+{
+    geodesy::Similarity toWgs;
+    const char16_t *source;
+};
+constexpr std::array<Choice<DatumEntry>, 3> kDatums{{
+    {u"builtin", {geodesy::kKrassovskyToWgs, u"the program's own set (default)"}},
+    {u"epsg5044",
+     {geodesy::kEpsg5044, u"EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008; Russia, 3 m"}},
+    {u"epsg15865",
+     {geodesy::kEpsg15865, u"EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\", via PZ-90; former USSR, 4.5 m"}},
+}};
+
+// The seven numbers as --datum takes them and --list-datums writes them.
+QString DatumNumbersText(const geodesy::Similarity &s)
+{
+    QStringList texts;
+    for (const double n : NumbersOf(s))
+        texts << NumberText(n, kPoint); // 15 digits: the ppm of -1.2e-07 is -0.11999999999999999
+    return texts.join(u',');
+}
+
+QString SetDatum(ConversionSettings &s, const QString &value)
+{
+    if (const auto picked = Pick(kDatums, value)) {
+        s.datum = picked->toWgs;
+        return {};
+    }
+    const auto accepted = [] {
+        return Words(kDatums) + QStringLiteral(" or seven numbers DX,DY,DZ,RX,RY,RZ,M (metres, arc seconds, ppm)");
+    };
+    const QList<QStringView> fields = QStringView(value).split(u',');
+    DatumNumbers numbers{};
+    if (fields.size() == 1)
+        return BadValue(QStringLiteral("--datum"), value, accepted());
+    if (fields.size() != qsizetype(numbers.size()))
+        return QStringLiteral("--datum %1: %2 numbers where seven are needed (accepted: %3)")
+            .arg(InQuotes(value))
+            .arg(fields.size())
+            .arg(accepted());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const QStringView field = TrimBlanks(fields[qsizetype(i)]);
+        const std::optional<double> n = ReadNumber(field, kPoint);
+        if (!n || !std::isfinite(*n))
+            return QStringLiteral("--datum %1: number %2, %3, is not a number with \".\" (accepted: %4)")
+                .arg(InQuotes(value))
+                .arg(i + 1)
+                .arg(InQuotes(field), accepted());
+        numbers[i] = *n;
+    }
+    s.datum = SimilarityOf(numbers);
+    return {};
+}
+
 constexpr int kMaxThreads = 256;
 
-constexpr std::array<QStringView, 21> kValuedOptions{
+constexpr std::array<QStringView, 22> kValuedOptions{
     u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
     u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
     u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
     u"--user1",       u"--user2",      u"--task",          u"--threads",    u"--format",
-    u"--format-in"};
+    u"--format-in",   u"--datum"};
 
 bool TakesValue(const QString &name)
 {
@@ -220,6 +277,8 @@ QString SetOption(Options &o, const QString &name, const QString &value)
     }
     else if (name == u"--format-in")
         return SetChoice(kFormatsIn, name, value, o.formatIn);
+    else if (name == u"--datum")
+        return SetDatum(s, value);
     else if (name == u"--format") {
         const auto picked = Pick(kFormatsOut, value);
         if (!picked)
@@ -317,6 +376,7 @@ ParsedOptions ParseOptions(const QStringList &args)
                      : name == u"--crlf"         ? &o.crlf
                      : name == u"--translit"     ? &o.settings.waypoints.transliterate
                      : name == u"--list-systems" ? &o.listSystems
+                     : name == u"--list-datums"  ? &o.listDatums
                      : name == u"--help"         ? &o.help
                      : name == u"--version"      ? &o.version
                                                  : nullptr;
@@ -339,7 +399,7 @@ ParsedOptions ParseOptions(const QStringList &args)
             return fail(error);
     }
 
-    if (o.help || o.version || o.listSystems)
+    if (o.help || o.version || o.listSystems || o.listDatums)
         return o;
     const PointFileFormat out = o.settings.fileFormat;
     if (out != PointFileFormat::Text) {
@@ -453,6 +513,15 @@ QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)
     return {};
 }
 
+QString DatumListText()
+{
+    QString text;
+    for (const auto &c : kDatums)
+        text += QStringLiteral("%1\t%2\t%3\n")
+                    .arg(QString::fromUtf16(c.word), DatumNumbersText(c.value.toWgs), QString::fromUtf16(c.value.source));
+    return text;
+}
+
 QString UsageText()
 {
     return QStringLiteral(
@@ -461,7 +530,7 @@ QString UsageText()
         "       kvadrel-convert --task corners [--to SYSTEM] [options] [FILE]\n"
         "       kvadrel-convert --task ogz [options] [FILE]\n"
         "       kvadrel-convert --to SYSTEM [options] FILE.gpx|FILE.kml|FILE.geojson|FILE.csv\n"
-        "       kvadrel-convert --list-systems | -h | --help | -V | --version\n"
+        "       kvadrel-convert --list-systems | --list-datums | -h | --help | -V | --version\n"
         "\n"
         "Converts a list of points, one a line, from FILE (standard input when FILE\n"
         "is missing or \"-\"; a FILE whose name begins with \"-\" goes after \"--\")\n"
@@ -509,6 +578,18 @@ QString UsageText()
         "                       x and y needs it). A point without a name is named\n"
         "                       by its number in the file; blanks and \";\" in a name\n"
         "                       become \"_\"\n"
+        "  --datum D            the datum shift between the Krassovsky ellipsoid and\n"
+        "                       WGS-84, for every conversion to or from \"WGS-84\":\n"
+        "                       builtin (the program's own set, default), epsg5044\n"
+        "                       (EPSG:5044, GOST R 51794-2008), epsg15865 (EPSG:15865),\n"
+        "                       or seven numbers DX,DY,DZ,RX,RY,RZ,M with \".\":\n"
+        "                       translations in metres, rotations in arc seconds\n"
+        "                       (coordinate-frame convention, EPSG method 9607; a\n"
+        "                       position-vector set takes the rotations negated),\n"
+        "                       scale in ppm, Krassovsky to WGS-84; the way back\n"
+        "                       takes them negated\n"
+        "  --list-datums        print the word, the seven numbers and the source\n"
+        "                       of every set --datum names\n"
         "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
         "                       4 below-above, 5 right-left, 6 cycling, 7 random\n"
         "                       (default 0)\n"

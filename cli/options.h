@@ -24,6 +24,7 @@ struct Options
     bool crlf = false;        // write CR LF line ends
     bool cp1251 = false;      // write Windows-1251 instead of UTF-8
     bool listSystems = false;
+    bool listDatums = false;
     bool help = false;
     bool version = false;
     enum class Task { Convert, Sheets, Corners, InverseProblem };
@@ -70,6 +71,10 @@ QString CheckFormats(const Options &options, PointFileFormat formatIn, bool grid
 // A text as the command line's messages quote it: in double quotes,
 // shortened as every message shortens what it quotes.
 QString InQuotes(QStringView text);
+
+// What --list-datums prints: a line for each set of the datum shift, its
+// --datum word, its seven numbers as --datum takes them, and its source.
+QString DatumListText();
 
 QString UsageText();
 

@@ -25,6 +25,7 @@ using geodesy::kZoneWidthSeconds;
 using geodesy::MeridianPoint;
 using geodesy::PlanePoint;
 using geodesy::RadToPackedDms;
+using geodesy::Similarity;
 
 bool IsGrid(ProjType type) { return type != ProjType::Geodetic; }
 
@@ -39,26 +40,25 @@ ChainPoint PackedOf(const GeodeticPosition &p)
     return {RadToPackedDms(p.latitude), RadToPackedDms(p.longitude), p.height};
 }
 
-// The datum shifts: geocentric on one ellipsoid, the similarity, geodetic on
-// the other.
-GeodeticPosition KrassovskyToWgs(const GeodeticPosition &p)
+// The datum shifts by the set `toWgs` (Krassovsky to WGS-84): geocentric on
+// one ellipsoid, the similarity, geodetic on the other.
+GeodeticPosition KrassovskyToWgs(const GeodeticPosition &p, const Similarity &toWgs)
 {
     using namespace geodesy;
-    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kKrassovsky), kKrassovskyToWgs), kWgs84);
+    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kKrassovsky), toWgs), kWgs84);
 }
 
-GeodeticPosition WgsToKrassovsky(const GeodeticPosition &p)
+GeodeticPosition WgsToKrassovsky(const GeodeticPosition &p, const Similarity &toWgs)
 {
     using namespace geodesy;
-    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kWgs84), Negated(kKrassovskyToWgs)),
-                          kKrassovsky);
+    return FromGeocentric(ApplySimilarity(ToGeocentric(p, kWgs84), Negated(toWgs)), kKrassovsky);
 }
 
 // Krassovsky latitude and longitude, packed DMS, to WGS-84, packed DMS.
-ChainPoint PackedKrassovskyToWgs(double latitude, double longitude, double height)
+ChainPoint PackedKrassovskyToWgs(double latitude, double longitude, double height, const Similarity &toWgs)
 {
     return PackedOf(KrassovskyToWgs(
-        {geodesy::PackedDmsToRad(latitude), geodesy::PackedDmsToRad(longitude), height}));
+        {geodesy::PackedDmsToRad(latitude), geodesy::PackedDmsToRad(longitude), height}, toWgs));
 }
 
 // Grid to grid by the classical series: the source's false values off, back
@@ -91,63 +91,64 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
     return {g.latitude, meridian / kDegreesPerRadian + g.longitude, std::isnan(g.latitude) ? g.latitude : in.h};
 }
 
-// A geodetic point (WGS-84 with fromWgs, else Krassovsky; decimal degrees or
-// packed DMS) into 6-degree zone `zone` by Krueger's series: northing, and
-// easting with the zone's false easting, metres, no zone number. Zone 0 is
-// the zone that holds the longitude. The height is the Krassovsky height
-// after a shift, otherwise the input height.
-ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool degrees)
+// A geodetic point (WGS-84 with fromWgs, shifted back by `toWgs` negated;
+// else Krassovsky; decimal degrees or packed DMS) into 6-degree zone `zone`
+// by Krueger's series: northing, and easting with the zone's false easting,
+// metres, no zone number. Zone 0 is the zone that holds the longitude. The
+// height is the Krassovsky height after a shift, otherwise the input height.
+ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool degrees, const Similarity &toWgs)
 {
     // Either notation has the whole degrees in front.
     const double meridian = zone == 0 ? std::trunc(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
                                       : geodesy::ZoneMeridian(zone); // degrees
     GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
     if (fromWgs)
-        k = WgsToKrassovsky(k);
+        k = WgsToKrassovsky(k, toWgs);
     const PlanePoint p = geodesy::KruegerForward(k.latitude, k.longitude - meridian / kDegreesPerRadian);
     return {p.northing, p.easting + kZoneFalseEasting, k.height};
 }
 
 // A grid point to latitude and longitude, packed DMS: Krueger's series for a
-// 6-degree zone, the classical series for any other system.
-ChainPoint GridToGeodetic(const ChainPoint &in, const CoordSystem &src, bool toWgs)
+// 6-degree zone, the classical series for any other system; on to WGS-84 by
+// `shift` when it is given.
+ChainPoint GridToGeodetic(const ChainPoint &in, const CoordSystem &src, const Similarity *shift)
 {
     if (src.ProjType == ProjType::Sk42Zone) {
         const GeodeticPosition k = Sk42ZoneToKrassovsky(in, src);
-        return PackedOf(toWgs ? KrassovskyToWgs(k) : k);
+        return PackedOf(shift ? KrassovskyToWgs(k, *shift) : k);
     }
     const MeridianPoint g = geodesy::ClassicalGkReverse(in.x - src.FalseNorth, in.y - src.FalseEast);
     const ChainPoint k{RadToPackedDms(g.latitude),
                        RadToPackedDms(src.CMeridian / kSeriesArcSecondsPerRadian + g.longitude), in.h};
-    if (!toWgs)
+    if (!shift)
         return k;
     // On to WGS-84 from the truncated packed DMS: that round trip is part of
     // these numbers.
-    return PackedKrassovskyToWgs(k.x, k.y, k.h);
+    return PackedKrassovskyToWgs(k.x, k.y, k.h, *shift);
 }
 
 // Between "BLH(Kras)" and "WGS-84". Decimal degrees of Krassovsky go into
 // packed DMS before the shift, those of WGS-84 straight into radians: the
 // two ways keep their own roundings.
-ChainPoint GeodeticToGeodetic(const ChainPoint &in, bool toWgs, bool degrees)
+ChainPoint GeodeticToGeodetic(const ChainPoint &in, bool intoWgs, bool degrees, const Similarity &toWgs)
 {
-    if (toWgs) {
+    if (intoWgs) {
         const double b = degrees ? DegToPackedDms(in.x) : in.x;
         const double l = degrees ? DegToPackedDms(in.y) : in.y;
-        return PackedKrassovskyToWgs(b, l, in.h);
+        return PackedKrassovskyToWgs(b, l, in.h, toWgs);
     }
-    return PackedOf(WgsToKrassovsky({InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h}));
+    return PackedOf(WgsToKrassovsky({InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h}, toWgs));
 }
 
 // A geodetic point to a local zone through the 6-degree zone that holds its
 // central meridian, whose false easting is the geodetic entry's.
 ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst,
-                               bool fromWgs, bool degrees)
+                               bool fromWgs, bool degrees, const Similarity &toWgs)
 {
     const double zoneIndex = std::trunc(dst.CMeridian / kZoneWidthSeconds);
     const CoordSystem via{0, zoneIndex * kZoneWidthSeconds + kZoneHalfWidthSeconds, src.FalseEast,
                           ProjType::Sk42Zone, int(zoneIndex) + 1, 0};
-    return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees), via, dst);
+    return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees, toWgs), via, dst);
 }
 
 } // namespace
@@ -181,12 +182,12 @@ Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &syste
     if (IsGrid(src.ProjType) && IsGrid(dst.ProjType))
         return ClassicalGridToGrid(in, src, dst);
     if (IsGrid(src.ProjType))
-        return GridToGeodetic(in, src, wgs);
+        return GridToGeodetic(in, src, wgs ? &systems.toWgs : nullptr);
     if (dst.ProjType == ProjType::Sk42Zone)
-        return GeodeticToSk42Zone(in, dst.Zone, wgs, degrees);
+        return GeodeticToSk42Zone(in, dst.Zone, wgs, degrees, systems.toWgs);
     if (dst.ProjType == ProjType::Geodetic) // "BLH(Kras)" to "WGS-84" or back
-        return GeodeticToGeodetic(in, systems.sourcePosition < systems.targetPosition, degrees);
-    return GeodeticToLocalZone(in, src, dst, wgs, degrees);
+        return GeodeticToGeodetic(in, systems.sourcePosition < systems.targetPosition, degrees, systems.toWgs);
+    return GeodeticToLocalZone(in, src, dst, wgs, degrees, systems.toWgs);
 }
 
 } // namespace kvadrel

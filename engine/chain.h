@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/coord_system.h"
+#include "geodesy/similarity.h"
 #include "text/outcome.h"
 
 namespace kvadrel {
@@ -14,6 +15,8 @@ struct ChainSystems
     int targetPosition = 0;
     bool usesWgs = false;   // either side is WGS-84
     bool degreesIn = false; // geodetic input is in decimal degrees, not packed DMS
+    // The datum shift, Krassovsky to WGS-84; the way back takes it negated.
+    geodesy::Similarity toWgs = geodesy::kKrassovskyToWgs;
 };
 
 // A point on its way through the chain. Grid: X (northing) and Y (easting,

@@ -62,7 +62,8 @@ ChainSystems KrassovskySystems(const ChainSystems &run)
             run.sourcePosition,
             kKrassovskyPosition,
             run.sourcePosition == kWgs84Position,
-            run.degreesIn};
+            run.degreesIn,
+            run.toWgs};
 }
 
 // The central meridian of a grid system, degrees; empty for a geodetic or
@@ -141,7 +142,8 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
               s.source,
               s.target,
               s.source == kWgs84Position || s.target == kWgs84Position,
-              s.anglesIn == AnglesIn::Degrees},
+              s.anglesIn == AnglesIn::Degrees,
+              s.datum},
       toKrassovsky(KrassovskySystems(systems)),
       sourceMeridian(CentralMeridian(systems.source)),
       geodeticIn(IsGeodetic(systems.source)),

@@ -2,6 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "engine/waypoints.h"
+#include "geodesy/similarity.h"
 #include "text/numbers.h"
 #include "text/outcome.h"
 #include "text/point_files.h"
@@ -63,6 +64,9 @@ struct ConversionSettings
     // the Ozi notation), or GPX, KML, GeoJSON or CSV, which take no empty
     // lines and no notation or layout of their own.
     PointFileFormat fileFormat = PointFileFormat::Text;
+    // The datum shift's seven parameters, Krassovsky to WGS-84 (the way back
+    // takes them negated): the set chosen (DatumSet), or the user's own.
+    geodesy::Similarity datum = geodesy::kKrassovskyToWgs;
 };
 
 } // namespace kvadrel

@@ -183,7 +183,8 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
                                kKrassovskyPosition,
                                settings.target,
                                settings.target == kWgs84Position,
-                               true};
+                               true,
+                               settings.datum};
     const bool geodeticOut = systems.target.ProjType == ProjType::Geodetic;
     const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut, settings.anglesOut,
                               settings.decimal};

@@ -2,9 +2,11 @@
 // implementation: the exact transverse Mercator projection of the Krassovsky
 // ellipsoid and a seven-parameter Helmert transformation (coordinate-frame
 // rotations) to WGS-84. Near the central meridians the two must agree to a
-// few millimetres.
+// few millimetres. The published datum shifts are PROJ's own, from its
+// database, not the program's numbers.
 
 #include "engine/chain.h"
+#include "engine/datum_sets.h"
 #include "geodesy/angles.h"
 
 #include <proj.h>
@@ -20,11 +22,48 @@ namespace {
 
 constexpr double kEarthRadius = 6371000; // metres, to turn angle differences into distances
 
-const char *const kShiftToWgs =
+// The program's own shift, as the specification of its seven parameters
+// gives it.
+const char *const kBuiltinShift =
     "+step +proj=cart +ellps=krass "
     "+step +proj=helmert +x=26.3 +y=-132.6 +z=-76.3 +rx=-0.22 +ry=-0.4 +rz=-0.9 +s=-0.12 "
     "+convention=coordinate_frame "
     "+step +inv +proj=cart +ellps=WGS84";
+
+// The datum shift of an EPSG operation from PROJ's database: the steps of its
+// pipeline from Krassovsky geocentric to WGS-84 geographic, without the push
+// and pop that keep the height as it was, so that the height is shifted too.
+// Empty when PROJ does not know the operation or writes it otherwise.
+QByteArray DatabaseShift(int code)
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    PJ *op = proj_create(ctx, QByteArray("urn:ogc:def:coordinateOperation:EPSG::" + QByteArray::number(code)).constData());
+    QByteArray pipeline = op ? QByteArray(proj_as_proj_string(ctx, op, PJ_PROJ_5, nullptr)) : QByteArray();
+    proj_destroy(op);
+    proj_context_destroy(ctx);
+    const QByteArray first = "+step +proj=cart +ellps=krass";
+    const QByteArray last = "+step +inv +proj=cart +ellps=WGS84";
+    const qsizetype begin = pipeline.indexOf(first);
+    const qsizetype end = pipeline.indexOf(last);
+    if (begin < 0 || end < begin || !pipeline.contains("+proj=helmert"))
+        return {};
+    return pipeline.mid(begin, end + last.size() - begin);
+}
+
+struct Datum
+{
+    QByteArray name;
+    DatumSet set;
+    QByteArray shift; // PROJ's steps, Krassovsky geographic (radians) to WGS-84
+};
+
+const QList<Datum> &Datums()
+{
+    static const QList<Datum> datums{{"built-in", DatumSet::Builtin, kBuiltinShift},
+                                     {"EPSG:5044", DatumSet::Epsg5044, DatabaseShift(5044)},
+                                     {"EPSG:15865", DatumSet::Epsg15865, DatabaseShift(15865)}};
+    return datums;
+}
 
 class Proj
 {
@@ -43,9 +82,10 @@ public:
 
     bool ok() const { return pj_ != nullptr; }
 
-    PJ_COORD forward(double a, double b, double c) const
+    PJ_COORD forward(double a, double b, double c) const { return trans(PJ_FWD, a, b, c); }
+    PJ_COORD trans(PJ_DIRECTION direction, double a, double b, double c) const
     {
-        return proj_trans(pj_, PJ_FWD, proj_coord(a, b, c, 0));
+        return proj_trans(pj_, direction, proj_coord(a, b, c, 0));
     }
 
 private:
@@ -77,6 +117,9 @@ class TestAgainstProj : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void datumShift_data();
+    void datumShift();
     void gridToGeodetic_data();
     void gridToGeodetic();
     void geodeticToGrid_data();
@@ -85,18 +128,75 @@ private Q_SLOTS:
     void gridToGrid();
 };
 
+void TestAgainstProj::initTestCase()
+{
+    for (const Datum &d : Datums())
+        QVERIFY2(!d.shift.isEmpty(), d.name + " is not in PROJ's database as a Helmert shift");
+}
+
+void TestAgainstProj::datumShift_data()
+{
+    QTest::addColumn<int>("datum"); // in Datums()
+    QTest::addColumn<bool>("intoWgs");
+    for (int d = 0; d < Datums().size(); ++d) {
+        QTest::newRow("BLH(Kras) to WGS-84, " + Datums()[d].name) << d << true;
+        QTest::newRow("WGS-84 to BLH(Kras), " + Datums()[d].name) << d << false;
+    }
+}
+
+// Random places over the sets' area of use, 35° to 82° N and 19° to 180° E,
+// with heights from -100 m to 5 km, from one datum to the other: within 1 mm
+// of PROJ's shift, in position and in height. The way back takes the
+// parameters negated, PROJ the exact inverse: measured 0.4 to 0.55 mm at
+// worst that way, 0.04 mm the other.
+void TestAgainstProj::datumShift()
+{
+    QFETCH(int, datum);
+    QFETCH(bool, intoWgs);
+    const Datum &d = Datums()[datum];
+    const int source = intoWgs ? kKrassovskyPosition : kWgs84Position;
+    const int target = intoWgs ? kWgs84Position : kKrassovskyPosition;
+    ChainSystems systems{SystemAt(source, {}), SystemAt(target, {}), source, target, true, true};
+    systems.toWgs = DatumParameters({d.set});
+    const Proj proj("+proj=pipeline " + d.shift);
+    QVERIFY(proj.ok());
+
+    std::mt19937_64 rng(std::uint64_t(datum * 2 + intoWgs));
+    std::uniform_real_distribution<double> lat(35, 82);
+    std::uniform_real_distribution<double> lon(19, 180);
+    std::uniform_real_distribution<double> height(-100, 5000);
+    double worst = 0;
+    double worstHeight = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const double b = lat(rng);
+        const double l = lon(rng);
+        const double h = height(rng);
+        const Outcome<ChainPoint> ours = ConvertPoint({b, l, h}, systems); // decimal degrees in
+        QVERIFY(ours.ok());
+        const PJ_COORD ref = proj.trans(intoWgs ? PJ_FWD : PJ_INV, proj_torad(l), proj_torad(b), h);
+        const double bOut = geodesy::PackedDmsToRad(ours.value().x);
+        const double lOut = geodesy::PackedDmsToRad(ours.value().y);
+        worst = std::max(worst, Metres(bOut - ref.lpz.phi, lOut - ref.lpz.lam, ref.lpz.phi));
+        worstHeight = std::max(worstHeight, std::abs(ours.value().h - ref.lpz.z));
+    }
+    QVERIFY2(worst <= 0.001, qPrintable(QStringLiteral("worst %1 m").arg(worst)));
+    QVERIFY2(worstHeight <= 0.001, qPrintable(QStringLiteral("worst height %1 m").arg(worstHeight)));
+}
+
 void TestAgainstProj::gridToGeodetic_data()
 {
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("target");
+    QTest::addColumn<int>("datum"); // in Datums(), for WGS-84
     QTest::addColumn<double>("tolerance"); // metres
 
     for (int source = 0; source < kBuiltinSystemCount; ++source) {
         if (source == kKrassovskyPosition || source == kWgs84Position)
             continue;
         const QByteArray name = SystemItemText(source, {}).trimmed().toLatin1();
-        QTest::newRow(name + " to BLH(Kras)") << source << kKrassovskyPosition << 0.002;
-        QTest::newRow(name + " to WGS-84") << source << kWgs84Position << 0.002;
+        QTest::newRow(name + " to BLH(Kras)") << source << kKrassovskyPosition << 0 << 0.002;
+        for (int d = 0; d < Datums().size(); ++d)
+            QTest::newRow(name + " to WGS-84, " + Datums()[d].name) << source << kWgs84Position << d << 0.002;
     }
 }
 
@@ -106,14 +206,16 @@ void TestAgainstProj::gridToGeodetic()
 {
     QFETCH(int, source);
     QFETCH(int, target);
+    QFETCH(int, datum);
     QFETCH(double, tolerance);
 
     const CoordSystem src = SystemAt(source, {});
     const bool wgs = target == kWgs84Position;
-    const ChainSystems systems{src, SystemAt(target, {}), source, target, wgs, false};
+    ChainSystems systems{src, SystemAt(target, {}), source, target, wgs, false};
+    systems.toWgs = DatumParameters({Datums()[datum].set});
     QByteArray pipeline = "+proj=pipeline +step +inv " + Tmerc(src);
     if (wgs)
-        pipeline += QByteArray(" ") + kShiftToWgs;
+        pipeline += " " + Datums()[datum].shift;
     const Proj proj(pipeline);
     QVERIFY(proj.ok());
     const Proj forward(Tmerc(src));
@@ -151,6 +253,7 @@ void TestAgainstProj::geodeticToGrid_data()
 {
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("target");
+    QTest::addColumn<int>("datum");        // in Datums(), for WGS-84
     QTest::addColumn<double>("spread");    // degrees of longitude each side of the target's meridian
     QTest::addColumn<double>("tolerance"); // metres
 
@@ -166,8 +269,10 @@ void TestAgainstProj::geodeticToGrid_data()
         const bool sk42 = s.ProjType == ProjType::Sk42Zone;
         const double spread = sk42 ? 2.5 : 1.5;
         const double tolerance = sk42 ? 0.002 : name == "M64" ? 0.012 : 0.008;
-        QTest::newRow("BLH(Kras) to " + name) << kKrassovskyPosition << target << spread << tolerance;
-        QTest::newRow("WGS-84 to " + name) << kWgs84Position << target << spread << tolerance;
+        QTest::newRow("BLH(Kras) to " + name) << kKrassovskyPosition << target << 0 << spread << tolerance;
+        for (int d = 0; d < Datums().size(); ++d)
+            QTest::newRow("WGS-84 to " + name + ", " + Datums()[d].name)
+                << kWgs84Position << target << d << spread << tolerance;
     }
 }
 
@@ -177,20 +282,18 @@ void TestAgainstProj::geodeticToGrid()
 {
     QFETCH(int, source);
     QFETCH(int, target);
+    QFETCH(int, datum);
     QFETCH(double, spread);
     QFETCH(double, tolerance);
 
     const CoordSystem dst = SystemAt(target, {});
     const bool wgs = source == kWgs84Position;
-    const ChainSystems systems{SystemAt(source, {}), dst, source, target, wgs, true};
-    QByteArray pipeline = "+proj=pipeline";
-    if (wgs)
-        pipeline += " +step +proj=cart +ellps=WGS84"
-                    " +step +inv +proj=helmert +x=26.3 +y=-132.6 +z=-76.3 +rx=-0.22 +ry=-0.4 +rz=-0.9"
-                    " +s=-0.12 +convention=coordinate_frame +step +inv +proj=cart +ellps=krass";
-    pipeline += " +step " + Tmerc(dst);
-    const Proj proj(pipeline);
-    QVERIFY2(proj.ok(), pipeline.constData());
+    ChainSystems systems{SystemAt(source, {}), dst, source, target, wgs, true};
+    systems.toWgs = DatumParameters({Datums()[datum].set});
+    // WGS-84 back to Krassovsky by the shift's inverse, then projected.
+    const Proj shift("+proj=pipeline " + Datums()[datum].shift);
+    const Proj proj("+proj=pipeline +step " + Tmerc(dst));
+    QVERIFY(shift.ok() && proj.ok());
 
     std::mt19937_64 rng(std::uint64_t(source * 100 + target + 7));
     std::uniform_real_distribution<double> lat(44, 66);
@@ -202,7 +305,9 @@ void TestAgainstProj::geodeticToGrid()
         const double h = 150;
         const Outcome<ChainPoint> ours = ConvertPoint({b, l, h}, systems); // decimal degrees
         QVERIFY(ours.ok());
-        const PJ_COORD ref = proj.forward(proj_torad(l), proj_torad(b), h);
+        const PJ_COORD k = wgs ? shift.trans(PJ_INV, proj_torad(l), proj_torad(b), h)
+                               : proj_coord(proj_torad(l), proj_torad(b), h, 0);
+        const PJ_COORD ref = proj.forward(k.lpz.lam, k.lpz.phi, k.lpz.z);
         worst = std::max(worst, std::hypot(ours.value().x - ref.enu.n, ours.value().y - ref.enu.e));
     }
     QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("worst %1 m").arg(worst)));
