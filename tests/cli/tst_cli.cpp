@@ -104,6 +104,9 @@ private Q_SLOTS:
     void inputClosed();
     void tasks();
     void listSystems();
+    void datumSets_data();
+    void datumSets();
+    void listDatums();
     void userSystemsFromAListFile();
     void userSystemsByPosition_data();
     void userSystemsByPosition();
@@ -439,6 +442,18 @@ void TestCli::usageErrors_data()
     QTest::newRow("flag with a value") << QStringList{"--from", "0", "--to", "0", "--translit=1"} << "--translit takes no value";
     QTest::newRow("unreadable file") << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << "cannot open /nonexistent/list.txt";
     QTest::newRow("unknown short option") << QStringList{"--from", "0", "--to", "0", "-x"} << "unknown option -x (see --help)";
+    QTest::newRow("unknown datum") << QStringList{"--from", "0", "--to", "0", "--datum", "gost"}
+                                   << "--datum: unknown value \"gost\" (accepted: builtin, epsg5044, epsg15865 or seven numbers";
+    QTest::newRow("datum of six numbers") << QStringList{"--from", "0", "--to", "0", "--datum", "1,2,3,4,5,6"}
+                                          << "--datum \"1,2,3,4,5,6\": 6 numbers where seven are needed";
+    QTest::newRow("datum with decimal commas")
+        << QStringList{"--from", "0", "--to", "0", "--datum", "26,3,-132,6,-76,3,-0,22,-0,4,-0,9,-0,12"}
+        << "14 numbers where seven are needed";
+    QTest::newRow("datum number not a number")
+        << QStringList{"--from", "0", "--to", "0", "--datum", "26.3,-132.6,-76.3,-0.22,-0.4,-0.9,1e-7"}
+        << "number 7, \"1e-7\", is not a number with \".\"";
+    QTest::newRow("datum number empty") << QStringList{"--from", "0", "--to", "0", "--datum=1,2,3,,5,6,7"}
+                                        << "number 4, \"\", is not a number";
     QTest::newRow("positions accepted, no user system") << QStringList{"--from", "0", "--to", "20"} << "or a position 0 to 19)";
     QTest::newRow("positions accepted, one user system")
         << QStringList{"--systems-file", Example("Kvadrel06.ini"), "--user1", "42(zone9)", "--from", "21", "--to", "0"}
@@ -693,6 +708,60 @@ void TestCli::listSystems()
     QCOMPARE(lines[10], "10\t42(zone7)\tsk42-zone");
     QCOMPARE(lines[13], "13\tWGS-84\tgeodetic");
     QCOMPARE(lines[14], "14\t  47(1)\tzone");
+}
+
+void TestCli::datumSets_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString list = Example("points-42zone7.txt");
+    QTest::newRow("42(zone7) to WGS-84")
+        << QStringList{"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh", "--layout-out", "nxyh", list};
+    QTest::newRow("to a GPX")
+        << QStringList{"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh", "--format", "gpx", list};
+    QTest::newRow("to a waypoint file")
+        << QStringList{"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh", "--angles-out", "ozi", list};
+}
+
+// --datum builtin, the built-in set's numbers and no --datum give the same
+// bytes; a published set gives its own, the same as its numbers typed.
+void TestCli::datumSets()
+{
+    QFETCH(QStringList, args);
+    const Run plain = Convert(args);
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(plain.out.size() > 100);
+    for (const char *datum : {"builtin", "26.3,-132.6,-76.3,-0.22,-0.4,-0.9,-0.12",
+                              " 26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -0.120 "}) {
+        const Run r = Convert(QStringList(args) << "--datum" << datum);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, plain.out);
+    }
+    const Run epsg5044 = Convert(QStringList(args) << "--datum=epsg5044");
+    const Run epsg15865 = Convert(QStringList(args) << "--datum" << "epsg15865");
+    QCOMPARE(epsg5044.exitCode, 0);
+    QVERIFY(epsg5044.out != plain.out && epsg15865.out != plain.out && epsg5044.out != epsg15865.out);
+    QCOMPARE(Convert(QStringList(args) << "--datum" << "23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22").out, epsg5044.out);
+    QCOMPARE(Convert(QStringList(args) << "--datum" << "25,-141,-78.5,0,-0.35,-0.736,0").out, epsg15865.out);
+}
+
+void TestCli::listDatums()
+{
+    const Run r = Convert({"--list-datums"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0].section('\t', 0, 1), "builtin\t26.3,-132.6,-76.3,-0.22,-0.4,-0.9,-0.12");
+    QCOMPARE(lines[1].section('\t', 0, 1), "epsg5044\t23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22");
+    QCOMPARE(lines[2].section('\t', 0, 1), "epsg15865\t25,-141,-78.5,0,-0.35,-0.736,0");
+    QVERIFY(lines[1].section('\t', 2).startsWith("EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008"));
+    QVERIFY(lines[2].section('\t', 2).startsWith("EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\""));
+    // Each line's numbers are what --datum takes for the same set.
+    for (const QString &line : lines) {
+        const QStringList args{"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh", Example("points-42zone7.txt")};
+        QCOMPARE(Convert(QStringList(args) << "--datum" << line.section('\t', 1, 1)).out,
+                 Convert(QStringList(args) << "--datum" << line.section('\t', 0, 0)).out);
+    }
 }
 
 void TestCli::userSystemsFromAListFile()

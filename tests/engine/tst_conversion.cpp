@@ -1,4 +1,5 @@
 #include "engine/conversion.h"
+#include "engine/datum_sets.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void ashtechReportInACommaLocale();
     void pointsOffTheGlobe_data();
     void pointsOffTheGlobe();
+    void datumSets_data();
+    void datumSets();
 };
 
 // Each row: the input pane and the expected output pane, "\n" standing for
@@ -378,6 +381,60 @@ void TestConversion::pointsOffTheGlobe()
     QVERIFY2(r.stop->reason.contains(why), qPrintable(r.stop->reason));
     QCOMPARE(r.points, 1);
     QVERIFY(!r.output.contains("-80"));
+}
+
+void TestConversion::datumSets_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("anglesIn");
+
+    const QString grid = "P1 6180000 7410000 150\nP2 6230000.5 7395000.25 -20\n\nP3 6140000 7430000 2500";
+    const QString geodetic = "P1 55.75 37.62 150\nP2 56.25 37.41 -20\n\nP3 55.4 37.9 2500";
+    const int degrees = int(AnglesIn::Degrees);
+    QTest::newRow("42(zone7) to WGS-84") << k42Zone7Position << kWgs84Position << grid << degrees;
+    QTest::newRow("WGS-84 to 42(zone7)") << kWgs84Position << k42Zone7Position << geodetic << degrees;
+    QTest::newRow("BLH(Kras) to WGS-84") << kKrassovskyPosition << kWgs84Position << geodetic << degrees;
+    QTest::newRow("WGS-84 to BLH(Kras), packed DMS")
+        << kWgs84Position << kKrassovskyPosition << "P1 55.45 37.37 150" << int(AnglesIn::PackedDms);
+    QTest::newRow("WGS-84 to 63 (C2)") << kWgs84Position << k63C2Position << "P1 55.8 28.9 150" << degrees;
+    QTest::newRow("63 (C2) to WGS-84") << k63C2Position << kWgs84Position << "P1 6212239.39 2856288.88 150" << degrees;
+}
+
+// The datum shift's set reaches every pair of systems that goes through
+// WGS-84. Typed as the user's own, the built-in set's seven numbers give the
+// output of no choice byte for byte, and so do the published sets' numbers.
+void TestConversion::datumSets()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(QString, input);
+    QFETCH(int, anglesIn);
+
+    ConversionSettings s = Settings(source, target);
+    s.layoutIn = s.layoutOut = Layout::NameXYH;
+    s.anglesIn = AnglesIn(anglesIn);
+    s.anglesOut = AnglesOut::Degrees;
+    const auto run = [&](const DatumChoice &choice) {
+        ConversionSettings settings = s;
+        settings.datum = DatumParameters(choice);
+        ScriptedPrompter prompter;
+        const ConversionResult r = RunConversion(Crlf(input), settings, prompter);
+        return r.stop ? r.stop->reason : r.output;
+    };
+    const QString builtin = run({});
+    QVERIFY(builtin.startsWith("P1"));
+    QCOMPARE(run({DatumSet::Builtin}), builtin);
+    // The built-in numbers as typed: metres, arc seconds, ppm.
+    QCOMPARE(run({DatumSet::Own, SimilarityOf({26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -0.12})}), builtin);
+
+    const QString epsg5044 = run({DatumSet::Epsg5044});
+    const QString epsg15865 = run({DatumSet::Epsg15865});
+    QVERIFY(epsg5044.startsWith("P1") && epsg15865.startsWith("P1"));
+    QVERIFY(epsg5044 != builtin && epsg15865 != builtin && epsg5044 != epsg15865);
+    QCOMPARE(run({DatumSet::Own, SimilarityOf({23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22})}), epsg5044);
+    QCOMPARE(run({DatumSet::Own, SimilarityOf({25, -141, -78.5, 0, -0.35, -0.736, 0})}), epsg15865);
 }
 
 QTEST_APPLESS_MAIN(TestConversion)

@@ -4,6 +4,7 @@
 
 #include "engine/chain.h"
 #include "engine/conversion.h"
+#include "engine/datum_sets.h"
 #include "geodesy/angles.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -25,9 +26,10 @@ QString Zone7Line(const QString &name, double latitude, double longitude)
     return QStringLiteral("%1 %2 %3 0").arg(name).arg(p.x, 0, 'f', 4).arg(p.y + 7 * kZoneMillions, 0, 'f', 4);
 }
 
-ConversionSettings Settings(int source, bool record)
+ConversionSettings Settings(int source, bool record, DatumSet datum = DatumSet::Builtin)
 {
     ConversionSettings s;
+    s.datum = DatumParameters({datum});
     s.source = source;
     s.target = source == kWgs84Position ? kKrassovskyPosition : k63C2Position;
     s.layoutIn = s.layoutOut = Layout::NameXYH;
@@ -56,16 +58,20 @@ void TestSketch::records_data()
     QTest::addColumn<double>("latitude");  // degrees; NaN: as the conversion to BLH(Kras) writes it
     QTest::addColumn<double>("longitude"); // degrees
     QTest::addColumn<double>("off");       // degrees from the central meridian, 0 when not flagged
+    QTest::addColumn<int>("datum");        // DatumSet
 
     // Positions made into grid lines by the chain itself; 1e-7° (1 cm) is
     // the tolerance of the round trip.
-    QTest::newRow("42(zone7), Moscow") << k42Zone7Position << Zone7Line("P1", 55.75, 37.62) << 55.75 << 37.62 << 0.0;
+    QTest::newRow("42(zone7), Moscow") << k42Zone7Position << Zone7Line("P1", 55.75, 37.62) << 55.75 << 37.62 << 0.0 << 0;
     QTest::newRow("42(zone7), 4° west of 39°, flagged")
-        << k42Zone7Position << Zone7Line("P2", 55.5, 35.0) << 55.5 << 35.0 << 4.0;
+        << k42Zone7Position << Zone7Line("P2", 55.5, 35.0) << 55.5 << 35.0 << 4.0 << 0;
     QTest::newRow("42(zone7), 3° east of 39°, not flagged")
-        << k42Zone7Position << Zone7Line("P3", 55.5, 42.0) << 55.5 << 42.0 << 0.0;
+        << k42Zone7Position << Zone7Line("P3", 55.5, 42.0) << 55.5 << 42.0 << 0.0 << 0;
     QTest::newRow("WGS-84, shifted as the conversion shifts it")
-        << kWgs84Position << QStringLiteral("W 55.75 37.62 150") << qQNaN() << qQNaN() << 0.0;
+        << kWgs84Position << QStringLiteral("W 55.75 37.62 150") << qQNaN() << qQNaN() << 0.0 << 0;
+    QTest::newRow("WGS-84, by the set of the conversion")
+        << kWgs84Position << QStringLiteral("W 55.75 37.62 150") << qQNaN() << qQNaN() << 0.0
+        << int(DatumSet::Epsg5044);
 }
 
 void TestSketch::records()
@@ -75,11 +81,12 @@ void TestSketch::records()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     QFETCH(double, off);
+    QFETCH(int, datum);
 
     ScriptedPrompter prompter;
     // The point on the third line, after an empty one and a point of nothing (skipped).
     const QString input = QStringLiteral("\r\nZ 0 0\r\n") + line;
-    const ConversionResult result = RunConversion(input, Settings(source, true), prompter);
+    const ConversionResult result = RunConversion(input, Settings(source, true, DatumSet(datum)), prompter);
     QVERIFY2(!result.stop, qPrintable(result.stop ? result.stop->reason : QString()));
     QCOMPARE(result.sketch.size(), 1);
     const SketchPoint &p = result.sketch.front();
@@ -100,7 +107,7 @@ void TestSketch::records()
     QVERIFY(std::abs(p.latitude - latitude) < 1e-7);
 
     // The output is the same byte for byte with the recording and without it.
-    const ConversionResult plain = RunConversion(input, Settings(source, false), prompter);
+    const ConversionResult plain = RunConversion(input, Settings(source, false, DatumSet(datum)), prompter);
     QCOMPARE(plain.output, result.output);
     QCOMPARE(plain.points, result.points);
 }

@@ -205,6 +205,14 @@ void TestTasks::cornersTask()
     point.layoutOut = Layout::XYH;
     ScriptedPrompter prompter;
     QCOMPARE(lines[0].section(u'\t', 1), RunConversion(u"56 37.3", point, prompter).output);
+    // In WGS-84 by the set chosen.
+    ConversionSettings wgs = s;
+    wgs.target = point.target = kWgs84Position;
+    const QString builtin = RunCornersTask(u"N-37-4", wgs).output.section(u'\t', 1, -1).section(QStringLiteral("\r\n"), 0, 0);
+    wgs.datum = point.datum = geodesy::kEpsg5044;
+    const QString shifted = RunCornersTask(u"N-37-4", wgs).output.section(u'\t', 1, -1).section(QStringLiteral("\r\n"), 0, 0);
+    QCOMPARE(shifted, RunConversion(u"56 37.3", point, prompter).output);
+    QVERIFY(shifted != builtin);
 
     const ConversionResult bad = RunCornersTask(u"N-37-4\r\nN-37-4-Д", s);
     QVERIFY(bad.stop);
