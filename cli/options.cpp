@@ -192,7 +192,7 @@ QString DatumNumbersText(const geodesy::Similarity &s)
 {
     QStringList texts;
     for (const double n : NumbersOf(s))
-        texts << NumberText(n, kPoint); // 15 digits: the ppm of -1.2e-07 is -0.11999999999999999
+        texts << NumberText(n, kPoint);
     return texts.join(u',');
 }
 

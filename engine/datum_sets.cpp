@@ -1,15 +1,32 @@
 #include "engine/datum_sets.h"
 
+#include "text/numbers.h"
+
 namespace kvadrel {
 
 DatumNumbers NumbersOf(const geodesy::Similarity &s) noexcept
 {
-    return {s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, geodesy::PpmOfScale(s.m)};
+    return {s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, RoundTo15Digits(geodesy::PpmOfScale(s.m))};
 }
 
 geodesy::Similarity SimilarityOf(const DatumNumbers &n) noexcept
 {
     return {n[0], n[1], n[2], n[3], n[4], n[5], geodesy::ScaleFromPpm(n[6])};
+}
+
+geodesy::Similarity DatumParameters(const DatumChoice &choice) noexcept
+{
+    switch (choice.set) {
+    case DatumSet::Epsg5044:
+        return geodesy::kEpsg5044;
+    case DatumSet::Epsg15865:
+        return geodesy::kEpsg15865;
+    case DatumSet::Own:
+        return SimilarityOf(choice.own);
+    case DatumSet::Builtin:
+        break;
+    }
+    return geodesy::kKrassovskyToWgs;
 }
 
 } // namespace kvadrel

@@ -426,15 +426,19 @@ void TestConversion::datumSets()
     const QString builtin = run({});
     QVERIFY(builtin.startsWith("P1"));
     QCOMPARE(run({DatumSet::Builtin}), builtin);
+    QCOMPARE(run({DatumSet::Own}), builtin); // the user's own start as the built-in set
     // The built-in numbers as typed: metres, arc seconds, ppm.
-    QCOMPARE(run({DatumSet::Own, SimilarityOf({26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -0.12})}), builtin);
+    QCOMPARE(run({DatumSet::Own, DatumNumbers{26.3, -132.6, -76.3, -0.22, -0.4, -0.9, -0.12}}), builtin);
 
     const QString epsg5044 = run({DatumSet::Epsg5044});
     const QString epsg15865 = run({DatumSet::Epsg15865});
     QVERIFY(epsg5044.startsWith("P1") && epsg15865.startsWith("P1"));
     QVERIFY(epsg5044 != builtin && epsg15865 != builtin && epsg5044 != epsg15865);
-    QCOMPARE(run({DatumSet::Own, SimilarityOf({23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22})}), epsg5044);
-    QCOMPARE(run({DatumSet::Own, SimilarityOf({25, -141, -78.5, 0, -0.35, -0.736, 0})}), epsg15865);
+    QCOMPARE(run({DatumSet::Own, DatumNumbers{23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22}}), epsg5044);
+    QCOMPARE(run({DatumSet::Own, DatumNumbers{25, -141, -78.5, 0, -0.35, -0.736, 0}}), epsg15865);
+    // The numbers shown for a set are that set.
+    for (const geodesy::Similarity &set : {geodesy::kKrassovskyToWgs, geodesy::kEpsg5044, geodesy::kEpsg15865})
+        QVERIFY(SimilarityOf(NumbersOf(set)) == set);
 }
 
 QTEST_APPLESS_MAIN(TestConversion)
