@@ -414,6 +414,10 @@ void Form1::buildControls()
     progress_->setFormat(kProgressFormat);
     statusBar()->addPermanentWidget(progress_);
     progress_->hide();
+    datumStatus_ = new QLabel(statusBar());
+    datumStatus_->setObjectName(QStringLiteral("datumStatus"));
+    statusBar()->addPermanentWidget(datumStatus_);
+    datumStatus_->hide();
 
     // Reading order: the source side, ">>", the target side.
     QWidget *order[] = {Combo1, Combo3, Combo5, Txt1, CmdStart, Combo2, Combo4, Combo6, txtCount, Txt2, Txt_Trap, CmdExit};
@@ -800,7 +804,24 @@ void Form1::showHelp()
 
 void Form1::showParameters()
 {
-    ShowPersistent(param7_, this);
+    if (!param7_) {
+        param7_ = std::make_unique<Param7>(datum_, numP_, this);
+        connect(param7_.get(), &Param7::datumChosen, this, &Form1::setDatum);
+    }
+    ShowPersistent(param7_, datum_, numP_, this);
+}
+
+void Form1::setDatum(const DatumChoice &choice)
+{
+    datum_ = choice;
+    const bool builtin = datum_.set == DatumSet::Builtin;
+    datumStatus_->setText(builtin ? QString() : QStringLiteral("Параметры перехода: ") + DatumCaption(datum_.set));
+    datumStatus_->setVisible(!builtin);
+}
+
+QString Form1::datumStatusText() const
+{
+    return datumStatus_->isHidden() ? QString() : datumStatus_->text();
 }
 
 void Form1::onExtraLines()
@@ -827,6 +848,7 @@ ConversionSettings Form1::settingsSnapshot() const
     s.random = random_;
     // Settings of Ozi properties never opened are their defaults.
     s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};
+    s.datum = DatumParameters(datum_);
     return s;
 }
 

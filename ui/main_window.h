@@ -82,6 +82,10 @@ public:
     // close box); the parameter window likewise.
     FmOzi *oziProperties() const { return ozi_.get(); }
     Param7 *parameters() const { return param7_.get(); }
+    // The datum shift's set every conversion takes, chosen in the parameter
+    // window; the status line names it when it is not the built-in one.
+    const DatumChoice &datum() const { return datum_; }
+    QString datumStatusText() const;
     // Where the user systems stand, numbered as the program has always
     // numbered these states (its tests read the number).
     enum UserSystemsState {
@@ -181,6 +185,7 @@ private:
     void EditMySys(UserSlot slot);
     void showHelp();
     void showParameters();
+    void setDatum(const DatumChoice &choice);
 
     void runConversion();
     void startBackgroundRun();
@@ -218,6 +223,8 @@ private:
     qint64 paneCapacity_ = kPaneCapacity;
     QLabel *status_ = nullptr;
     QProgressBar *progress_ = nullptr; // in the status line while a run goes on
+    QLabel *datumStatus_ = nullptr;    // in the status line unless the set is the built-in one
+    DatumChoice datum_;
     QShortcut *cancelKey_ = nullptr;
     qint64 backgroundThreshold_ = kBackgroundThreshold;
     BackgroundConversion *run_ = nullptr; // a child, while it runs

@@ -1,14 +1,17 @@
 #include "ui/parameter_windows.h"
 
 #include "geodesy/similarity.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -29,12 +32,32 @@ constexpr std::array<const char16_t *, 7> kLabels = {
     u"Вращение Y (сек):",     u"Вращение Z (сек):",     u"Множитель масштаба (мм на км):",
 };
 
-constexpr double kMillimetresPerKilometre = 1e6; // the scale as shown
-
-// The seven numbers that the datum shift uses, in the order of the boxes.
-std::array<double, 7> Values(const geodesy::Similarity &s)
+struct DatumItem
 {
-    return {s.dx, s.dy, s.dz, s.wx, s.wy, s.wz, s.m * kMillimetresPerKilometre};
+    DatumSet set;
+    const char16_t *caption;
+    const char16_t *source; // the item's tooltip
+};
+constexpr std::array<DatumItem, 4> kDatumItems{{
+    {DatumSet::Builtin, u"Встроенные", u"Собственный набор программы, по умолчанию"},
+    {DatumSet::Epsg5044, u"EPSG:5044 (ГОСТ Р 51794-2008)",
+     u"EPSG:5044 «Pulkovo 1942 to WGS 84 (20)», ГОСТ Р 51794-2008, через ПЗ-90.02; "
+     u"территория России, точность 3 м"},
+    {DatumSet::Epsg15865, u"EPSG:15865",
+     u"EPSG:15865 «Pulkovo 1942 to WGS 84 (16)», через ПЗ-90 по 30 пунктам на территории СССР; "
+     u"точность 4,5 м"},
+    {DatumSet::Own, u"Свои",
+     u"Свои ключи перехода: сдвиги в метрах, повороты в секундах (поворот системы координат, "
+     u"EPSG 9607; для поворота вектора положения знаки поворотов меняются), масштаб в мм на км"},
+}};
+static_assert(kDatumItems.size() == kDatumSets.size());
+
+// The seven numbers of a set in the direction shown, in the order of the
+// boxes: the way back takes them negated.
+DatumNumbers ShownNumbers(const DatumChoice &choice, bool toWgs)
+{
+    const geodesy::Similarity s = DatumParameters(choice);
+    return NumbersOf(toWgs ? s : geodesy::Negated(s));
 }
 
 // A disabled box that shows a number, as wide as the widest of the texts it
@@ -85,6 +108,15 @@ private:
 
 } // namespace
 
+QString DatumCaption(DatumSet set)
+{
+    for (const DatumItem &item : kDatumItems) {
+        if (item.set == set)
+            return QString::fromUtf16(item.caption);
+    }
+    return {};
+}
+
 Param_Ell::Param_Ell(QWidget *parent) : PersistentDialog(parent)
 {
     setObjectName(QStringLiteral("Param_Ell"));
@@ -112,7 +144,8 @@ Param_Ell::Param_Ell(QWidget *parent) : PersistentDialog(parent)
     reserveTitleWidth(layout);
 }
 
-Param7::Param7(QWidget *parent) : PersistentDialog(parent)
+Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
+    : PersistentDialog(parent), choice_(current), decimal_(decimal)
 {
     setObjectName(QStringLiteral("Param7"));
     setWindowTitle(QStringLiteral("Параметры перевода системы отсчета (только чтение):"));
@@ -132,6 +165,17 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
     ellipsoidRow->addWidget(Combo1, 1);
     ellipsoidRow->addWidget(CmdKras);
 
+    cmbDatum = new QComboBox(this);
+    cmbDatum->setObjectName(QStringLiteral("cmbDatum"));
+    for (const DatumItem &item : kDatumItems) {
+        cmbDatum->addItem(QString::fromUtf16(item.caption));
+        cmbDatum->setItemData(cmbDatum->count() - 1, QString::fromUtf16(item.source), Qt::ToolTipRole);
+    }
+    cmbDatum->setCurrentIndex(int(std::find(kDatumSets.begin(), kDatumSets.end(), choice_.set) - kDatumSets.begin()));
+    auto *setRow = new QHBoxLayout;
+    setRow->addWidget(new QLabel(QStringLiteral("Набор параметров:"), this));
+    setRow->addWidget(cmbDatum, 1);
+
     auto *frame = new QGroupBox(QStringLiteral("Параметры"), this);
     Option1 = new QRadioButton(QStringLiteral("В WGS-84"), frame);
     Option1->setObjectName(QStringLiteral("Option1"));
@@ -145,16 +189,26 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
     options->addWidget(Option1, 1, Qt::AlignLeft);
     options->addWidget(Option2, 1, Qt::AlignLeft);
     auto *form = new QFormLayout;
-    const std::array<double, 7> toWgs = Values(geodesy::kKrassovskyToWgs);
-    const std::array<double, 7> fromWgs = Values(geodesy::Negated(geodesy::kKrassovskyToWgs));
-    const QLocale locale;
+    const DatumNumbers toWgs = ShownNumbers(choice_, true);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        // Before any choice the boxes hold the set to WGS-84 as plain texts.
-        auto *box = new ValueBox(QString::number(toWgs[i]), frame);
-        box->setShownTexts({box->text(), locale.toString(toWgs[i]), locale.toString(fromWgs[i])});
+        // Before any choice the boxes hold the built-in set to WGS-84 as
+        // plain texts, any other set in the window's format.
+        auto *box = new ValueBox(choice_.set == DatumSet::Builtin ? QString::number(toWgs[i])
+                                                                  : NumberText(toWgs[i], decimal_),
+                                 frame);
+        // As wide as every published set needs, either way.
+        QStringList shown{box->text()};
+        for (const DatumSet set : kDatumSets) {
+            for (const bool way : {true, false})
+                shown << NumberText(ShownNumbers({set}, way)[i], decimal_);
+        }
+        box->setShownTexts(shown);
+        box->setEnabled(choice_.set == DatumSet::Own);
+        box->installEventFilter(this);
         texts[i] = box;
         texts[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         form->addRow(QString::fromUtf16(kLabels[i]), texts[i]);
+        connect(box, &QLineEdit::editingFinished, this, [this, i] { take(i); });
     }
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addLayout(options);
@@ -162,9 +216,13 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
+    // Enter in a box of the user's own set is OK, never the ellipsoid's window.
+    OKButton->setDefault(true);
+    CmdKras->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addLayout(ellipsoidRow);
+    layout->addLayout(setRow);
     layout->addWidget(frame);
     layout->addWidget(OKButton, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -174,17 +232,78 @@ Param7::Param7(QWidget *parent) : PersistentDialog(parent)
     connect(Option2, &QRadioButton::clicked, this, [this] { showSet(false); });
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdKras, &QPushButton::clicked, this, [this] { ShowPersistent(ellipsoid_, this); });
+    connect(cmbDatum, &QComboBox::activated, this, &Param7::chooseSet);
 }
 
 Param7::~Param7() = default;
 
+void Param7::done(int result)
+{
+    // A number typed and not yet left counts too, however the window closes.
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        take(i);
+    PersistentDialog::done(result);
+}
+
+void Param7::chooseSet(int index)
+{
+    if (index < 0 || index >= int(kDatumSets.size()))
+        return;
+    choice_.set = kDatumSets[std::size_t(index)];
+    const bool own = choice_.set == DatumSet::Own;
+    for (QLineEdit *box : texts)
+        box->setEnabled(own);
+    showSet(Option1->isChecked());
+    Q_EMIT datumChosen(choice_);
+}
+
 void Param7::showSet(bool toWgs)
 {
-    const QLocale locale;
-    const std::array<double, 7> values =
-        Values(toWgs ? geodesy::kKrassovskyToWgs : geodesy::Negated(geodesy::kKrassovskyToWgs));
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i]->setText(locale.toString(values[i]));
+    const DatumNumbers values = ShownNumbers(choice_, toWgs);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i]->setText(NumberText(values[i], decimal_));
+        texts[i]->setModified(false);
+    }
+}
+
+bool Param7::eventFilter(QObject *watched, QEvent *event)
+{
+    // The keys the other numeric boxes take: digits, the decimal separator
+    // in use and the minus sign.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->text().isEmpty()
+            || !key->text().at(0).isPrint())
+            return false;
+        const QChar c = key->text().at(0);
+        if ((c >= u'0' && c <= u'9') || c == decimal_ || c == u'-')
+            return false;
+        QApplication::beep();
+        return true;
+    }
+    return PersistentDialog::eventFilter(watched, event);
+}
+
+void Param7::take(std::size_t box)
+{
+    QLineEdit *edit = texts[box];
+    if (choice_.set != DatumSet::Own || !edit->isModified())
+        return;
+    edit->setModified(false);
+    const QStringView text = TrimBlanks(edit->text());
+    // An empty box is 0, as in the other numeric boxes; a text that is no
+    // number (pasted, or "1-2") gives way to the number it replaced.
+    const std::optional<double> typed = text.isEmpty() ? 0.0 : ReadNumber(text, decimal_);
+    const bool toWgs = Option1->isChecked();
+    if (!typed) {
+        QApplication::beep();
+        edit->setText(NumberText(ShownNumbers(choice_, toWgs)[box], decimal_));
+        return;
+    }
+    // The way back shows every number negated.
+    choice_.own[box] = toWgs ? *typed : -*typed;
+    edit->setText(NumberText(*typed, decimal_));
+    Q_EMIT datumChosen(choice_);
 }
 
 } // namespace kvadrel::ui

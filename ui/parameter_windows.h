@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/datum_sets.h"
 #include "ui/persistent_dialog.h"
 
 #include <array>
@@ -24,18 +25,28 @@ public:
     QPushButton *OKButton = nullptr;
 };
 
-// The seven parameters of the datum shift, read only: the set that goes to
-// WGS-84 and the set that comes back.
+// The list item of a datum set, as the window and the status line name it.
+QString DatumCaption(DatumSet set);
+
+// The seven parameters of the datum shift: the set that goes to WGS-84 and
+// the set that comes back, of the set chosen in the list. The published sets
+// are read only; the user's own are typed in either direction, in the
+// window's decimal separator. Every choice and every number typed is the set
+// of the conversions from then on (datumChosen).
 class Param7 final : public PersistentDialog
 {
     Q_OBJECT
 
 public:
-    explicit Param7(QWidget *parent = nullptr);
+    Param7(const DatumChoice &current, QChar decimal, QWidget *parent = nullptr);
     ~Param7() override;
+
+    const DatumChoice &choice() const { return choice_; }
+    void done(int result) override;
 
     QComboBox *Combo1 = nullptr;
     QPushButton *CmdKras = nullptr;
+    QComboBox *cmbDatum = nullptr; // the sets, in the order of kDatumSets
     QRadioButton *Option1 = nullptr; // "В WGS-84"
     QRadioButton *Option2 = nullptr; // "Из WGS-84"
     std::array<QLineEdit *, 7> texts{}; // Text1 to Text7
@@ -43,9 +54,19 @@ public:
 
     Param_Ell *ellipsoid() const { return ellipsoid_.get(); }
 
-private:
-    void showSet(bool toWgs);
+Q_SIGNALS:
+    void datumChosen(const kvadrel::DatumChoice &choice);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void chooseSet(int index);
+    void showSet(bool toWgs);
+    void take(std::size_t box); // a number typed into box `box`
+
+    DatumChoice choice_;
+    QChar decimal_;
     std::unique_ptr<Param_Ell> ellipsoid_;
 };
 

@@ -9,6 +9,9 @@
 #include "ui/main_window.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
+#include "engine/conversion.h"
+#include "scripted_prompter.h"
+#include "text/numbers.h"
 #include "text/text_files.h"
 
 #include <QCheckBox>
@@ -160,6 +163,8 @@ private Q_SLOTS:
     void helpBrowse();
     void shippedHelpPage();
     void parameterSets();
+    void datumSets_data();
+    void datumSets();
     void textsFitTheirWidgets_data();
     void textsFitTheirWidgets();
     void helpNeverWritesThroughALink_data();
@@ -488,6 +493,170 @@ void TestDialogs::parameterSets()
         QTest::mouseClick(p->OKButton, Qt::LeftButton);
     });
     window->mnuF2->trigger();
+}
+
+void TestDialogs::datumSets_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("decimal point") << QLocale::c();
+    QTest::newRow("Russian desktop, decimal comma") << QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+// The set chosen in the parameter window is the one every conversion takes
+// from then on, the status line names it, and the user's own set is typed in
+// the window's decimal separator, in either direction.
+void TestDialogs::datumSets()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    delete window;
+    auto d = std::make_unique<ScriptedDialogs>();
+    dialogs = d.get();
+    window = new Form1(std::move(d));
+    window->show();
+    const QChar decimal = DecimalFromLocale(locale);
+    const auto local = [decimal](QStringList texts) {
+        for (QString &t : texts)
+            t.replace(u'.', decimal);
+        return texts;
+    };
+    const auto texts = [](Param7 *p) {
+        QStringList t;
+        for (QLineEdit *e : p->texts)
+            t << e->text();
+        return t;
+    };
+    const auto editable = [](Param7 *p) {
+        return std::all_of(p->texts.begin(), p->texts.end(), [](QLineEdit *e) { return e->isEnabled(); });
+    };
+    const auto choose = [](QComboBox *combo, int index) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), index);
+    };
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    // The window's output of one point from 42(zone7) to WGS-84, and the
+    // engine's for the same settings and the set `expected`.
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    window->Txt1->setPlainText("6180000 7410000 150");
+    const auto converted = [this] {
+        QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+        return window->Txt2->toPlainText();
+    };
+    const auto expected = [this](const geodesy::Similarity &set) {
+        ConversionSettings s = window->settingsSnapshot();
+        s.datum = set;
+        ScriptedPrompter prompter;
+        return RunConversion(u"6180000 7410000 150", s, prompter).output;
+    };
+    const QString builtin = converted();
+    QCOMPARE(builtin, expected(geodesy::kKrassovskyToWgs));
+    QCOMPARE(window->datumStatusText(), QString());
+
+    OnNextModal([&](QWidget *modal) {
+        auto *p = qobject_cast<Param7 *>(modal);
+        QVERIFY(p);
+        QStringList items;
+        for (int i = 0; i < p->cmbDatum->count(); ++i)
+            items << p->cmbDatum->itemText(i);
+        QCOMPARE(items, QStringList({"Встроенные", "EPSG:5044 (ГОСТ Р 51794-2008)", "EPSG:15865", "Свои"}));
+        QCOMPARE(p->cmbDatum->currentIndex(), 0);
+        QVERIFY(!editable(p));
+        choose(p->cmbDatum, 1);
+        QCOMPARE(texts(p), local({"23.57", "-140.95", "-79.8", "0", "-0.35", "-0.79", "-0.22"}));
+        QVERIFY(!editable(p));
+        QTest::mouseClick(p->Option2, Qt::LeftButton);
+        QCOMPARE(texts(p), local({"-23.57", "140.95", "79.8", "0", "0.35", "0.79", "0.22"}));
+        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+    });
+    window->mnuF2->trigger();
+    QCOMPARE(window->datumStatusText(), "Параметры перехода: EPSG:5044 (ГОСТ Р 51794-2008)");
+    const QString epsg5044 = converted();
+    QCOMPARE(epsg5044, expected(geodesy::kEpsg5044));
+    QVERIFY(epsg5044 != builtin);
+
+    // The user's own: they start as the built-in set, and what is typed is
+    // taken when the box is left; a key that makes no number is refused, and
+    // a text that is no number gives way to the number before.
+    OnNextModal([&](QWidget *modal) {
+        auto *p = qobject_cast<Param7 *>(modal);
+        QCOMPARE(p->cmbDatum->currentIndex(), 1);
+        QTest::mouseClick(p->Option1, Qt::LeftButton);
+        choose(p->cmbDatum, 3);
+        QVERIFY(editable(p));
+        QCOMPARE(texts(p), local({"26.3", "-132.6", "-76.3", "-0.22", "-0.4", "-0.9", "-0.12"}));
+        retype(p->texts[0], local({"30.5"}).front() + "x ");
+        QCOMPARE(p->texts[0]->text(), local({"30.5"}).front());
+        retype(p->texts[1], "1-2");
+        QCOMPARE(p->texts[1]->text(), local({"-132.6"}).front());
+        retype(p->texts[2], "");
+        QCOMPARE(p->texts[2]->text(), "0");
+        // Typed the way back, the number goes in negated.
+        QTest::mouseClick(p->Option2, Qt::LeftButton);
+        QCOMPARE(texts(p), local({"-30.5", "132.6", "0", "0.22", "0.4", "0.9", "0.12"}));
+        retype(p->texts[6], local({"0.5"}).front());
+        QTest::mouseClick(p->Option1, Qt::LeftButton);
+        QCOMPARE(texts(p), local({"30.5", "-132.6", "0", "-0.22", "-0.4", "-0.9", "-0.5"}));
+        // Typed and closed by the box without leaving the box: taken too.
+        p->texts[5]->setFocus();
+        p->texts[5]->selectAll();
+        QTest::keyClicks(p->texts[5], "-1");
+        p->close();
+    });
+    window->mnuF2->trigger();
+    QCOMPARE(window->datumStatusText(), "Параметры перехода: Свои");
+    const geodesy::Similarity own{30.5, -132.6, 0, -0.22, -0.4, -1, -0.5e-6};
+    QVERIFY(window->settingsSnapshot().datum == own);
+    QCOMPARE(converted(), expected(own));
+
+    // Opened afresh after its close box, the window shows the set in use;
+    // the built-in set typed as the user's own converts as the built-in set.
+    bool ellipsoidOpened = false;
+    OnNextModal([&](QWidget *modal) {
+        auto *p = qobject_cast<Param7 *>(modal);
+        QCOMPARE(p->cmbDatum->currentIndex(), 3);
+        QVERIFY(editable(p));
+        QCOMPARE(texts(p), local({"30.5", "-132.6", "0", "-0.22", "-0.4", "-1", "-0.5"}));
+        const QStringList typed = local({"26.3", "-132.6", "-76.3", "-0.22", "-0.4", "-0.9", "-0.12"});
+        for (int i = 0; i < 6; ++i)
+            retype(p->texts[i], typed[i]);
+        // Enter in a box is OK. Before, it opened the ellipsoid's window,
+        // the first button; that window is closed here if it shows.
+        QTimer::singleShot(500, [&ellipsoidOpened] {
+            if (auto *e = qobject_cast<Param_Ell *>(QApplication::activeModalWidget())) {
+                ellipsoidOpened = true;
+                e->OKButton->click();
+            }
+        });
+        p->texts[6]->setFocus();
+        p->texts[6]->selectAll();
+        QTest::keyClicks(p->texts[6], typed[6]);
+        QTest::keyClick(p->texts[6], Qt::Key_Return);
+        QVERIFY(!p->isVisible());
+    });
+    window->mnuF2->trigger();
+    QVERIFY(!ellipsoidOpened);
+    QCOMPARE(converted(), builtin);
+
+    OnNextModal([&](QWidget *modal) {
+        auto *p = qobject_cast<Param7 *>(modal);
+        choose(p->cmbDatum, 0);
+        QVERIFY(!editable(p));
+        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+    });
+    window->mnuF2->trigger();
+    QCOMPARE(window->datumStatusText(), QString());
+    QCOMPARE(converted(), builtin);
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestDialogs::textsFitTheirWidgets_data()
