@@ -621,6 +621,7 @@ void TestDialogs::datumSets()
     // Opened afresh after its close box, the window shows the set in use;
     // the built-in set typed as the user's own converts as the built-in set.
     bool ellipsoidOpened = false;
+    const QObject guard; // the timer below ends with this test
     OnNextModal([&](QWidget *modal) {
         auto *p = qobject_cast<Param7 *>(modal);
         QCOMPARE(p->cmbDatum->currentIndex(), 3);
@@ -631,7 +632,7 @@ void TestDialogs::datumSets()
             retype(p->texts[i], typed[i]);
         // Enter in a box is OK. Before, it opened the ellipsoid's window,
         // the first button; that window is closed here if it shows.
-        QTimer::singleShot(500, [&ellipsoidOpened] {
+        QTimer::singleShot(500, &guard, [&ellipsoidOpened] {
             if (auto *e = qobject_cast<Param_Ell *>(QApplication::activeModalWidget())) {
                 ellipsoidOpened = true;
                 e->OKButton->click();
