@@ -290,7 +290,8 @@ void Param7::take(std::size_t box)
     if (choice_.set != DatumSet::Own || !edit->isModified())
         return;
     edit->setModified(false);
-    const QStringView text = TrimBlanks(edit->text());
+    const QString typedText = edit->text();
+    const QStringView text = TrimBlanks(typedText);
     // An empty box is 0, as in the other numeric boxes; a text that is no
     // number (pasted, or "1-2") gives way to the number it replaced.
     const std::optional<double> typed = text.isEmpty() ? 0.0 : ReadNumber(text, decimal_);
