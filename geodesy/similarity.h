@@ -4,9 +4,10 @@
 // coordinate-frame rotations (EPSG method 9607), small-angle form: three
 // translations, three rotations and a scale. Krassovsky to WGS-84 takes a
 // parameter set; the way back takes every parameter of the same set negated,
-// which is not the exact inverse: it stays within 0.6 mm of the exact inverse
-// of the full rotation matrix for the sets here (measured from 35° to 82° N,
-// 19° to 180° E), and the way there within 0.05 mm of the full matrix.
+// which is not the exact inverse: against PROJ's helmert with the same set
+// (the same small-angle rotations) and its inverse, the way there stays
+// within 0.05 mm and the way back within 0.6 mm for the sets here (measured
+// from 35° to 82° N, 19° to 180° E).
 
 #include "geodesy/geocentric.h"
 

@@ -208,7 +208,10 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
         texts[i] = box;
         texts[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         form->addRow(QString::fromUtf16(kLabels[i]), texts[i]);
-        connect(box, &QLineEdit::editingFinished, this, [this, i] { take(i); });
+        connect(box, &QLineEdit::editingFinished, this, [this, i] {
+            if (!take(i))
+                QApplication::beep();
+        });
     }
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addLayout(options);
@@ -228,8 +231,15 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     reserveTitleWidth(layout);
 
-    connect(Option1, &QRadioButton::clicked, this, [this] { showSet(true); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { showSet(false); });
+    // What was typed in one direction is taken before the other shows.
+    connect(Option1, &QRadioButton::clicked, this, [this] {
+        takeAll();
+        showSet(true);
+    });
+    connect(Option2, &QRadioButton::clicked, this, [this] {
+        takeAll();
+        showSet(false);
+    });
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdKras, &QPushButton::clicked, this, [this] { ShowPersistent(ellipsoid_, this); });
     connect(cmbDatum, &QComboBox::activated, this, &Param7::chooseSet);
@@ -239,9 +249,15 @@ Param7::~Param7() = default;
 
 void Param7::done(int result)
 {
-    // A number typed and not yet left counts too, however the window closes.
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        take(i);
+    // A number typed and not yet left counts too, however the window closes;
+    // OK (and Enter) leaves a text that is no number for the user to mend.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!take(i) && result == Accepted) {
+            texts[i]->setFocus();
+            texts[i]->selectAll();
+            return;
+        }
+    }
     PersistentDialog::done(result);
 }
 
@@ -249,6 +265,7 @@ void Param7::chooseSet(int index)
 {
     if (index < 0 || index >= int(kDatumSets.size()))
         return;
+    takeAll();
     choice_.set = kDatumSets[std::size_t(index)];
     const bool own = choice_.set == DatumSet::Own;
     for (QLineEdit *box : texts)
@@ -268,15 +285,15 @@ void Param7::showSet(bool toWgs)
 
 bool Param7::eventFilter(QObject *watched, QEvent *event)
 {
-    // The keys the other numeric boxes take: digits, the decimal separator
-    // in use and the minus sign.
+    // The keys the other numeric boxes take: digits, a decimal separator and
+    // the minus sign.
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->text().isEmpty()
             || !key->text().at(0).isPrint())
             return false;
         const QChar c = key->text().at(0);
-        if ((c >= u'0' && c <= u'9') || c == decimal_ || c == u'-')
+        if ((c >= u'0' && c <= u'9') || c == kPoint || c == kComma || c == u'-')
             return false;
         QApplication::beep();
         return true;
@@ -284,27 +301,30 @@ bool Param7::eventFilter(QObject *watched, QEvent *event)
     return PersistentDialog::eventFilter(watched, event);
 }
 
-void Param7::take(std::size_t box)
+bool Param7::take(std::size_t box)
 {
     QLineEdit *edit = texts[box];
     if (choice_.set != DatumSet::Own || !edit->isModified())
-        return;
-    edit->setModified(false);
+        return true;
     const QString typedText = edit->text();
     const QStringView text = TrimBlanks(typedText);
-    // An empty box is 0, as in the other numeric boxes; a text that is no
-    // number (pasted, or "1-2") gives way to the number it replaced.
-    const std::optional<double> typed = text.isEmpty() ? 0.0 : ReadNumber(text, decimal_);
-    const bool toWgs = Option1->isChecked();
-    if (!typed) {
-        QApplication::beep();
-        edit->setText(NumberText(ShownNumbers(choice_, toWgs)[box], decimal_));
-        return;
-    }
+    // An empty box is 0, as in the other numeric boxes. Either separator
+    // reads, so that numbers pasted from a published table do.
+    const std::optional<double> typed =
+        text.isEmpty() ? 0.0 : ReadNumberEither(text, decimal_, OtherSeparator(decimal_));
+    if (!typed)
+        return false;
     // The way back shows every number negated.
-    choice_.own[box] = toWgs ? *typed : -*typed;
+    choice_.own[box] = Option1->isChecked() ? *typed : -*typed;
     edit->setText(NumberText(*typed, decimal_));
     Q_EMIT datumChosen(choice_);
+    return true;
+}
+
+void Param7::takeAll()
+{
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        take(i);
 }
 
 } // namespace kvadrel::ui

@@ -30,8 +30,8 @@ QString DatumCaption(DatumSet set);
 
 // The seven parameters of the datum shift: the set that goes to WGS-84 and
 // the set that comes back, of the set chosen in the list. The published sets
-// are read only; the user's own are typed in either direction, in the
-// window's decimal separator. Every choice and every number typed is the set
+// are read only; the user's own are typed in either direction, with either
+// decimal separator, and shown in the window's. Every choice and every number typed is the set
 // of the conversions from then on (datumChosen).
 class Param7 final : public PersistentDialog
 {
@@ -63,7 +63,10 @@ protected:
 private:
     void chooseSet(int index);
     void showSet(bool toWgs);
-    void take(std::size_t box); // a number typed into box `box`
+    // Takes the number typed into box `box` into the user's own set; false
+    // when the box holds a text that is no number, which stays as typed.
+    bool take(std::size_t box);
+    void takeAll(); // before the boxes show another set or direction
 
     DatumChoice choice_;
     QChar decimal_;

@@ -192,6 +192,12 @@ void TestStream::streamGivesWhatOneRunGives_data()
             + QByteArray::number(200000 + i * 7) + ";" + QByteArray::number(i % 200);
     };
     QTest::newRow("degrees in") << ZoneSeven(400, deg) << degrees << false << false << QList<bool>{};
+    // Every piece shifts by the set of the run.
+    degrees.datum = geodesy::kEpsg5044;
+    QTest::newRow("degrees in, EPSG:5044") << ZoneSeven(400, deg) << degrees << false << false << QList<bool>{};
+    s = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
+    s.datum = {24, -130, -80, 0.1, -0.3, -0.8, -2.5e-07};
+    QTest::newRow("to WGS-84, a set of the user's") << ZoneSeven(400) << s << false << false << QList<bool>{};
     ConversionSettings trimble = Settings(kKrassovskyPosition, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     trimble.anglesIn = AnglesIn::Trimble;
     const auto report = [](int i) {

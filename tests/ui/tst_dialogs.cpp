@@ -585,8 +585,9 @@ void TestDialogs::datumSets()
     QVERIFY(epsg5044 != builtin);
 
     // The user's own: they start as the built-in set, and what is typed is
-    // taken when the box is left; a key that makes no number is refused, and
-    // a text that is no number gives way to the number before.
+    // taken when the box is left, with either decimal separator; a key that
+    // makes no number is refused, and OK leaves a text that is no number in
+    // its box to be mended.
     OnNextModal([&](QWidget *modal) {
         auto *p = qobject_cast<Param7 *>(modal);
         QCOMPARE(p->cmbDatum->currentIndex(), 1);
@@ -594,10 +595,13 @@ void TestDialogs::datumSets()
         choose(p->cmbDatum, 3);
         QVERIFY(editable(p));
         QCOMPARE(texts(p), local({"26.3", "-132.6", "-76.3", "-0.22", "-0.4", "-0.9", "-0.12"}));
-        retype(p->texts[0], local({"30.5"}).front() + "x ");
+        retype(p->texts[0], "30.5x ");
         QCOMPARE(p->texts[0]->text(), local({"30.5"}).front());
         retype(p->texts[1], "1-2");
-        QCOMPARE(p->texts[1]->text(), local({"-132.6"}).front());
+        QCOMPARE(p->texts[1]->text(), "1-2");
+        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->texts[1]->selectedText(), "1-2");
         retype(p->texts[2], "");
         QCOMPARE(p->texts[2]->text(), "0");
         // Typed the way back, the number goes in negated.
