@@ -22,8 +22,8 @@ namespace {
 
 constexpr double kEarthRadius = 6371000; // metres, to turn angle differences into distances
 
-// The program's own shift, as the specification of its seven parameters
-// gives it.
+// The program's own shift, its seven parameters written out as the
+// parameter window shows them.
 const char *const kBuiltinShift =
     "+step +proj=cart +ellps=krass "
     "+step +proj=helmert +x=26.3 +y=-132.6 +z=-76.3 +rx=-0.22 +ry=-0.4 +rz=-0.9 +s=-0.12 "
