@@ -173,18 +173,18 @@ QString FormatWord(PointFileFormat format)
     return {};
 }
 
-// The datum shift's sets: the word, the parameters, where they come from.
+// The datum shift's published sets: the word, the set, where it comes from.
 struct DatumEntry
 {
-    geodesy::Similarity toWgs;
+    DatumSet set;
     const char16_t *source;
 };
 constexpr std::array<Choice<DatumEntry>, 3> kDatums{{
-    {u"builtin", {geodesy::kKrassovskyToWgs, u"the program's own set (default)"}},
+    {u"builtin", {DatumSet::Builtin, u"the program's own set (default)"}},
     {u"epsg5044",
-     {geodesy::kEpsg5044, u"EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008; Russia, 3 m"}},
+     {DatumSet::Epsg5044, u"EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008; Russia, 3 m"}},
     {u"epsg15865",
-     {geodesy::kEpsg15865, u"EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\", via PZ-90; former USSR, 4.5 m"}},
+     {DatumSet::Epsg15865, u"EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\", via PZ-90; former USSR, 4.5 m"}},
 }};
 
 // The seven numbers as --datum takes them and --list-datums writes them.
@@ -199,21 +199,20 @@ QString DatumNumbersText(const geodesy::Similarity &s)
 QString SetDatum(ConversionSettings &s, const QString &value)
 {
     if (const auto picked = Pick(kDatums, value)) {
-        s.datum = picked->toWgs;
+        s.datum = DatumParameters({picked->set});
         return {};
     }
-    const auto accepted = [] {
-        return Words(kDatums) + QStringLiteral(" or seven numbers DX,DY,DZ,RX,RY,RZ,M (metres, arc seconds, ppm)");
-    };
+    const QString accepted =
+        Words(kDatums) + QStringLiteral(" or seven numbers DX,DY,DZ,RX,RY,RZ,M (metres, arc seconds, ppm)");
     const QList<QStringView> fields = QStringView(value).split(u',');
     DatumNumbers numbers{};
     if (fields.size() == 1)
-        return BadValue(QStringLiteral("--datum"), value, accepted());
+        return BadValue(QStringLiteral("--datum"), value, accepted);
     if (fields.size() != qsizetype(numbers.size()))
         return QStringLiteral("--datum %1: %2 numbers where seven are needed (accepted: %3)")
             .arg(InQuotes(value))
             .arg(fields.size())
-            .arg(accepted());
+            .arg(accepted);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const QStringView field = TrimBlanks(fields[qsizetype(i)]);
         const std::optional<double> n = ReadNumber(field, kPoint);
@@ -221,7 +220,7 @@ QString SetDatum(ConversionSettings &s, const QString &value)
             return QStringLiteral("--datum %1: number %2, %3, is not a number with \".\" (accepted: %4)")
                 .arg(InQuotes(value))
                 .arg(i + 1)
-                .arg(InQuotes(field), accepted());
+                .arg(InQuotes(field), accepted);
         numbers[i] = *n;
     }
     s.datum = SimilarityOf(numbers);
@@ -518,7 +517,8 @@ QString DatumListText()
     QString text;
     for (const auto &c : kDatums)
         text += QStringLiteral("%1\t%2\t%3\n")
-                    .arg(QString::fromUtf16(c.word), DatumNumbersText(c.value.toWgs), QString::fromUtf16(c.value.source));
+                    .arg(QString::fromUtf16(c.word), DatumNumbersText(DatumParameters({c.value.set})),
+                         QString::fromUtf16(c.value.source));
     return text;
 }
 

@@ -13,9 +13,6 @@ namespace kvadrel {
 // The program's own set (the default), two published ones, and the user's.
 enum class DatumSet { Builtin, Epsg5044, Epsg15865, Own };
 
-inline constexpr std::array<DatumSet, 4> kDatumSets{DatumSet::Builtin, DatumSet::Epsg5044, DatumSet::Epsg15865,
-                                                    DatumSet::Own};
-
 // The seven numbers in the order they are shown and typed: translations X,
 // Y, Z in metres, rotations X, Y, Z in arc seconds, the scale in ppm
 // (millimetres per kilometre); and back. The scale's ppm are rounded to 15
@@ -31,8 +28,6 @@ struct DatumChoice
 {
     DatumSet set = DatumSet::Builtin;
     DatumNumbers own = NumbersOf(geodesy::kKrassovskyToWgs);
-
-    friend bool operator==(const DatumChoice &, const DatumChoice &) = default;
 };
 
 // The parameters of a choice, Krassovsky to WGS-84.

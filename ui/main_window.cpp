@@ -804,11 +804,12 @@ void Form1::showHelp()
 
 void Form1::showParameters()
 {
+    // Created with the set in use, which outlives it.
     if (!param7_) {
         param7_ = std::make_unique<Param7>(datum_, numP_, this);
         connect(param7_.get(), &Param7::datumChosen, this, &Form1::setDatum);
     }
-    ShowPersistent(param7_, datum_, numP_, this);
+    ExecPersistent(param7_);
 }
 
 void Form1::setDatum(const DatumChoice &choice)

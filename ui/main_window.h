@@ -82,9 +82,8 @@ public:
     // close box); the parameter window likewise.
     FmOzi *oziProperties() const { return ozi_.get(); }
     Param7 *parameters() const { return param7_.get(); }
-    // The datum shift's set every conversion takes, chosen in the parameter
-    // window; the status line names it when it is not the built-in one.
-    const DatumChoice &datum() const { return datum_; }
+    // What the status line says of the datum shift's set chosen in the
+    // parameter window: its name, or empty for the built-in set.
     QString datumStatusText() const;
     // Where the user systems stand, numbered as the program has always
     // numbered these states (its tests read the number).

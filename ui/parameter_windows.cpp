@@ -50,7 +50,6 @@ constexpr std::array<DatumItem, 4> kDatumItems{{
      u"Свои ключи перехода: сдвиги в метрах, повороты в секундах (поворот системы координат, "
      u"EPSG 9607; для поворота вектора положения знаки поворотов меняются), масштаб в мм на км"},
 }};
-static_assert(kDatumItems.size() == kDatumSets.size());
 
 // The seven numbers of a set in the direction shown, in the order of the
 // boxes: the way back takes them negated.
@@ -171,7 +170,9 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
         cmbDatum->addItem(QString::fromUtf16(item.caption));
         cmbDatum->setItemData(cmbDatum->count() - 1, QString::fromUtf16(item.source), Qt::ToolTipRole);
     }
-    cmbDatum->setCurrentIndex(int(std::find(kDatumSets.begin(), kDatumSets.end(), choice_.set) - kDatumSets.begin()));
+    cmbDatum->setCurrentIndex(int(std::find_if(kDatumItems.begin(), kDatumItems.end(),
+                                                [this](const DatumItem &item) { return item.set == choice_.set; })
+                                   - kDatumItems.begin()));
     auto *setRow = new QHBoxLayout;
     setRow->addWidget(new QLabel(QStringLiteral("Набор параметров:"), this));
     setRow->addWidget(cmbDatum, 1);
@@ -198,9 +199,9 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
                                  frame);
         // As wide as every published set needs, either way.
         QStringList shown{box->text()};
-        for (const DatumSet set : kDatumSets) {
+        for (const DatumItem &item : kDatumItems) {
             for (const bool way : {true, false})
-                shown << NumberText(ShownNumbers({set}, way)[i], decimal_);
+                shown << NumberText(ShownNumbers({item.set}, way)[i], decimal_);
         }
         box->setShownTexts(shown);
         box->setEnabled(choice_.set == DatumSet::Own);
@@ -263,10 +264,10 @@ void Param7::done(int result)
 
 void Param7::chooseSet(int index)
 {
-    if (index < 0 || index >= int(kDatumSets.size()))
+    if (index < 0 || index >= int(kDatumItems.size()))
         return;
     takeAll();
-    choice_.set = kDatumSets[std::size_t(index)];
+    choice_.set = kDatumItems[std::size_t(index)].set;
     const bool own = choice_.set == DatumSet::Own;
     for (QLineEdit *box : texts)
         box->setEnabled(own);

@@ -41,12 +41,11 @@ public:
     Param7(const DatumChoice &current, QChar decimal, QWidget *parent = nullptr);
     ~Param7() override;
 
-    const DatumChoice &choice() const { return choice_; }
     void done(int result) override;
 
     QComboBox *Combo1 = nullptr;
     QPushButton *CmdKras = nullptr;
-    QComboBox *cmbDatum = nullptr; // the sets, in the order of kDatumSets
+    QComboBox *cmbDatum = nullptr; // the sets: built-in, EPSG:5044, EPSG:15865, the user's own
     QRadioButton *Option1 = nullptr; // "В WGS-84"
     QRadioButton *Option2 = nullptr; // "Из WGS-84"
     std::array<QLineEdit *, 7> texts{}; // Text1 to Text7

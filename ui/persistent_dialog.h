@@ -43,16 +43,23 @@ private:
     QSpacerItem *titleWidth_ = nullptr; // owned by titleLayout_
 };
 
-// Shows the dialog in `slot` modally, creating it first if needed, and
-// destroys it afterwards when its close box closed it.
+// Shows the dialog in `slot`, which holds one, modally, and destroys it
+// afterwards when its close box closed it.
+template <typename Dialog>
+void ExecPersistent(std::unique_ptr<Dialog> &slot)
+{
+    slot->exec();
+    if (slot->closedByBox())
+        slot.reset();
+}
+
+// The same, creating the dialog first if needed.
 template <typename Dialog, typename... Args>
 void ShowPersistent(std::unique_ptr<Dialog> &slot, Args &&...args)
 {
     if (!slot)
         slot = std::make_unique<Dialog>(std::forward<Args>(args)...);
-    slot->exec();
-    if (slot->closedByBox())
-        slot.reset();
+    ExecPersistent(slot);
 }
 
 } // namespace kvadrel::ui
