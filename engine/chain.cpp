@@ -153,6 +153,18 @@ ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, con
 
 } // namespace
 
+ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool degreesIn,
+                          const geodesy::Similarity &toWgs)
+{
+    return {SystemAt(source, users),
+            SystemAt(target, users),
+            source,
+            target,
+            source == kWgs84Position || target == kWgs84Position,
+            degreesIn,
+            toWgs};
+}
+
 Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &systems)
 {
     const CoordSystem &src = systems.source;

@@ -29,6 +29,12 @@ struct ChainPoint
     double h = 0;
 };
 
+// The chain between the systems at list positions `source` and `target`,
+// with the user systems, geodetic input in decimal degrees (degreesIn) or
+// packed DMS, and the datum shift's set.
+ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool degreesIn,
+                          const geodesy::Similarity &toWgs);
+
 // Converts one point from the source system to the target system. Fails,
 // with the reason, for a pair that no computation joins.
 Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &systems);

@@ -54,18 +54,6 @@ QString OffTheGlobe(const ChainPoint &point, const ConversionSettings &settings)
     return {};
 }
 
-// The chain from the source system to "BLH(Kras)", for the sketch.
-ChainSystems KrassovskySystems(const ChainSystems &run)
-{
-    return {run.source,
-            SystemAt(kKrassovskyPosition, {}),
-            run.sourcePosition,
-            kKrassovskyPosition,
-            run.sourcePosition == kWgs84Position,
-            run.degreesIn,
-            run.toWgs};
-}
-
 // The central meridian of a grid system, degrees; empty for a geodetic or
 // empty record. A 1942 zone's meridian is its number's, as the chain takes it.
 std::optional<double> CentralMeridian(const CoordSystem &system)
@@ -137,14 +125,8 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
       maxNumbers(s.layoutIn == Layout::XY ? 2 : 3),
       heightOut(s.layoutOut != Layout::XY),
       format{s.layoutOut == Layout::NameXYH, s.xyOut, s.anglesOut, s.decimal},
-      systems{SystemAt(s.source, s.users),
-              SystemAt(s.target, s.users),
-              s.source,
-              s.target,
-              s.source == kWgs84Position || s.target == kWgs84Position,
-              s.anglesIn == AnglesIn::Degrees,
-              s.datum},
-      toKrassovsky(KrassovskySystems(systems)),
+      systems(ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum)),
+      toKrassovsky(ChainBetween(s.source, kKrassovskyPosition, s.users, s.anglesIn == AnglesIn::Degrees, s.datum)),
       sourceMeridian(CentralMeridian(systems.source)),
       geodeticIn(IsGeodetic(systems.source)),
       geodeticOut(IsGeodetic(systems.target)),
@@ -303,12 +285,7 @@ void ConversionRun::State::take(const PointFields &fields)
         ++result.points;
         return;
     }
-    if (geodeticOut)
-        AppendGeodeticPoint(out, name, to.x, to.y, format);
-    else
-        AppendGridPoint(out, name, to.x, to.y, systems.target, format);
-    if (heightOut)
-        AppendHeight(out, height, settings.decimal);
+    AppendListPoint(out, name, to.x, to.y, heightOut ? std::optional(height) : std::nullopt, systems.target, format);
     if (!settings.extraLines.ok())
         return stop(settings.extraLines.error());
     for (qint64 i = 0; i < qint64(settings.extraLines.value()); ++i)

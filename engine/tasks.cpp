@@ -85,41 +85,23 @@ void AppendDirection(TextBuffer &out, double angle, QChar decimal)
     out += seconds;
 }
 
-} // namespace
-
-namespace {
-
-// A packed DMS number of the list as written (55.4544545432: 55°45'44.545432")
-// in microseconds of arc, exactly from its digits; a number of more digits
-// or decimals than the list writes is taken through its double.
-geodesy::MicroArcSeconds ExactPackedAngle(QStringView line, qsizetype start, QChar decimal, double value)
+// A packed DMS number of the list (55.4544545432: 55°45'44.545432") in
+// microseconds of arc, exactly as its digits say. The list writes at most
+// ten decimals and an angle below 1000°, which reads into a double within
+// 1e-13 of the decimal: times 1e10, and rounded, that is within 0.01 of the
+// digits' whole number, which rounding to the nearest therefore gives back.
+geodesy::MicroArcSeconds ExactPackedAngle(double value)
 {
-    constexpr int kPackedDecimals = 10; // two of minutes, two of seconds, six of their fraction
-    constexpr std::int64_t kMinuteUnits = 100'000'000;        // 1e-10 packed
+    constexpr double kPackedUnitsPerDegree = 1e10;          // ten decimals
+    constexpr std::int64_t kMinuteUnits = 100'000'000;      // 1e-10 packed
     constexpr std::int64_t kDegreeUnits = 100 * kMinuteUnits;
-    const NumberRun run = ReadNumberRun(line, start, decimal, OtherSeparator(decimal));
-    if (!run.ok || !run.plain || run.decimals > kPackedDecimals)
-        return geodesy::ToMicroArcSeconds(PackedDmsToDeg(value));
-    std::int64_t packed = std::int64_t(run.digits);
-    for (int i = run.decimals; i < kPackedDecimals; ++i)
-        packed *= 10;
+    const std::int64_t packed = std::llround(std::abs(value) * kPackedUnitsPerDegree);
     const std::int64_t degrees = packed / kDegreeUnits;
     const std::int64_t minutes = packed % kDegreeUnits / kMinuteUnits;
     const std::int64_t microseconds = packed % kMinuteUnits; // seconds with six decimals
     const geodesy::MicroArcSeconds angle =
         (degrees * std::int64_t(kMinutesPerDegree) + minutes) * std::int64_t(kSecondsPerMinute) * 1'000'000 + microseconds;
-    return line[start] == u'-' ? -angle : angle;
-}
-
-// Where the first `count` runs of number characters of a line begin.
-QList<qsizetype> NumberStarts(QStringView line, int count)
-{
-    QList<qsizetype> starts;
-    for (qsizetype i = 0; i < line.size() && starts.size() < count; ++i) {
-        if (IsNumberChar(line[i]) && (i == 0 || !IsNumberChar(line[i - 1])))
-            starts.append(i);
-    }
-    return starts;
+    return value < 0 ? -angle : angle;
 }
 
 } // namespace
@@ -152,13 +134,12 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetS
                 result.stop = ConversionStop{inputLine, f.error()};
                 break;
             }
-            const QList<qsizetype> starts = NumberStarts(numbers, 2);
-            if (f->count < 2 || starts.size() < 2) {
+            if (f->count < 2) {
                 result.stop = ConversionStop{inputLine, QStringLiteral("в строке результата нет широты и долготы")};
                 break;
             }
-            const geodesy::MicroArcSeconds b = ExactPackedAngle(numbers, starts[0], settings.decimal, f->numbers[0]);
-            const geodesy::MicroArcSeconds l = ExactPackedAngle(numbers, starts[1], settings.decimal, f->numbers[1]);
+            const geodesy::MicroArcSeconds b = ExactPackedAngle(f->numbers[0]);
+            const geodesy::MicroArcSeconds l = ExactPackedAngle(f->numbers[1]);
             const std::string sheet = geodesy::SheetName(scale, b, l);
             if (sheet.empty()) {
                 result.stop = ConversionStop{inputLine, QStringLiteral("широта за полюсом: листа нет")};
@@ -178,14 +159,7 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetS
 
 ConversionResult RunCornersTask(QStringView input, const ConversionSettings &settings)
 {
-    const ChainSystems systems{SystemAt(kKrassovskyPosition, settings.users),
-                               SystemAt(settings.target, settings.users),
-                               kKrassovskyPosition,
-                               settings.target,
-                               settings.target == kWgs84Position,
-                               true,
-                               settings.datum};
-    const bool geodeticOut = systems.target.ProjType == ProjType::Geodetic;
+    const ChainSystems systems = ChainBetween(kKrassovskyPosition, settings.target, settings.users, true, settings.datum);
     const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut, settings.anglesOut,
                               settings.decimal};
     ConversionResult result;
@@ -217,21 +191,20 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
         } corners[] = {{u":NW", s.north, s.west}, {u":NE", s.north, s.east}, {u":SE", s.south, s.east},
                        {u":SW", s.south, s.west}};
         for (const auto &c : corners) {
-            const Outcome<ChainPoint> to = ConvertPoint({geodesy::ToDegrees(c.b), geodesy::ToDegrees(c.l), 0}, systems);
+            const double b = geodesy::ToDegrees(c.b), l = geodesy::ToDegrees(c.l);
+            const Outcome<ChainPoint> to = ConvertPoint({b, l, 0}, systems);
             if (!to.ok()) {
                 result.stop = ConversionStop{lines.lineNo(), to.error()};
                 break;
             }
             newLine();
             const QString cornerName = name + QString::fromUtf16(c.corner);
-            if (geodeticOut)
-                AppendGeodeticPoint(out, cornerName, to->x, to->y, format);
-            else
-                AppendGridPoint(out, cornerName, to->x, to->y, systems.target, format);
-            if (settings.layoutOut != Layout::XY)
-                AppendHeight(out, systems.usesWgs ? to->h : 0, settings.decimal);
+            // A corner is at height 0 on the Krassovsky ellipsoid.
+            const std::optional<double> height =
+                settings.layoutOut != Layout::XY ? std::optional(systems.usesWgs ? to->h : 0) : std::nullopt;
+            AppendListPoint(out, cornerName, to->x, to->y, height, systems.target, format);
             if (settings.recordSketch && result.sketch.size() < kSketchCapacity)
-                result.sketch.append({cornerName, geodesy::ToDegrees(c.b), geodesy::ToDegrees(c.l), lines.lineNo(), {}});
+                result.sketch.append({cornerName, b, l, lines.lineNo(), {}});
             ++result.points;
         }
         if (result.stop)

@@ -65,4 +65,15 @@ void AppendHeight(TextBuffer &out, double h, QChar decimal)
     AppendByPattern(out, h, patterns::kYOrHeight, decimal);
 }
 
+void AppendListPoint(TextBuffer &out, QStringView name, double x, double y, const std::optional<double> &height,
+                     const CoordSystem &target, const OutputFormat &format)
+{
+    if (target.ProjType == ProjType::Geodetic)
+        AppendGeodeticPoint(out, name, x, y, format);
+    else
+        AppendGridPoint(out, name, x, y, target, format);
+    if (height)
+        AppendHeight(out, *height, format.decimal);
+}
+
 } // namespace kvadrel

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The writers of converted points. Fields are separated by TAB; Y and heights
 // are followed by one blank.
 
@@ -40,5 +42,11 @@ void AppendGeodeticPoint(TextBuffer &out, QStringView name, double b, double l,
 
 // TAB height blank.
 void AppendHeight(TextBuffer &out, double h, QChar decimal);
+
+// A point of the list: as AppendGeodeticPoint writes it for a geodetic
+// target, else as AppendGridPoint, then its height unless there is none in
+// the layout.
+void AppendListPoint(TextBuffer &out, QStringView name, double x, double y, const std::optional<double> &height,
+                     const CoordSystem &target, const OutputFormat &format);
 
 } // namespace kvadrel

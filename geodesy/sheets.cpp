@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 namespace kvadrel::geodesy {
 
@@ -58,6 +57,7 @@ struct Path
 {
     std::array<Division, 4> steps{};
     int count = 0;
+    bool bracketed = false; // the parts after the 1:100 000 sheet's in brackets
 };
 
 Path PathOf(SheetScale scale) noexcept
@@ -70,8 +70,8 @@ Path PathOf(SheetScale scale) noexcept
     case SheetScale::k50000: return {{kInto100, kInto50}, 2};
     case SheetScale::k25000: return {{kInto100, kInto50, kInto25}, 3};
     case SheetScale::k10000: return {{kInto100, kInto50, kInto25, kInto10}, 4};
-    case SheetScale::k5000: return {{kInto100, kInto5}, 2};
-    case SheetScale::k2000: return {{kInto100, kInto5, kInto2}, 3};
+    case SheetScale::k5000: return {{kInto100, kInto5}, 2, true};
+    case SheetScale::k2000: return {{kInto100, kInto5, kInto2}, 3, true};
     }
     return {};
 }
@@ -87,12 +87,6 @@ std::string NumberText(const Division &d, int number) // number from 1
     return {};
 }
 
-// Floor division for a positive divisor.
-constexpr MicroArcSeconds FloorDiv(MicroArcSeconds a, MicroArcSeconds b) noexcept
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // The longitude in [-180°, 180°).
 MicroArcSeconds Normalized(MicroArcSeconds l) noexcept
 {
@@ -102,14 +96,13 @@ MicroArcSeconds Normalized(MicroArcSeconds l) noexcept
 }
 
 // Where the parts of a name go: the 1:1 000 000 sheet, then the numbers.
-void AppendParts(std::string &name, SheetScale scale, const std::array<int, 4> &numbers, const Path &path)
+void AppendParts(std::string &name, const std::array<int, 4> &numbers, const Path &path)
 {
-    const bool bracketed = scale == SheetScale::k5000 || scale == SheetScale::k2000;
     for (int i = 0; i < path.count; ++i) {
-        name += bracketed && i == 1 ? "-(" : "-";
+        name += path.bracketed && i == 1 ? "-(" : "-";
         name += NumberText(path.steps[std::size_t(i)], numbers[std::size_t(i)]);
     }
-    if (bracketed)
+    if (path.bracketed)
         name += ")";
 }
 
@@ -129,17 +122,6 @@ int ScaleDenominator(SheetScale scale) noexcept
     case SheetScale::k2000: return 2'000;
     }
     return 0;
-}
-
-std::optional<SheetScale> ScaleOfDenominator(int denominator) noexcept
-{
-    for (const SheetScale s : {SheetScale::k1000000, SheetScale::k500000, SheetScale::k200000, SheetScale::k100000,
-                               SheetScale::k50000, SheetScale::k25000, SheetScale::k10000, SheetScale::k5000,
-                               SheetScale::k2000}) {
-        if (ScaleDenominator(s) == denominator)
-            return s;
-    }
-    return std::nullopt;
 }
 
 MicroArcSeconds ToMicroArcSeconds(double degrees) noexcept
@@ -169,9 +151,10 @@ std::string SheetName(SheetScale scale, MicroArcSeconds b, MicroArcSeconds l)
     const bool south = b < 0;
     // The pole itself is on the sheets that reach it.
     const MicroArcSeconds fromEquator = std::min(south ? -b : b, kPole - 1);
-    const MicroArcSeconds fromWest = Normalized(l) + kDateLine;
-    const MicroArcSeconds row = std::min<MicroArcSeconds>(FloorDiv(fromEquator, kRowHeight), MicroArcSeconds(kRowLetters.size()));
-    const MicroArcSeconds column = FloorDiv(fromWest, kColumnWidth);
+    const MicroArcSeconds fromWest = Normalized(l) + kDateLine; // [0, 360°)
+    // Below the pole: rows A to V, and Z (the row past V) from 88°.
+    const MicroArcSeconds row = fromEquator / kRowHeight;
+    const MicroArcSeconds column = fromWest / kColumnWidth;
 
     std::string name;
     name += row < MicroArcSeconds(kRowLetters.size()) ? kRowLetters[std::size_t(row)] : kPolarRow;
@@ -197,7 +180,7 @@ std::string SheetName(SheetScale scale, MicroArcSeconds b, MicroArcSeconds l)
         const int r = south ? up : side - 1 - up; // from the top of the sheet
         numbers[std::size_t(i)] = r * side + across + 1;
     }
-    AppendParts(name, scale, numbers, path);
+    AppendParts(name, numbers, path);
     if (south)
         name += kSouth;
     return name;
@@ -218,10 +201,10 @@ std::optional<NamedSheet> SheetOfName(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     bool south = false;
-    constexpr std::string_view kSouthMark = "(Ю.П.)";
-    if (text.size() >= kSouthMark.size() && text.substr(text.size() - kSouthMark.size()) == kSouthMark) {
+    const std::string_view mark = kSouth.substr(1); // the blank before it is one at the end
+    if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
         south = true;
-        text.remove_suffix(kSouthMark.size());
+        text.remove_suffix(mark.size());
         while (!text.empty() && blank(text.back()))
             text.remove_suffix(1);
     }
@@ -252,18 +235,15 @@ std::optional<NamedSheet> SheetOfName(std::string_view text)
         return std::nullopt;
 
     // Every scale's name, tried in turn: the one whose parts read the text whole.
-    for (const SheetScale scale : {SheetScale::k1000000, SheetScale::k500000, SheetScale::k200000, SheetScale::k100000,
-                                   SheetScale::k50000, SheetScale::k25000, SheetScale::k10000, SheetScale::k5000,
-                                   SheetScale::k2000}) {
+    for (const SheetScale scale : kSheetScales) {
         const Path path = PathOf(scale);
         std::string_view rest = text;
         std::array<int, 4> parsed{};
         bool ok = true;
-        const bool bracketed = scale == SheetScale::k5000 || scale == SheetScale::k2000;
         for (int i = 0; i < path.count && ok; ++i) {
             const Division &d = path.steps[std::size_t(i)];
             std::string_view lead = "-";
-            if (bracketed && i == 1)
+            if (path.bracketed && i == 1)
                 lead = "-(";
             if (rest.substr(0, lead.size()) != lead) {
                 ok = false;
@@ -294,7 +274,7 @@ std::optional<NamedSheet> SheetOfName(std::string_view text)
             parsed[std::size_t(i)] = best;
             rest.remove_prefix(bestLength);
         }
-        if (ok && bracketed) {
+        if (ok && path.bracketed) {
             if (rest.substr(0, 1) != ")")
                 ok = false;
             else
@@ -331,11 +311,6 @@ std::optional<NamedSheet> SheetOfName(std::string_view text)
         return sheet;
     }
     return std::nullopt;
-}
-
-bool OnTheSheetGrid(double b, double l) noexcept
-{
-    return std::abs(b) <= kMaxLatitude && std::abs(l) <= kMaxLongitude;
 }
 
 } // namespace kvadrel::geodesy

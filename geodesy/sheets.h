@@ -27,6 +27,7 @@
 // reads exactly, so that 37°30′ written as 37.3000000000 is on the edge and
 // not a hair west of it.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,9 +41,13 @@ inline constexpr MicroArcSeconds kMicroArcSecondsPerDegree = 3'600'000'000;
 
 enum class SheetScale { k1000000, k500000, k200000, k100000, k50000, k25000, k10000, k5000, k2000 };
 
-// The scale's denominator (1000000 for k1000000, ..., 2000), and back.
+// Every scale, largest sheets first.
+inline constexpr std::array<SheetScale, 9> kSheetScales{
+    SheetScale::k1000000, SheetScale::k500000, SheetScale::k200000, SheetScale::k100000, SheetScale::k50000,
+    SheetScale::k25000,   SheetScale::k10000,  SheetScale::k5000,   SheetScale::k2000};
+
+// The scale's denominator (1000000 for k1000000, ..., 2000).
 int ScaleDenominator(SheetScale scale) noexcept;
-std::optional<SheetScale> ScaleOfDenominator(int denominator) noexcept;
 
 // An angle in decimal degrees rounded to the nearest microsecond of arc.
 MicroArcSeconds ToMicroArcSeconds(double degrees) noexcept;
@@ -82,9 +87,5 @@ struct SheetSize
     MicroArcSeconds width = 0;
 };
 SheetSize SheetSizeOf(SheetScale scale) noexcept;
-
-// Whether latitude b and longitude l (decimal degrees) are a position the
-// sheet names are defined for: |b| <= 90 and |l| <= 360.
-bool OnTheSheetGrid(double b, double l) noexcept;
 
 } // namespace kvadrel::geodesy

@@ -287,20 +287,20 @@ void Form1::buildMenus()
     mnuSketch = AddItem(mnuTools, QStringLiteral("Схема"), "mnuSketch");
     mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет трапеций"), "mnuTrap");
     // Every scale's sheets; the two first offered keep their names.
-    const auto sheetItem = [this](const QString &text, const char *name, SheetScale scale) {
-        QAction *item = AddItem(mnuTrap, text, name);
+    const auto sheetItem = [this](const char *name, SheetScale scale) {
+        QAction *item = AddItem(mnuTrap, ScaleText(scale), name);
         sheetItems_.append({item, scale});
         return item;
     };
-    sheetItem(QStringLiteral("1:1 000 000"), "tr1000000", SheetScale::k1000000);
-    sheetItem(QStringLiteral("1:500 000"), "tr500000", SheetScale::k500000);
-    tr200 = sheetItem(QStringLiteral("1:200 000"), "tr200", SheetScale::k200000);
-    tr50 = sheetItem(QStringLiteral("1:100 000"), "tr50", SheetScale::k100000);
-    sheetItem(QStringLiteral("1:50 000"), "tr50000", SheetScale::k50000);
-    sheetItem(QStringLiteral("1:25 000"), "tr25000", SheetScale::k25000);
-    sheetItem(QStringLiteral("1:10 000"), "tr10000", SheetScale::k10000);
-    sheetItem(QStringLiteral("1:5 000"), "tr5000", SheetScale::k5000);
-    sheetItem(QStringLiteral("1:2 000"), "tr2000", SheetScale::k2000);
+    sheetItem("tr1000000", SheetScale::k1000000);
+    sheetItem("tr500000", SheetScale::k500000);
+    tr200 = sheetItem("tr200", SheetScale::k200000);
+    tr50 = sheetItem("tr50", SheetScale::k100000);
+    sheetItem("tr50000", SheetScale::k50000);
+    sheetItem("tr25000", SheetScale::k25000);
+    sheetItem("tr10000", SheetScale::k10000);
+    sheetItem("tr5000", SheetScale::k5000);
+    sheetItem("tr2000", SheetScale::k2000);
     mnuCorners = AddItem(mnuTools, QStringLiteral("Углы листа"), "mnuCorners");
     mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция своей СК"), "mnuMySist");
     mnuMySist1 = AddItem(mnuMySist, QStringLiteral("New..."), "mnuMySist1");

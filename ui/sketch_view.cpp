@@ -1,10 +1,14 @@
 #include "ui/sketch_view.h"
 
+#include "geodesy/angles.h"
+#include "geodesy/zones.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +18,9 @@ namespace kvadrel::ui {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.295779513082320876798;
-constexpr double kZoneWidth = 6;     // degrees
+using geodesy::kZoneHalfWidth;
+using geodesy::kZoneWidth;
+
 constexpr double kMostZoneLines = 120; // beyond that the zones are a grey wash, not lines
 constexpr double kWheelStep = 1.25;  // zoom of one notch of the wheel
 constexpr double kDotRadius = 3.5;   // pixels
@@ -66,7 +71,7 @@ SketchViewport FitSketch(const QList<SketchPoint> &points, QSizeF size)
     v.centreLatitude = (south + north) / 2;
     v.centreLongitude = (west + east) / 2;
     // Far north the scale is kept from vanishing.
-    v.longitudeScale = std::max(std::cos(v.centreLatitude / kDegreesPerRadian), 0.05);
+    v.longitudeScale = std::max(std::cos(qDegreesToRadians(v.centreLatitude)), 0.05);
     const double usable = 1 - 2 * kSketchMarginShare;
     const double w = std::max(size.width(), 1.0) * usable, h = std::max(size.height(), 1.0) * usable;
     const double byPoints = std::min(w / std::max((east - west) * v.longitudeScale, 1e-12), h / std::max(north - south, 1e-12));
@@ -101,19 +106,20 @@ std::optional<SheetGridLines> SheetGrid(geodesy::SheetScale scale, const SketchE
     SheetGridLines grid;
     grid.cellHeight = geodesy::ToDegrees(cell.height);
     grid.cellWidth = geodesy::ToDegrees(cell.width);
-    const double south = std::max(visible.south, -90.0), north = std::min(visible.north, 90.0);
+    const double south = std::max(visible.south, -geodesy::kMaxLatitude);
+    const double north = std::min(visible.north, geodesy::kMaxLatitude);
     if (!(south < north) || !(visible.west < visible.east))
         return grid;
     // Edges counted from the equator and from 180° W, so they fall where the names change.
     const double firstRow = std::floor(south / grid.cellHeight), lastRow = std::ceil(north / grid.cellHeight);
-    const double firstColumn = std::floor((visible.west + 180) / grid.cellWidth);
-    const double lastColumn = std::ceil((visible.east + 180) / grid.cellWidth);
+    const double firstColumn = std::floor((visible.west + geodesy::kHalfTurn) / grid.cellWidth);
+    const double lastColumn = std::ceil((visible.east + geodesy::kHalfTurn) / grid.cellWidth);
     if ((lastRow - firstRow) * (lastColumn - firstColumn) > double(mostCells))
         return std::nullopt;
     for (double r = firstRow; r <= lastRow; ++r)
-        grid.latitudes.append(std::clamp(r * grid.cellHeight, -90.0, 90.0));
+        grid.latitudes.append(std::clamp(r * grid.cellHeight, -geodesy::kMaxLatitude, geodesy::kMaxLatitude));
     for (double c = firstColumn; c <= lastColumn; ++c)
-        grid.longitudes.append(c * grid.cellWidth - 180);
+        grid.longitudes.append(c * grid.cellWidth - geodesy::kHalfTurn);
     return grid;
 }
 
@@ -125,7 +131,7 @@ ZoneLines ZoneLinesIn(const SketchExtent &visible)
         return lines;
     for (double k = first; k <= last; ++k) {
         lines.edges.append(k * kZoneWidth);
-        lines.meridians.append(k * kZoneWidth + kZoneWidth / 2);
+        lines.meridians.append(k * kZoneWidth + kZoneHalfWidth);
     }
     return lines;
 }
@@ -159,14 +165,12 @@ void SketchView::setViewport(const SketchViewport &view)
     view_ = view;
     moved_ = true;
     update();
-    Q_EMIT viewChanged();
 }
 
 void SketchView::fit()
 {
     view_ = FitSketch(points_, size());
     update();
-    Q_EMIT viewChanged();
 }
 
 void SketchView::resizeEvent(QResizeEvent *event)
@@ -217,12 +221,16 @@ void SketchView::paintEvent(QPaintEvent *)
     const QSizeF area = size();
     painter.fillRect(rect(), Qt::white);
     const SketchExtent visible = SketchVisible(view_, area);
+    // The part of the view on the globe.
+    const double south = std::max(visible.south, -geodesy::kMaxLatitude);
+    const double north = std::min(visible.north, geodesy::kMaxLatitude);
     const auto at = [&](double lat, double lon) { return SketchToPixels(view_, area, lat, lon); };
+    const QFontMetricsF metrics(font());
 
     // The sheets: thin grey edges, the names where a cell holds them.
     if (const std::optional<SheetGridLines> grid = SheetGrid(scale_, visible)) {
         painter.setPen(QPen(QColor(170, 170, 170), 0));
-        const double top = at(std::min(visible.north, 90.0), 0).y(), bottom = at(std::max(visible.south, -90.0), 0).y();
+        const double top = at(north, 0).y(), bottom = at(south, 0).y();
         for (double lat : grid->latitudes)
             painter.drawLine(QPointF(0, at(lat, 0).y()), QPointF(area.width(), at(lat, 0).y()));
         for (double lon : grid->longitudes)
@@ -239,23 +247,22 @@ void SketchView::paintEvent(QPaintEvent *)
             edges.append(to);
             return edges;
         };
-        const QList<double> rows = cut(grid->latitudes, std::max(visible.south, -90.0), std::min(visible.north, 90.0));
+        const QList<double> rows = cut(grid->latitudes, south, north);
         const QList<double> columns = cut(grid->longitudes, visible.west, visible.east);
-        const QFontMetricsF metrics(font());
         painter.setPen(QColor(120, 120, 120));
         for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
-            const double south = rows[r], north = rows[r + 1];
-            if (!(south < north))
+            const double cellSouth = rows[r], cellNorth = rows[r + 1];
+            if (!(cellSouth < cellNorth))
                 continue;
             for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
                 const double west = columns[c], east = columns[c + 1];
                 if (!(west < east))
                     continue;
-                const QRectF cell = QRectF(at(north, west), at(south, east)).normalized();
+                const QRectF cell = QRectF(at(cellNorth, west), at(cellSouth, east)).normalized();
                 if (cell.height() < 2 * metrics.height())
                     continue;
-                const QString name =
-                    QString::fromStdString(geodesy::SheetName(scale_, (south + north) / 2, (west + east) / 2));
+                const QString name = QString::fromStdString(
+                    geodesy::SheetName(scale_, (cellSouth + cellNorth) / 2, (west + east) / 2));
                 if (metrics.horizontalAdvance(name) + 8 > cell.width())
                     continue;
                 painter.drawText(cell, Qt::AlignCenter, name);
@@ -278,14 +285,13 @@ void SketchView::paintEvent(QPaintEvent *)
     painter.setPen(Qt::black);
     // A label that would cover one already written is left out: points a
     // few metres apart are read one by one when zoomed in.
-    const QFontMetricsF labelMetrics(font());
     QList<QRectF> labels;
     for (const SketchPoint &p : points_) {
         const QPointF xy = at(p.latitude, p.longitude);
         if (!shown.contains(xy) || p.name.isEmpty())
             continue;
         const QPointF origin = xy + QPointF(kDotRadius + 3, -kDotRadius - 2);
-        const QRectF box = labelMetrics.boundingRect(p.name).translated(origin);
+        const QRectF box = metrics.boundingRect(p.name).translated(origin);
         if (std::any_of(labels.cbegin(), labels.cend(), [&box](const QRectF &l) { return l.intersects(box); }))
             continue;
         labels.append(box);

@@ -98,9 +98,6 @@ public:
     static QColor pointColour();
     static QColor offMeridianColour();
 
-Q_SIGNALS:
-    void viewChanged();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -20,7 +20,8 @@ namespace {
 
 constexpr qsizetype kMostListed = 20; // points far from the meridian named in the status line
 
-// "1:100 000": the denominator's digits in threes, as the maps print it.
+} // namespace
+
 QString ScaleText(geodesy::SheetScale scale)
 {
     QString digits = QString::number(geodesy::ScaleDenominator(scale));
@@ -28,8 +29,6 @@ QString ScaleText(geodesy::SheetScale scale)
         digits.insert(i, u' ');
     return QStringLiteral("1:") + digits;
 }
-
-} // namespace
 
 QString SketchStatus(const QList<SketchPoint> &points, qint64 converted)
 {
@@ -68,8 +67,8 @@ SketchWindow::SketchWindow(FileDialogs &dialogs, QWidget *parent) : QWidget(pare
     view = new SketchView(this);
     cmbScale = new QComboBox(this);
     cmbScale->setObjectName(QStringLiteral("cmbScale"));
-    for (int i = 0; i <= int(geodesy::SheetScale::k2000); ++i)
-        cmbScale->addItem(ScaleText(geodesy::SheetScale(i)), i);
+    for (const geodesy::SheetScale scale : geodesy::kSheetScales)
+        cmbScale->addItem(ScaleText(scale));
     cmbScale->setCurrentIndex(int(view->scale()));
     auto *scaleLabel = new QLabel(QStringLiteral("Разграфка листов:"), this);
     scaleLabel->setBuddy(cmbScale);
@@ -93,7 +92,7 @@ SketchWindow::SketchWindow(FileDialogs &dialogs, QWidget *parent) : QWidget(pare
     resize(800, 600);
 
     connect(cmbScale, &QComboBox::currentIndexChanged, this,
-            [this](int) { view->setScale(geodesy::SheetScale(cmbScale->currentData().toInt())); });
+            [this](int index) { view->setScale(geodesy::kSheetScales[std::size_t(index)]); });
     connect(cmdSavePng, &QPushButton::clicked, this, &SketchWindow::savePng);
 }
 

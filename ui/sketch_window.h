@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/conversion.h"
+#include "geodesy/sheets.h"
 #include "ui/dialogs.h"
 
 #include <QWidget>
@@ -46,5 +47,9 @@ private:
 // The status line's text for these points: their count, a note when only
 // the first of them were kept, and the points far from the central meridian.
 QString SketchStatus(const QList<SketchPoint> &points, qint64 converted);
+
+// "1:100 000": the scale with the denominator's digits in threes, as the
+// maps print it; the window's scale lists and the Tasks menu name scales so.
+QString ScaleText(geodesy::SheetScale scale);
 
 } // namespace kvadrel::ui

@@ -14,9 +14,6 @@ Q_DECLARE_METATYPE(kvadrel::geodesy::SheetScale)
 
 namespace {
 
-constexpr SheetScale kScales[] = {SheetScale::k1000000, SheetScale::k500000, SheetScale::k200000,
-                                  SheetScale::k100000,  SheetScale::k50000,  SheetScale::k25000,
-                                  SheetScale::k10000,   SheetScale::k5000,   SheetScale::k2000};
 
 constexpr MicroArcSeconds kDegree = kMicroArcSecondsPerDegree;
 constexpr MicroArcSeconds kMinute = kDegree / 60;
@@ -78,7 +75,7 @@ void TestSheets::everyScale()
     QFETCH(double, l);
     QFETCH(QStringList, names);
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(QString::fromStdString(SheetName(kScales[i], b, l)), names[i]);
+        QCOMPARE(QString::fromStdString(SheetName(kSheetScales[i], b, l)), names[i]);
 }
 
 void TestSheets::edges_data()
@@ -133,7 +130,7 @@ void TestSheets::everyRowAndHemisphere()
         for (const int sign : {1, -1}) {
             const MicroArcSeconds b = sign * (row * 4 * kDegree + (row == 22 ? 77 : 157) * kMinute + 12'345'678);
             const MicroArcSeconds l = (row * 37 % 360 - 180) * kDegree + 17 * kMinute;
-            for (const SheetScale scale : kScales) {
+            for (const SheetScale scale : kSheetScales) {
                 const QString name = Name(scale, b, l);
                 QVERIFY2(name.startsWith(letters[row] + u'-'), qPrintable(name));
                 QCOMPARE(name.endsWith(u" (Ю.П.)"), sign < 0);
@@ -160,7 +157,7 @@ void TestSheets::cornersGiveTheSheetBack()
     std::uniform_int_distribution<MicroArcSeconds> latitude(-90 * kDegree, 90 * kDegree);
     std::uniform_int_distribution<MicroArcSeconds> longitude(-180 * kDegree, 180 * kDegree - 1);
     for (int i = 0; i < 20000; ++i) {
-        const SheetScale scale = kScales[i % 9];
+        const SheetScale scale = kSheetScales[i % 9];
         const std::string name = SheetName(scale, latitude(random), longitude(random));
         const std::optional<NamedSheet> sheet = SheetOfName(name);
         QVERIFY2(sheet && sheet->scale == scale, name.c_str());
