@@ -280,7 +280,7 @@ void ConversionRun::State::take(const PointFields &fields)
             fileOut->appendGeodetic(out, first, name, PackedDmsToDeg(to.x), PackedDmsToDeg(to.y), height);
         } else {
             const ShownXY shown = ShownGridXY(to.x, to.y, systems.target, settings.xyOut);
-            fileOut->appendGrid(out, first, name, shown.x, shown.y, height);
+            fileOut->appendGrid(out, name, shown.x, shown.y, height);
         }
         ++result.points;
         return;

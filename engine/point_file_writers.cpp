@@ -4,9 +4,6 @@
 #include "text/numbers.h"
 #include "text/quoted.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace kvadrel {
 
 namespace {
@@ -23,14 +20,58 @@ constexpr QStringView kLine2 = u"\r\n    ";
 constexpr QStringView kLine3 = u"\r\n      ";
 constexpr QStringView kLine4 = u"\r\n        ";
 
-bool IsXmlChar(char32_t c) noexcept
+// What a name may not hold in the file: the control characters (TAB and
+// the line ends too, since a name is one field of one line), a surrogate
+// that is not half of a pair, U+FFFE and U+FFFF.
+bool UnfitForFile(QChar c) noexcept
 {
-    return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+    return c.isSurrogate() || c.unicode() < 0x20 || c.unicode() >= 0xFFFE;
+}
+
+// The name with what it may not hold as U+FFFD. Without that, Qt's XML
+// writer drops such a character and flags an error.
+QString FileSafeName(QStringView name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            safe += c;
+            safe += name[++i];
+        } else {
+            safe += UnfitForFile(c) ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return safe;
 }
 
 QString Metres(double value) { return FormatByPattern(value, kFileMetres, kPoint); }
 QString Degrees(double value) { return FormatByPattern(value, kFileDegrees, kPoint); }
+
+// "a,b,h": two coordinates by the pattern and the height in metres, as CSV,
+// GeoJSON and KML write a position.
+void AppendPosition(TextBuffer &out, double a, double b, const NumberPattern &pattern, double height)
+{
+    AppendByPattern(out, a, pattern, kPoint);
+    out += u',';
+    AppendByPattern(out, b, pattern, kPoint);
+    out += u',';
+    AppendByPattern(out, height, kFileMetres, kPoint);
+}
+
+// A JSON string. A file-safe name holds no control character, so only the
+// quote and the backslash are escaped, as Qt's JSON writer escapes them.
+void AppendJsonString(TextBuffer &out, QStringView text)
+{
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    out += u'"';
+}
 
 // A CSV field, in double quotes (those inside doubled) when it holds the
 // separator, a quote or a line end, or begins or ends with a blank.
@@ -59,32 +100,10 @@ void AppendCsvRecord(TextBuffer &out, QStringView name, double a, double b, cons
     out += kCrLf;
     AppendCsvField(out, name);
     out += u',';
-    AppendByPattern(out, a, pattern, kPoint);
-    out += u',';
-    AppendByPattern(out, b, pattern, kPoint);
-    out += u',';
-    AppendByPattern(out, height, kFileMetres, kPoint);
+    AppendPosition(out, a, b, pattern, height);
 }
 
 } // namespace
-
-QString FileSafeName(QStringView name)
-{
-    QString safe;
-    safe.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            safe += c;
-            safe += name[++i];
-        } else if (c.isSurrogate() || !IsXmlChar(c.unicode()) || c == u'\t' || c == u'\r' || c == u'\n') {
-            safe += QChar(QChar::ReplacementCharacter);
-        } else {
-            safe += c;
-        }
-    }
-    return safe;
-}
 
 bool HoldsWgs84Only(PointFileFormat format) noexcept
 {
@@ -202,34 +221,31 @@ void PointFileWriter::appendGeodetic(TextBuffer &out, bool first, QStringView na
             textElement(out, kLine2, QStringLiteral("name"), safeName);
         closeElement(out, kLine1);
         break;
-    case PointFileFormat::Kml:
+    case PointFileFormat::Kml: {
         openElement(out, kLine2, QStringLiteral("Placemark"));
         if (!safeName.isEmpty())
             textElement(out, kLine3, QStringLiteral("name"), safeName);
         openElement(out, kLine3, QStringLiteral("Point"));
-        textElement(out, kLine4, QStringLiteral("coordinates"),
-                    Degrees(longitude) + u',' + Degrees(latitude) + u',' + Metres(height));
+        TextBuffer coordinates;
+        AppendPosition(coordinates, longitude, latitude, kFileDegrees, height);
+        textElement(out, kLine4, QStringLiteral("coordinates"), coordinates.take());
         closeElement(out, kLine3); // Point
         closeElement(out, kLine2); // Placemark
         break;
-    case PointFileFormat::GeoJson: {
-        // The name through Qt's writer, which escapes what JSON asks.
-        const QJsonObject properties{
-            {QStringLiteral("name"), safeName.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(safeName)}};
+    }
+    case PointFileFormat::GeoJson:
         if (!first)
             out += recordSeparator(format_);
         out += kCrLf;
-        out += u"{\"type\":\"Feature\",\"properties\":";
-        out += QString::fromUtf8(QJsonDocument(properties).toJson(QJsonDocument::Compact));
-        out += u",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
-        AppendByPattern(out, longitude, kFileDegrees, kPoint);
-        out += u',';
-        AppendByPattern(out, latitude, kFileDegrees, kPoint);
-        out += u',';
-        AppendByPattern(out, height, kFileMetres, kPoint);
+        out += u"{\"type\":\"Feature\",\"properties\":{\"name\":";
+        if (safeName.isEmpty())
+            out += u"null";
+        else
+            AppendJsonString(out, safeName);
+        out += u"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+        AppendPosition(out, longitude, latitude, kFileDegrees, height);
         out += u"]}}";
         break;
-    }
     case PointFileFormat::Csv:
         AppendCsvRecord(out, safeName, latitude, longitude, kFileDegrees, height);
         break;
@@ -238,7 +254,7 @@ void PointFileWriter::appendGeodetic(TextBuffer &out, bool first, QStringView na
     }
 }
 
-void PointFileWriter::appendGrid(TextBuffer &out, bool, QStringView name, double x, double y, double height)
+void PointFileWriter::appendGrid(TextBuffer &out, QStringView name, double x, double y, double height)
 {
     if (format_ == PointFileFormat::Csv)
         AppendCsvRecord(out, FileSafeName(name), x, y, kFileMetres, height);

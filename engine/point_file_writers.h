@@ -46,7 +46,7 @@ public:
     void appendGeodetic(TextBuffer &out, bool first, QStringView name, double latitude, double longitude,
                         double height);
     // A point of a grid target (CSV only): X and Y as the list would show them.
-    void appendGrid(TextBuffer &out, bool first, QStringView name, double x, double y, double height);
+    void appendGrid(TextBuffer &out, QStringView name, double x, double y, double height);
     void appendFooter(TextBuffer &out);
 
     // What goes between the last record of one piece and the first of the
@@ -67,9 +67,5 @@ private:
     QString xmlText_;
     QXmlStreamWriter xml_{&xmlText_};
 };
-
-// The name with what no XML or JSON text may hold (the control characters
-// other than TAB, unpaired surrogates, U+FFFE and U+FFFF) as U+FFFD.
-QString FileSafeName(QStringView name);
 
 } // namespace kvadrel
