@@ -72,14 +72,14 @@ std::optional<double> CentralMeridian(const CoordSystem &system)
 
 struct ConversionRun::State
 {
-    State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore);
+    State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore, bool piece);
 
     void startLine(QStringView line);
     void ashtechBlock();
     void refuse(const AngleFailure &failure); // a line of angles that cannot be rewritten
     void point(QStringView line);
     void take(const PointFields &fields); // the point of a line read
-    void sketch(QStringView name, const ChainPoint &point); // with recordSketch
+    void sketch(QStringView name, const ChainPoint &point, const ChainPoint &converted); // with recordSketch
     void stop(QString reason);
 
     const ConversionSettings settings;
@@ -98,8 +98,8 @@ struct ConversionRun::State
     GridInputCheck gridCheck;
     const bool waypointsOut;
     QString ozitail;
-    // GPX, KML, GeoJSON or CSV: a header (from the run that begins the
-    // input), one record a point, a footer at the end.
+    // GPX, KML, GeoJSON or CSV: a header (unless the run converts a piece),
+    // one record a point, a footer at the end.
     std::optional<PointFileWriter> fileOut;
     QString fileProblem; // why the file cannot be written: the run stops at once
     bool wroteHeader = false;
@@ -119,7 +119,8 @@ struct ConversionRun::State
     QString record;
 };
 
-ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore)
+ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 linesBefore, qint64 pointsBefore,
+                            bool piece)
     : settings(s),
       prompter(p),
       maxNumbers(s.layoutIn == Layout::XY ? 2 : 3),
@@ -147,7 +148,7 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
         fileProblem = FileFormatProblem(s);
         if (fileProblem.isEmpty()) {
             fileOut.emplace(s.fileFormat, !geodeticOut);
-            if (linesBefore == 0) {
+            if (!piece) {
                 fileOut->appendHeader(out);
                 wroteHeader = true;
             }
@@ -266,7 +267,7 @@ void ConversionRun::State::take(const PointFields &fields)
     if (settings.recordPointLines)
         result.pointLines.append(pointLine);
     if (settings.recordSketch)
-        sketch(name, point);
+        sketch(name, point, to);
     if (waypointsOut) {
         AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
         ++result.points;
@@ -293,13 +294,16 @@ void ConversionRun::State::take(const PointFields &fields)
     ++result.points;
 }
 
-void ConversionRun::State::sketch(QStringView name, const ChainPoint &point)
+void ConversionRun::State::sketch(QStringView name, const ChainPoint &point, const ChainPoint &converted)
 {
     if (result.sketch.size() >= kSketchCapacity)
         return;
-    // The same chain into "BLH(Kras)", which gives packed DMS; a point the
-    // run converted but this chain cannot place is left out of the sketch.
-    const Outcome<ChainPoint> k = ConvertPoint(point, toKrassovsky);
+    // The same chain into "BLH(Kras)", which gives packed DMS, unless the
+    // run went there already; a point the run converted but this chain
+    // cannot place is left out of the sketch.
+    const Outcome<ChainPoint> k = systems.targetPosition == kKrassovskyPosition
+        ? Outcome<ChainPoint>(converted)
+        : ConvertPoint(point, toKrassovsky);
     if (!k.ok())
         return;
     SketchPoint p{name.toString(), PackedDmsToDeg(k->x), PackedDmsToDeg(k->y), pointLine, std::nullopt};
@@ -314,8 +318,8 @@ void ConversionRun::State::sketch(QStringView name, const ChainPoint &point)
 }
 
 ConversionRun::ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore,
-                             qint64 pointsBefore)
-    : s_(std::make_unique<State>(settings, prompter, linesBefore, pointsBefore))
+                             qint64 pointsBefore, bool piece)
+    : s_(std::make_unique<State>(settings, prompter, linesBefore, pointsBefore, piece))
 {
 }
 

@@ -53,12 +53,13 @@ struct ConversionResult
 // already answered, an Ashtech block being read, the switch to names first,
 // the label placements and their random sequence, the line and point counts.
 // A run over a piece of a longer input starts with the counts of the lines
-// and points before that piece.
+// and points before that piece, and (`piece`) leaves the header and footer
+// of a GPX, KML, GeoJSON or CSV file to the run that writes the whole.
 class ConversionRun
 {
 public:
     ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore = 0,
-                  qint64 pointsBefore = 0);
+                  qint64 pointsBefore = 0, bool piece = false);
     ~ConversionRun();
     ConversionRun(const ConversionRun &) = delete;
     ConversionRun &operator=(const ConversionRun &) = delete;

@@ -346,6 +346,8 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             commit(EncodeOutput(run.output(), stream));
         run.clearOutput();
     };
+    commitRun(); // a file's header
+
     // The lines of `text` from `from` on, by the run itself.
     const auto inOrder = [&run](QStringView text, bool last) {
         ForEachLine(text, last, [&run](QStringView line) {
@@ -394,16 +396,14 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             p.begin = begin;
             p.end = i + 1 == count ? text.size() : PieceStart(text, std::max(begin, text.size() * (i + 1) / count));
             p.last = batch.last && i + 1 == count;
-            // Only whether a line comes before counts here; a file's header
-            // is the stream's own run's, never a piece's.
-            p.linesBefore = anyBefore || i > 0 || settings.fileFormat != PointFileFormat::Text ? 1 : 0;
+            p.linesBefore = anyBefore || i > 0 ? 1 : 0; // only whether a line comes before counts here
             begin = p.end;
         }
         anyBefore = true;
         batch.done.emplace(count);
         for (Piece &p : batch.pieces) {
             workers->post([&p, &batch, text, &settings, &stream] {
-                ConversionRun piece(settings, p.prompter, p.linesBefore);
+                ConversionRun piece(settings, p.prompter, p.linesBefore, 0, true);
                 ForEachLine(text.sliced(p.begin, p.end - p.begin), p.last, [&piece](QStringView line) {
                     piece.addLine(line);
                     return !piece.stopped();
@@ -431,7 +431,6 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             }
             for (const auto &[title, warning] : p.prompter.warnings)
                 prompter.warn(title, warning);
-            commitRun(); // a file's header, before the first piece
             // A piece's first record does not know of the records before it.
             if (const QStringView separator = PointFileWriter::recordSeparator(settings.fileFormat);
                 !separator.isEmpty() && p.result.points > 0 && run.points() > 0)
