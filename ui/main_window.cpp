@@ -3,7 +3,6 @@
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
 #include "engine/point_file_writers.h"
-#include "engine/stream.h"
 #include "engine/tasks.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
@@ -47,6 +46,13 @@
 namespace kvadrel::ui {
 
 namespace {
+
+// The settings of a run whose points the picture shows.
+ConversionSettings Drawn(ConversionSettings settings)
+{
+    settings.recordSketch = true;
+    return settings;
+}
 
 // The layout rules were made for the outer size of the designed window. The
 // client area below the menu plus the design's frame (borders, title bar,
@@ -853,6 +859,14 @@ ConversionSettings Form1::settingsSnapshot() const
     return s;
 }
 
+Form1::LastConversion Form1::paneConversion() const
+{
+    LastConversion last;
+    last.settings = settingsSnapshot();
+    last.rawInput = Txt1->document()->toRawText();
+    return last;
+}
+
 void Form1::runConversion()
 {
     if (run_)
@@ -862,13 +876,9 @@ void Form1::runConversion()
         startBackgroundRun();
         return;
     }
-    LastConversion last;
-    last.settings = settingsSnapshot();
-    last.rawInput = Txt1->document()->toRawText();
+    LastConversion last = paneConversion();
     RecordingPrompter prompter(std::make_unique<MessageBoxPrompter>(this), last.answers);
-    ConversionSettings settings = last.settings;
-    settings.recordSketch = true;
-    ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), settings, prompter);
+    ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), Drawn(last.settings), prompter);
     random_ = result.random;
     SetPaneText(Txt2, result.output);
     lastConversion_ = std::move(last);
@@ -881,12 +891,8 @@ void Form1::startBackgroundRun()
 {
     const qint64 lines = Txt1->document()->blockCount();
     // The pane's text is read here; the run turns it into its input.
-    LastConversion last;
-    last.settings = settingsSnapshot();
-    last.rawInput = Txt1->document()->toRawText();
-    ConversionSettings settings = last.settings;
-    settings.recordSketch = true;
-    run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, settings,
+    LastConversion last = paneConversion();
+    run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, Drawn(last.settings),
                                     std::make_unique<RecordingPrompter>(std::make_unique<MessageBoxPrompter>(this),
                                                                         last.answers),
                                     this);
@@ -989,9 +995,7 @@ void Form1::runSheetTask(SheetScale scale)
     Combo2->setCurrentIndex(kKrassovskyPosition);
     mnugms1_->setChecked(true); // packed DMS, and it stays so
     MessageBoxPrompter prompter(this);
-    ConversionSettings settings = settingsSnapshot();
-    settings.recordSketch = true;
-    SheetsResult result = RunSheetTask(PaneContents(Txt1), settings, scale, prompter);
+    SheetsResult result = RunSheetTask(PaneContents(Txt1), Drawn(settingsSnapshot()), scale, prompter);
     keepSketch(std::move(result.conversion.sketch), result.conversion.points);
     random_ = result.conversion.random;
     SetPaneText(Txt2, result.conversion.output);
@@ -1006,9 +1010,7 @@ void Form1::runCornersTask()
 {
     lastConversion_.reset();
     Txt_Trap->hide();
-    ConversionSettings settings = settingsSnapshot();
-    settings.recordSketch = true;
-    ConversionResult result = RunCornersTask(PaneContents(Txt1), settings);
+    ConversionResult result = RunCornersTask(PaneContents(Txt1), Drawn(settingsSnapshot()));
     keepSketch(std::move(result.sketch), result.points);
     SetPaneText(Txt2, result.output);
     showOutcome(result.points, result.stop);
@@ -1115,7 +1117,7 @@ void Form1::openFile(const QString &path)
     }
 }
 
-bool Form1::openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format)
+void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format)
 {
     // Read whole before anything changes: a file that cannot be read leaves
     // the panes and the settings as they were.
@@ -1133,7 +1135,7 @@ bool Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return false;
+        return;
     }
     const bool tooLarge = lines.size() > paneCapacity_;
     if (!tooLarge && !reader.error())
@@ -1143,7 +1145,7 @@ bool Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
                      .arg(QDir::toNativeSeparators(path))
                      .arg(reader.error()->line)
                      .arg(reader.error()->reason));
-        return false;
+        return;
     }
     if (tooLarge) { // the whole lines that fit
         const qsizetype cut = lines.lastIndexOf(u"\r\n", paneCapacity_);
@@ -1170,7 +1172,6 @@ bool Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(reader.points()));
     if (tooLarge)
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
-    return true;
 }
 
 void Form1::save()
@@ -1210,12 +1211,8 @@ void Form1::saveResults()
             this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;") + kPointFileFilters
                       + QStringLiteral(";;All.file (*.*)"),
             ProposedWaypointFile(fileName_), QStringLiteral("wpt"));
-        if (choice.path.isEmpty())
-            return;
-        if (const PointFileFormat format = SavedFileFormat(choice.path, choice.filter); format != PointFileFormat::Text)
-            savePointFile(choice.path, format);
-        else
-            writeFile(choice.path, FileFromPane(PaneContents(Txt2), FileEncoding::Cp1251));
+        if (!choice.path.isEmpty())
+            saveShown(choice, Txt2);
         return;
     }
     const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
@@ -1224,10 +1221,15 @@ void Form1::saveResults()
     if (choice.path.isEmpty())
         return;
     lastDialogName_ = choice.path;
+    saveShown(choice, shown);
+}
+
+void Form1::saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane)
+{
     if (const PointFileFormat format = SavedFileFormat(choice.path, choice.filter); format != PointFileFormat::Text)
         savePointFile(choice.path, format);
     else
-        writeFile(choice.path, FileFromPane(PaneContents(shown), FileEncoding::Cp1251));
+        writeFile(choice.path, FileFromPane(PaneContents(pane), FileEncoding::Cp1251));
 }
 
 void Form1::savePointFile(const QString &path, PointFileFormat format)
@@ -1248,9 +1250,7 @@ void Form1::savePointFile(const QString &path, PointFileFormat format)
     const QStringView read = lastConversion_->linesRead ? FirstLines(input, *lastConversion_->linesRead) : QStringView(input);
     ReplayingPrompter answers(*lastConversion_->answers);
     const ConversionResult result = RunConversion(read, settings, answers);
-    StreamSettings utf8;
-    utf8.crlf = true;
-    writeFile(path, EncodeOutput(result.output, utf8).bytes);
+    writeFile(path, result.output.toUtf8()); // UTF-8, its lines ending with CR LF
 }
 
 bool Form1::writeFile(const QString &path, const QByteArray &bytes)

@@ -206,7 +206,9 @@ private:
     void saveAs(const QString &proposal);
     void saveResults();
     void savePointFile(const QString &path, PointFileFormat format);
-    bool openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
+    // The pane's text, or the conversion's points in the file format chosen.
+    void saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
+    void openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
     bool writeFile(const QString &path, const QByteArray &bytes);
     void complain(const QString &text);
 
@@ -241,6 +243,7 @@ private:
         std::optional<qint64> linesRead;
     };
     std::optional<LastConversion> lastConversion_;
+    LastConversion paneConversion() const; // the settings and the input pane's text, as ">>" takes them
     QList<std::pair<QAction *, geodesy::SheetScale>> sheetItems_; // "Расчет трапеций", a scale each
     std::unique_ptr<FmOzi> ozi_;
     std::unique_ptr<Param7> param7_;
