@@ -197,8 +197,7 @@ public:
         if (ended_)
             reader_->finish(lines_);
         ended_ = ended_ || reader_->error();
-        pending_ = lines_.toUtf8();
-        lines_.clear();
+        takeLines();
     }
 
     // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
@@ -212,20 +211,18 @@ public:
                 ended_ = n <= 0;
                 return n;
             }
-            QByteArray block(kInputBlock, Qt::Uninitialized);
-            const qint64 n = in_.read(block.data(), block.size());
+            block_.resize(kInputBlock);
+            const qint64 n = in_.read(block_.data(), block_.size());
             if (n < 0)
                 return -1;
             if (n == 0) {
                 reader_->finish(lines_);
                 ended_ = true;
             } else {
-                reader_->feed(QByteArrayView(block).first(n), lines_);
+                reader_->feed(QByteArrayView(block_).first(n), lines_);
                 ended_ = reader_->error().has_value();
             }
-            pending_ = lines_.toUtf8();
-            lines_.clear();
-            taken_ = 0;
+            takeLines();
         }
         const qint64 n = std::min<qint64>(size, pending_.size() - taken_);
         std::memcpy(data, pending_.constData() + taken_, std::size_t(n));
@@ -237,9 +234,18 @@ public:
     const PointFileReader *reader() const { return reader_ ? &*reader_ : nullptr; }
 
 private:
+    // The point lines made so far become the bytes to give.
+    void takeLines()
+    {
+        pending_ = lines_.toUtf8();
+        lines_.clear();
+        taken_ = 0;
+    }
+
     QFile &in_;
     bool ended_;
     std::optional<PointFileReader> reader_;
+    QByteArray block_; // of the file, read into
     QString lines_;
     QByteArray pending_;
     qsizetype taken_ = 0;
