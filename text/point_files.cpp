@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kvadrel {
@@ -418,13 +419,12 @@ public:
         // The reader cannot be told that no more bytes come: its waiting for
         // them is the end of the file, which is fine once the root is closed.
         if (!rootClosed_)
-            sink_.fail(lineAt(handed_), QStringLiteral("файл XML оборван: не все элементы закрыты"));
+            sink_.fail(lineAt(handed()), QStringLiteral("файл XML оборван: не все элементы закрыты"));
     }
 
 protected:
     virtual void startElement(QString &out) = 0;
     virtual void endElement(QString &out) = 0;
-    virtual void characters() = 0;
 
     // The line where the reader is: counted here from its offset, as its
     // own count goes wrong when it takes up a declaration again.
@@ -457,24 +457,32 @@ protected:
         }
     };
 
+    // The field ending with the element that ends now, no longer read; null
+    // when the element is no field.
+    ElementText *endField()
+    {
+        if (!field_ || depth_ != field_->depth)
+            return nullptr;
+        return std::exchange(field_, nullptr);
+    }
+
     QXmlStreamReader xml_;
     qint64 depth_ = 0; // of the element last started
+    ElementText *field_ = nullptr; // the child whose text is being read
 
 private:
     void hand(QByteArrayView bytes, bool atEnd, QString &out)
     {
-        text_.resize(0);
-        decoding_.take(bytes, atEnd, text_);
+        const qsizetype from = seen_.size();
+        decoding_.take(bytes, atEnd, seen_);
         if (decoding_.fault()) {
             sink_.fail(decoding_.skippedLines() + 1, *decoding_.fault());
             return;
         }
-        seen_ += text_;
-        handed_ += text_.size();
-        xml_.addData(text_);
+        xml_.addData(seen_.sliced(from));
         pump(out);
         if (decoding_.wrongByte() && !sink_.failed())
-            sink_.fail(lineAt(handed_), QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
+            sink_.fail(lineAt(handed()), QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
         // What is behind the reader is let go.
         lineAt(xml_.characterOffset());
         seen_.remove(0, seenAt_);
@@ -509,7 +517,8 @@ private:
                     rootClosed_ = true;
                 break;
             case QXmlStreamReader::Characters:
-                characters();
+                if (field_ && depth_ == field_->depth)
+                    field_->text += xml_.text();
                 break;
             default:
                 break;
@@ -519,10 +528,11 @@ private:
             sink_.fail(line(), QStringLiteral("ошибка XML: %1").arg(xml_.errorString()));
     }
 
+    // The characters handed to the reader.
+    qint64 handed() const noexcept { return seenFrom_ + seen_.size(); }
+
     XmlDecoding decoding_;
-    QString text_; // decoded, reused from piece to piece
-    qint64 handed_ = 0;    // characters handed to the reader
-    QString seen_;         // those not yet behind it when it last stopped
+    QString seen_;         // the characters handed to the reader and not yet behind it when it last stopped
     qint64 seenFrom_ = 0;  // where they begin
     qsizetype seenAt_ = 0; // how far into them lines have been counted
     qint64 seenLine_ = 1;  // the line there
@@ -592,18 +602,10 @@ private:
         }
     }
 
-    void characters() override
-    {
-        if (field_ && depth_ == field_->depth)
-            field_->text += xml_.text();
-    }
-
     void endElement(QString &out) override
     {
-        if (field_ && depth_ == field_->depth) {
-            field_ = nullptr;
+        if (endField())
             return;
-        }
         if (pointDepth_ == 0 || depth_ != pointDepth_)
             return;
         pointDepth_ = 0;
@@ -628,7 +630,6 @@ private:
     ElementText ele_;
     bool hasName_ = false;
     bool hasEle_ = false;
-    ElementText *field_ = nullptr; // the child being read
 };
 
 // KML: the Point geometries of placemarks, those in a MultiGeometry too, all
@@ -675,18 +676,10 @@ private:
         }
     }
 
-    void characters() override
-    {
-        if (field_ && depth_ == field_->depth)
-            field_->text += xml_.text();
-    }
-
     void endElement(QString &out) override
     {
-        if (field_ && depth_ == field_->depth) {
-            const bool coordinates = field_ == &coordinates_;
-            field_ = nullptr;
-            if (coordinates)
+        if (const ElementText *ended = endField()) {
+            if (ended == &coordinates_)
                 takeCoordinates();
         } else if (pointDepth_ != 0 && depth_ == pointDepth_) {
             pointDepth_ = 0;
@@ -739,7 +732,6 @@ private:
     qint64 pointLine_ = 0;
     bool hasCoordinates_ = false;
     ElementText coordinates_;
-    ElementText *field_ = nullptr;
     std::vector<Position> positions_; // the placemark's, until its end
 };
 
