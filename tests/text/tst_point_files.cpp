@@ -8,9 +8,9 @@
 #endif
 
 #include "allocation_count.h"
+#include "run_process.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -517,10 +517,8 @@ void TestPointFiles::asGpsBabelWrites()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(csv);
     file.close();
-    QProcess babel;
-    babel.start(gpsbabel, {"-i", "unicsv", "-f", in, "-o", output, "-F", out});
-    QVERIFY(babel.waitForFinished(-1));
-    QVERIFY2(babel.exitStatus() == QProcess::NormalExit && babel.exitCode() == 0, babel.readAllStandardError().constData());
+    const Run babel = Start(gpsbabel, {"-i", "unicsv", "-f", in, "-o", output, "-F", out});
+    QVERIFY2(babel.exitCode == 0, qPrintable(babel.err));
     QFile written(out);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
