@@ -158,7 +158,8 @@ std::string SheetName(SheetScale scale, MicroArcSeconds b, MicroArcSeconds l)
 
     std::string name;
     name += row < MicroArcSeconds(kRowLetters.size()) ? kRowLetters[std::size_t(row)] : kPolarRow;
-    name += "-" + std::to_string(column + 1);
+    name += '-';
+    name += std::to_string(column + 1);
 
     // Inside the sheet: the part counted from the edge nearer the equator.
     // Rows of parts are numbered from the edge on the pole side: north in
