@@ -92,13 +92,45 @@ void AppendCsvField(TextBuffer &out, QStringView text)
     out += u'"';
 }
 
+// Whether `text` is a number as a spreadsheet reads one: digits with at most
+// one decimal separator, "." or ",", and a digit on at least one side of it.
+bool IsPlainNumber(QStringView text)
+{
+    qsizetype digits = 0;
+    qsizetype separators = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' || c == u',')
+            ++separators;
+        else
+            return false;
+    }
+    return digits > 0 && separators <= 1;
+}
+
+// Whether a spreadsheet opening the CSV would run the name as a formula: it
+// begins with "=" or "@", or with "+" or "-" that is not the sign of a number
+// ("-12" and "+5.5" are numbers). A leading TAB or CR, which spreadsheets
+// take for one too, cannot occur: FileSafeName has replaced them.
+bool RunsAsFormula(QStringView name)
+{
+    if (name.startsWith(u'=') || name.startsWith(u'@'))
+        return true;
+    return (name.startsWith(u'+') || name.startsWith(u'-')) && !IsPlainNumber(name.sliced(1));
+}
+
 // A CSV record on a line of its own: name, the two coordinates by the
-// pattern, the height.
+// pattern, the height. A name a spreadsheet would run is written after a
+// "'", which makes it text there.
 void AppendCsvRecord(TextBuffer &out, QStringView name, double a, double b, const NumberPattern &pattern,
                      double height)
 {
     out += kCrLf;
-    AppendCsvField(out, name);
+    if (RunsAsFormula(name))
+        AppendCsvField(out, u'\'' + name.toString());
+    else
+        AppendCsvField(out, name);
     out += u',';
     AppendPosition(out, a, b, pattern, height);
 }

@@ -19,7 +19,9 @@
 // converted in pieces join as one run writes them. Lines end with CR LF, as
 // every output of a run does; numbers are written with "." whatever the
 // decimal separator in use: latitude and longitude in degrees with 9
-// decimals (a tenth of a millimetre), metres with 3.
+// decimals (a tenth of a millimetre), metres with 3. A CSV name that a
+// spreadsheet would run as a formula ("=…", "@…", "+…" or "-…" other than a
+// number) is written after a "'".
 
 namespace kvadrel {
 
