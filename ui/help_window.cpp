@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include "text/file_saving.h"
 #include "text/text_files.h"
 #include "ui/layout.h"
 
@@ -51,8 +52,12 @@ bool WritePathFile(const QString &file, const QString &path)
         f.cancelWriting();
         return false;
     }
-    f.write(FileFromPane(path, FileEncoding::Cp1251));
-    return f.commit();
+    const QByteArray bytes = FileFromPane(path, FileEncoding::Cp1251);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return CommitSave(f).isEmpty();
 }
 
 // The page that ships with the program: beside it in the build tree, or in

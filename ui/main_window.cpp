@@ -4,6 +4,7 @@
 #include "engine/coord_system.h"
 #include "engine/point_file_writers.h"
 #include "engine/tasks.h"
+#include "text/file_saving.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
 #include "ui/background_conversion.h"
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -1255,12 +1255,11 @@ void Form1::savePointFile(const QString &path, PointFileFormat format)
 
 bool Form1::writeFile(const QString &path, const QByteArray &bytes)
 {
-    // Written beside the file and renamed over it: a failed write leaves the
-    // file that was there.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        complain(QStringLiteral("Не удалось записать файл %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Written beside the file and renamed over it once every byte has
+    // arrived: a failed write leaves the file that was there.
+    if (const QString why = SaveWhole(path, bytes); !why.isEmpty()) {
+        showStatus(QStringLiteral("Не сохранено: ") + QFileInfo(path).fileName());
+        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
     showStatus(QStringLiteral("Сохранено: ") + QFileInfo(path).fileName());

@@ -1,6 +1,7 @@
 #include "ui/sketch_window.h"
 
 #include "geodesy/sheets.h"
+#include "text/file_saving.h"
 #include "ui/message_prompter.h"
 #include "ui/sketch_view.h"
 
@@ -114,18 +115,20 @@ void SketchWindow::savePng()
     lastPng_ = path;
     QImage image(view->size(), QImage::Format_RGB32);
     view->render(&image);
-    // Written beside the file and renamed over it: a failed write leaves the
-    // file that was there.
+    // Written beside the file and renamed over it once every byte has
+    // arrived: a failed write leaves the file that was there.
     QSaveFile file(path);
+    QString why;
     if (!file.open(QIODevice::WriteOnly)) {
-        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-    if (!image.save(&file, "PNG") || !file.commit()) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("изображение не записано");
+        why = file.errorString();
+    } else if (!image.save(&file, "PNG")) {
+        why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("изображение не записано");
         file.cancelWriting();
-        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
+    } else {
+        why = CommitSave(file);
     }
+    if (!why.isEmpty())
+        complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 void SketchWindow::complain(const QString &text)

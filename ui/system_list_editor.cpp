@@ -1,5 +1,6 @@
 #include "ui/system_list_editor.h"
 
+#include "text/file_saving.h"
 #include "ui/layout.h"
 #include "ui/message_prompter.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -295,10 +295,8 @@ void Trans_ini::save()
     qsizetype occurrence = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(index, list_.entries.size()); ++i)
         occurrence += list_.entries[i].name == name;
-    QSaveFile out(InName);
-    const QByteArray rewritten = SaveSystemList(bytes, name, occurrence);
-    if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit())
-        return complain(out.errorString());
+    if (const QString why = SaveWhole(InName, SaveSystemList(bytes, name, occurrence)); !why.isEmpty())
+        return complain(why);
     accept();
 }
 
