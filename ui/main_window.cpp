@@ -95,6 +95,13 @@ QStringView FirstLines(QStringView text, qint64 lines)
     return text.first(std::max<qsizetype>(0, end - 2));
 }
 
+// The file a symbolic link at `path` names, or empty when `path` is no link.
+QString LinkTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymbolicLink() ? info.symLinkTarget() : QString();
+}
+
 // A message as a sentence: its first letter capital.
 QString Sentence(const QString &text)
 {
@@ -1052,6 +1059,7 @@ void Form1::newList()
     Txt_Trap->hide();
     setWindowTitle(kTitle);
     fileName_.clear();
+    fileLink_.clear();
     fileEncoding_ = FileEncoding::Cp1251;
     fileReadWhole_ = true;
     showStatus({});
@@ -1073,6 +1081,7 @@ void Form1::openFile(const QString &path)
     // read leaves them so.
     const auto startList = [this, &path] {
         fileName_ = path;
+        fileLink_ = LinkTarget(path);
         // Until the whole file is in the pane, Save must not write over it.
         fileReadWhole_ = false;
         Txt1->clear();
@@ -1156,6 +1165,7 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     // its own, never over the file it came from.
     const QFileInfo info(path);
     fileName_ = info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+    fileLink_.clear();
     fileReadWhole_ = false;
     fileEncoding_ = FileEncoding::Utf8;
     setWindowTitle(QStringLiteral("Kvadrel07 : ") + info.fileName());
@@ -1182,7 +1192,12 @@ void Form1::save()
         return;
     }
     if (!fileName_.isEmpty()) {
-        writeFile(fileName_, FileFromPane(PaneContents(Txt1), fileEncoding_));
+        if (!mayWriteThroughLink()) {
+            showStatus(QStringLiteral("Не сохранено: ") + QFileInfo(fileName_).fileName());
+            return;
+        }
+        if (writeFile(fileName_, FileFromPane(PaneContents(Txt1), fileEncoding_)))
+            fileLink_ = LinkTarget(fileName_);
         return;
     }
     saveAs(ProposedFileName(PaneContents(Txt1)));
@@ -1196,6 +1211,7 @@ void Form1::saveAs(const QString &proposal)
         return;
     lastDialogName_ = path;
     fileName_ = path;
+    fileLink_ = LinkTarget(path); // chosen as it stands, a link or not
     setWindowTitle(QStringLiteral("XY/XY : ") + QFileInfo(path).fileName());
     if (writeFile(path, FileFromPane(PaneContents(Txt1), fileEncoding_)))
         fileReadWhole_ = true;
@@ -1251,6 +1267,20 @@ void Form1::savePointFile(const QString &path, PointFileFormat format)
     ReplayingPrompter answers(*lastConversion_->answers);
     const ConversionResult result = RunConversion(read, settings, answers);
     writeFile(path, result.output.toUtf8()); // UTF-8, its lines ending with CR LF
+}
+
+bool Form1::mayWriteThroughLink()
+{
+    // A file that has become a link since it was opened or saved would be
+    // written where the link points: the user says whether that is meant.
+    const QString target = LinkTarget(fileName_);
+    if (target.isEmpty() || target == fileLink_)
+        return true;
+    return ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Сохранение"),
+                          QStringLiteral("Файл «%1» заменён символической ссылкой на «%2». Записать через ссылку?")
+                              .arg(QDir::toNativeSeparators(fileName_), QDir::toNativeSeparators(target)),
+                          QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 bool Form1::writeFile(const QString &path, const QByteArray &bytes)

@@ -209,6 +209,9 @@ private:
     // The pane's text, or the conversion's points in the file format chosen.
     void saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
     void openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
+    // Whether Save may write the list's file: yes unless it has become a
+    // symbolic link since it was opened or saved and the user says no.
+    bool mayWriteThroughLink();
     bool writeFile(const QString &path, const QByteArray &bytes);
     void complain(const QString &text);
 
@@ -218,6 +221,7 @@ private:
     // The Format menu's radio groups; each action's data is the setting it stands for.
     QActionGroup *anglesIn_ = nullptr, *xyIn_ = nullptr, *anglesOut_ = nullptr, *xyOut_ = nullptr;
     QString fileName_;           // the input list's file, empty until one is opened or saved
+    QString fileLink_;           // where fileName_ pointed when opened or saved, if it was a symbolic link
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
     bool fileReadWhole_ = true;  // false after an Open that failed or kept only part of the file
     QString lastDialogName_;     // the name last chosen in a file dialog

@@ -162,6 +162,9 @@ private Q_SLOTS:
 
     void fullDisk_data();
     void fullDisk();
+    void fileReplacedByALink_data();
+    void fileReplacedByALink();
+    void fileOpenedThroughALink();
 
 private:
     void newWindow();
@@ -349,6 +352,102 @@ void TestTruthfulSaves::fullDisk()
         QCOMPARE(window->statusText(), statusBefore);
     else
         QCOMPARE(window->statusText(), "Не сохранено: " + QFileInfo(path).fileName());
+}
+
+void TestTruthfulSaves::fileReplacedByALink_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("dangling"); // the link names no file yet
+    QTest::newRow("No") << false << false;
+    QTest::newRow("Yes") << true << false;
+    QTest::newRow("No, a dangling link") << false << true;
+    QTest::newRow("Yes, a dangling link") << true << true;
+}
+
+// Before, Save wrote over the file the link names and said "Сохранено".
+void TestTruthfulSaves::fileReplacedByALink()
+{
+    QFETCH(bool, yes);
+    QFETCH(bool, dangling);
+    const QString list = dir.filePath("replaced.txt");
+    const QString target = dir.filePath(dangling ? "missing/../nowhere.txt" : "precious.txt");
+    const QString resolved = QDir::cleanPath(target);
+    QFile::remove(list);
+    QFile::remove(resolved);
+    WriteAll(list, "A 1 2\r\n");
+    window->openFile(list);
+    QCOMPARE(window->Txt1->toPlainText(), "A 1 2\n");
+    if (!dangling)
+        WriteAll(resolved, "precious\r\n");
+    QVERIFY(QFile::remove(list));
+    if (!QFile::link(resolved, list))
+        QSKIP("This file system has no symbolic links");
+    window->Txt1->setPlainText("B 3 4");
+
+    {
+        ModalAnswerer answerer({yes ? QMessageBox::Yes : QMessageBox::No});
+        window->mnuSave->trigger();
+        QCOMPARE(answerer.shown.size(), 1);
+        QCOMPARE(answerer.shown[0].text, "Файл «" + QDir::toNativeSeparators(list)
+                                             + "» заменён символической ссылкой на «"
+                                             + QDir::toNativeSeparators(resolved) + "». Записать через ссылку?");
+        QCOMPARE(answerer.shown[0].icon, QMessageBox::Question);
+    }
+    // The link stays a link either way.
+    QVERIFY(QFileInfo(list).isSymbolicLink());
+    QCOMPARE(QFileInfo(list).symLinkTarget(), resolved);
+    if (!yes) {
+        QCOMPARE(QFileInfo::exists(resolved), !dangling);
+        if (!dangling)
+            QCOMPARE(ReadAll(resolved), QByteArray("precious\r\n"));
+        QCOMPARE(window->statusText(), "Не сохранено: replaced.txt");
+        // Asked again at the next Save.
+        ModalAnswerer again({QMessageBox::No});
+        window->mnuSave->trigger();
+        QCOMPARE(again.shown.size(), 1);
+        return;
+    }
+    QCOMPARE(ReadAll(resolved), QByteArray("B 3 4\r\n"));
+    QCOMPARE(window->statusText(), "Сохранено: replaced.txt");
+    // Said once: the next Save writes through the link without asking.
+    window->Txt1->setPlainText("C 5 6");
+    ModalAnswerer again({});
+    window->mnuSave->trigger();
+    QCOMPARE(again.shown.size(), 0);
+    QCOMPARE(ReadAll(resolved), QByteArray("C 5 6\r\n"));
+}
+
+void TestTruthfulSaves::fileOpenedThroughALink()
+{
+    // A link opened as a link is the user's own: Save writes where it
+    // points, as before, and asks only when it comes to point elsewhere.
+    const QString first = dir.filePath("first.txt");
+    const QString second = dir.filePath("second.txt");
+    const QString link = dir.filePath("link.txt");
+    QFile::remove(link);
+    WriteAll(first, "A 1 2\r\n");
+    WriteAll(second, "second\r\n");
+    if (!QFile::link(first, link))
+        QSKIP("This file system has no symbolic links");
+    window->openFile(link);
+    window->Txt1->setPlainText("B 3 4");
+    {
+        ModalAnswerer answerer({});
+        window->mnuSave->trigger();
+        QCOMPARE(answerer.shown.size(), 0);
+    }
+    QCOMPARE(ReadAll(first), QByteArray("B 3 4\r\n"));
+    QVERIFY(QFileInfo(link).isSymbolicLink());
+    QCOMPARE(window->statusText(), "Сохранено: link.txt");
+
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(second, link));
+    ModalAnswerer answerer({QMessageBox::No});
+    window->mnuSave->trigger();
+    QCOMPARE(answerer.shown.size(), 1);
+    QVERIFY(answerer.shown[0].text.contains(QDir::toNativeSeparators(second)));
+    QCOMPARE(ReadAll(second), QByteArray("second\r\n"));
+    QCOMPARE(ReadAll(first), QByteArray("B 3 4\r\n"));
 }
 
 int main(int argc, char *argv[])
