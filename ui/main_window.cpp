@@ -1077,6 +1077,12 @@ void Form1::open()
 
 void Form1::openFile(const QString &path)
 {
+    // Only a plain file is read: opening a named pipe would wait for a
+    // writer, and a device may never end.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        complain(QStringLiteral("Не удалось открыть файл %1: это не обычный файл").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     // A list opens into the panes emptied first, and a file that cannot be
     // read leaves them so.
     const auto startList = [this, &path] {

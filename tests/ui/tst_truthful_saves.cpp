@@ -145,6 +145,18 @@ enum class SaveKind {
     HelpPathFile,
 };
 
+// Drags `file` over `pane` and drops it there, as from a file manager.
+void DropFile(QPlainTextEdit *pane, const QString &file)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QWidget *viewport = pane->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
 const QByteArray kOldContent = "old content\r\n";
 
 } // namespace
@@ -165,6 +177,8 @@ private Q_SLOTS:
     void fileReplacedByALink_data();
     void fileReplacedByALink();
     void fileOpenedThroughALink();
+    void openRefusesWhatIsNoPlainFile_data();
+    void openRefusesWhatIsNoPlainFile();
 
 private:
     void newWindow();
@@ -448,6 +462,79 @@ void TestTruthfulSaves::fileOpenedThroughALink()
     QVERIFY(answerer.shown[0].text.contains(QDir::toNativeSeparators(second)));
     QCOMPARE(ReadAll(second), QByteArray("second\r\n"));
     QCOMPARE(ReadAll(first), QByteArray("B 3 4\r\n"));
+}
+
+void TestTruthfulSaves::openRefusesWhatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("pipe"); // else a folder
+    for (const char *how : {"File → Open", "drop", "kvadrel FILE"}) {
+        QTest::addRow("named pipe, %s", how) << how << true;
+        QTest::addRow("folder, %s", how) << how << false;
+    }
+}
+
+// Before, Open of a named pipe waited for a writer and the window froze.
+void TestTruthfulSaves::openRefusesWhatIsNoPlainFile()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, pipe);
+    const QString path = dir.filePath(pipe ? "pipe" : "folder");
+    if (!QFileInfo::exists(path)) {
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+    }
+    window->Txt1->setPlainText("A 1 2");
+    window->Txt2->setPlainText("out");
+
+    // Should Open wait on the pipe, a writer comes and goes after a while,
+    // so that the test fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> waited{false};
+    std::thread writer;
+    if (pipe) {
+        writer = std::thread([&] {
+            std::unique_lock lock(mutex);
+            if (done.wait_for(lock, std::chrono::seconds(5), [&] { return finished; }))
+                return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                waited = true;
+                ::close(fd);
+            }
+        });
+    }
+
+    ModalAnswerer answerer({QMessageBox::Ok});
+    if (how == u"File → Open") {
+        dialogs->answers << path;
+        window->mnuOpen->trigger();
+    } else if (how == u"drop") {
+        DropFile(window->Txt1, path);
+    } else {
+        window->openFile(path);
+    }
+    if (pipe) {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        writer.join();
+    }
+    QVERIFY2(!waited, "Open waited for a writer on the pipe");
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].text,
+             "Не удалось открыть файл " + QDir::toNativeSeparators(path) + ": это не обычный файл");
+    QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
+    // Nothing was opened: the panes and the list's file stay.
+    QCOMPARE(window->Txt1->toPlainText(), "A 1 2");
+    QCOMPARE(window->Txt2->toPlainText(), "out");
+    QCOMPARE(window->currentFileName(), QString());
 }
 
 int main(int argc, char *argv[])
