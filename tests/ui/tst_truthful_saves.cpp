@@ -384,8 +384,7 @@ void TestTruthfulSaves::fileReplacedByALink()
     QFETCH(bool, yes);
     QFETCH(bool, dangling);
     const QString list = dir.filePath("replaced.txt");
-    const QString target = dir.filePath(dangling ? "missing/../nowhere.txt" : "precious.txt");
-    const QString resolved = QDir::cleanPath(target);
+    const QString resolved = dir.filePath(dangling ? "nowhere.txt" : "precious.txt");
     QFile::remove(list);
     QFile::remove(resolved);
     WriteAll(list, "A 1 2\r\n");
