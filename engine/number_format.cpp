@@ -318,24 +318,29 @@ void AppendPackedDmsText(TextBuffer &text, double packed, QChar decimal)
     static_assert(patterns::kTwoDigits.decimals == 0);
     const Scaled shownDegrees = WholeScaled(d);
     const Scaled shownMinutes = WholeScaled(m);
+    // The sign once, in front: each part written negative, as in
+    // -33°-54'-54.00000, or 00°-30'00.00000 with the sign on the minutes
+    // alone, is no angle a reader takes back.
+    const bool negative = std::signbit(packed) && !std::isnan(packed);
     if (!shownDegrees.fits || !shownMinutes.fits || !shownSeconds.fits) {
-        AppendByPattern(text, d, patterns::kTwoDigits, decimal);
+        if (negative)
+            text += u'-';
+        AppendByPattern(text, std::abs(d), patterns::kTwoDigits, decimal);
         text += u'°';
-        AppendByPattern(text, m, patterns::kTwoDigits, decimal);
+        AppendByPattern(text, std::abs(m), patterns::kTwoDigits, decimal);
         text += u'\'';
-        AppendByPattern(text, s, patterns::kSeconds, decimal);
+        AppendByPattern(text, std::abs(s), patterns::kSeconds, decimal);
         return;
     }
     // The three parts in one go, straight into the buffer.
-    char16_t *p = text.room(2 * MaxScaledLength(patterns::kTwoDigits) + MaxScaledLength(patterns::kSeconds) + 2);
-    p = WriteScaled(p, std::signbit(d) && shownDegrees.digits != 0, shownDegrees.digits,
-                    patterns::kTwoDigits, decimal.unicode());
+    char16_t *p = text.room(2 * MaxScaledLength(patterns::kTwoDigits) + MaxScaledLength(patterns::kSeconds) + 3);
+    if (negative && (shownDegrees.digits != 0 || shownMinutes.digits != 0 || shownSeconds.digits != 0))
+        *p++ = u'-';
+    p = WriteScaled(p, false, shownDegrees.digits, patterns::kTwoDigits, decimal.unicode());
     *p++ = u'°';
-    p = WriteScaled(p, std::signbit(m) && shownMinutes.digits != 0, shownMinutes.digits,
-                    patterns::kTwoDigits, decimal.unicode());
+    p = WriteScaled(p, false, shownMinutes.digits, patterns::kTwoDigits, decimal.unicode());
     *p++ = u'\'';
-    p = WriteScaled(p, std::signbit(s) && shownSeconds.digits != 0, shownSeconds.digits,
-                    patterns::kSeconds, decimal.unicode());
+    p = WriteScaled(p, false, shownSeconds.digits, patterns::kSeconds, decimal.unicode());
     text.commit(p);
 }
 

@@ -81,7 +81,8 @@ void AppendInteger(TextBuffer &out, qint64 value);
 
 // Packed DMS: an angle held as dd.mmssss, whole degrees, two digits of minutes
 // after the point and the seconds scaled by 1/10000; every part of a negative
-// angle is negative.
+// angle is negative. As text, the sign of a negative angle stands once in
+// front of its degrees: -33°54'54.00000, -00°30'00.00000.
 using geodesy::PackedDmsToDeg;                   // packed DMS -> decimal degrees
 using geodesy::kSecondsPerDegree;                // the angle units, for the layers above
 using geodesy::kSecondsPerMinute;

@@ -11,7 +11,9 @@
 #include "text/line_source.h"
 #include "text/quoted.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace kvadrel {
 
@@ -104,6 +106,51 @@ geodesy::MicroArcSeconds ExactPackedAngle(double value)
     return value < 0 ? -angle : angle;
 }
 
+// The southern mark as sheet names end in it, and as a corner's name holds
+// it, without the blank.
+constexpr QStringView kSouthMark = u" (Ю.П.)";
+constexpr QStringView kSouthMarkInName = u"(Ю.П.)";
+
+// Why a typed text is no sheet name: the text, then which part is wrong.
+QString SheetNameProblem(const QString &typed, const geodesy::SheetNameReading &r)
+{
+    using geodesy::SheetNameFault;
+    const QString part = Quoted(QString::fromStdString(r.part));
+    const QString within = QString::fromStdString(r.within);
+    const QString expected = QString::fromStdString(r.expected);
+    QString why;
+    switch (r.fault) {
+    case SheetNameFault::None:
+    case SheetNameFault::Empty:
+        why = QStringLiteral("нет названия");
+        break;
+    case SheetNameFault::Row:
+        why = QStringLiteral("нет ряда %1 (ряды %2)").arg(part, expected);
+        break;
+    case SheetNameFault::Column:
+        why = r.part.empty() ? QStringLiteral("нет номера колонны (%1)").arg(expected)
+                             : QStringLiteral("нет колонны %1 (колонны %2)").arg(part, expected);
+        break;
+    case SheetNameFault::Part:
+        why = r.part.empty() ? QStringLiteral("нет номера листа в листе %1 (%2)").arg(within, expected)
+                             : QStringLiteral("нет листа %1 в листе %2 (%3)").arg(part, within, expected);
+        break;
+    case SheetNameFault::Ambiguous:
+        why = QStringLiteral("буква %1 может означать %2").arg(part, expected);
+        break;
+    case SheetNameFault::Extra:
+        why = QStringLiteral("лишнее %1 после %2").arg(part, within);
+        break;
+    case SheetNameFault::Bracket:
+        why = QStringLiteral("нет «)»");
+        break;
+    case SheetNameFault::PastPole:
+        why = QStringLiteral("лист %1 за полюсом").arg(within);
+        break;
+    }
+    return Quoted(typed) + QStringLiteral(" не является названием листа: ") + why;
+}
+
 } // namespace
 
 SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetScale scale, Prompter &prompter)
@@ -177,34 +224,50 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
             newLine();
             continue;
         }
-        const QString name = TrimBlanks(line).toString();
-        const std::optional<geodesy::NamedSheet> sheet = geodesy::SheetOfName(name.toStdString());
-        if (!sheet) {
-            result.stop = ConversionStop{lines.lineNo(), Quoted(name) + QStringLiteral(" не является названием листа")};
+        const QString typed = TrimBlanks(line).toString();
+        const geodesy::SheetNameReading reading = geodesy::ReadSheetName(typed.toStdString());
+        if (!reading.sheet) {
+            result.stop = ConversionStop{lines.lineNo(), SheetNameProblem(typed, reading)};
             break;
         }
-        const geodesy::SheetBounds &s = sheet->bounds;
+        // The name as the sheet's own, in one word, so that a corner's name
+        // reads back as one point name.
+        const QString name = QString::fromStdString(reading.name).replace(kSouthMark.toString(), kSouthMarkInName.toString());
+        const geodesy::SheetBounds &s = reading.sheet->bounds;
         const struct
         {
             const char16_t *corner;
             geodesy::MicroArcSeconds b, l;
         } corners[] = {{u":NW", s.north, s.west}, {u":NE", s.north, s.east}, {u":SE", s.south, s.east},
                        {u":SW", s.south, s.west}};
-        for (const auto &c : corners) {
-            const double b = geodesy::ToDegrees(c.b), l = geodesy::ToDegrees(c.l);
+        // All four converted before any is written: a sheet is given whole or not at all.
+        std::array<ChainPoint, std::size(corners)> converted;
+        for (std::size_t i = 0; i < std::size(corners) && !result.stop; ++i) {
+            const double b = geodesy::ToDegrees(corners[i].b), l = geodesy::ToDegrees(corners[i].l);
             const Outcome<ChainPoint> to = ConvertPoint({b, l, 0}, systems);
-            if (!to.ok()) {
+            if (!to.ok())
                 result.stop = ConversionStop{lines.lineNo(), to.error()};
-                break;
-            }
+            else if (!std::isfinite(to->x) || !std::isfinite(to->y) || !std::isfinite(to->h))
+                // Far from the target's zone the series give no number.
+                result.stop = ConversionStop{lines.lineNo(), QStringLiteral("угол ") + name
+                                                                 + QString::fromUtf16(corners[i].corner)
+                                                                 + QStringLiteral(" вне области пересчёта: результат не является конечным числом")};
+            else
+                converted[i] = to.value();
+        }
+        if (result.stop)
+            break;
+        for (std::size_t i = 0; i < std::size(corners); ++i) {
+            const ChainPoint &to = converted[i];
             newLine();
-            const QString cornerName = name + QString::fromUtf16(c.corner);
+            const QString cornerName = name + QString::fromUtf16(corners[i].corner);
             // A corner is at height 0 on the Krassovsky ellipsoid.
             const std::optional<double> height =
-                settings.layoutOut != Layout::XY ? std::optional(systems.usesWgs ? to->h : 0) : std::nullopt;
-            AppendListPoint(out, cornerName, to->x, to->y, height, systems.target, format);
+                settings.layoutOut != Layout::XY ? std::optional(systems.usesWgs ? to.h : 0) : std::nullopt;
+            AppendListPoint(out, cornerName, to.x, to.y, height, systems.target, format);
             if (settings.recordSketch && result.sketch.size() < kSketchCapacity)
-                result.sketch.append({cornerName, b, l, lines.lineNo(), {}});
+                result.sketch.append({cornerName, geodesy::ToDegrees(corners[i].b), geodesy::ToDegrees(corners[i].l),
+                                      lines.lineNo(), {}});
             ++result.points;
         }
         if (result.stop)
@@ -222,13 +285,22 @@ ConversionResult RunInverseProblem(QStringView input, const ConversionSettings &
     TextBuffer out;
     PaneLines lines(input);
 
+    // A line that is not empty: its point; or nothing, with `skipped` set,
+    // for a line without numbers (a header such as "Пункт X Y H"), which a
+    // conversion passes over too; or nothing with the stop set.
+    bool skipped = false;
     const auto read = [&](QStringView line) -> std::optional<PlanePoint> {
+        skipped = false;
         const Outcome<PointFields> f = RadStr1(line, namesIn, settings.decimal, 3);
         if (!f.ok()) {
             result.stop = ConversionStop{lines.lineNo(), f.error()};
             return std::nullopt;
         }
-        return PlanePoint{f->count >= 1 ? f->numbers[0] : 0, f->count >= 2 ? f->numbers[1] : 0, f->name.toString()};
+        if (f->count == 0) {
+            skipped = true;
+            return std::nullopt;
+        }
+        return PlanePoint{f->numbers[0], f->count >= 2 ? f->numbers[1] : 0, f->name.toString()};
     };
 
     while (!lines.atEnd()) {
@@ -239,6 +311,8 @@ ConversionResult RunInverseProblem(QStringView input, const ConversionSettings &
             continue;
         }
         std::optional<PlanePoint> p1 = read(line);
+        if (skipped)
+            continue;
         if (!p1)
             break;
         const PlanePoint first = *p1;
@@ -246,6 +320,8 @@ ConversionResult RunInverseProblem(QStringView input, const ConversionSettings &
         while (!closing && !lines.atEnd()) {
             line = lines.next();
             std::optional<PlanePoint> p2 = line.isEmpty() ? std::optional(first) : read(line);
+            if (!line.isEmpty() && skipped)
+                continue;
             if (!p2)
                 break;
             closing = line.isEmpty();

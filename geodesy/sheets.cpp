@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace kvadrel::geodesy {
 
@@ -40,16 +43,17 @@ struct Division
 {
     int side = 1; // rows = columns
     Numbering numbering = Numbering::Arabic;
+    std::string_view range; // the parts, as a fault names them
 };
 
-constexpr Division kInto500{2, Numbering::Capitals};
-constexpr Division kInto200{6, Numbering::Roman};
-constexpr Division kInto100{12, Numbering::Arabic};
-constexpr Division kInto50{2, Numbering::Capitals};
-constexpr Division kInto25{2, Numbering::Small};
-constexpr Division kInto10{2, Numbering::Arabic};
-constexpr Division kInto5{16, Numbering::Arabic};
-constexpr Division kInto2{3, Numbering::Small};
+constexpr Division kInto500{2, Numbering::Capitals, "А–Г"};
+constexpr Division kInto200{6, Numbering::Roman, "I–XXXVI"};
+constexpr Division kInto100{12, Numbering::Arabic, "1–144"};
+constexpr Division kInto50{2, Numbering::Capitals, "А–Г"};
+constexpr Division kInto25{2, Numbering::Small, "а–г"};
+constexpr Division kInto10{2, Numbering::Arabic, "1–4"};
+constexpr Division kInto5{16, Numbering::Arabic, "1–256"};
+constexpr Division kInto2{3, Numbering::Small, "а–и"};
 
 // How a scale's sheet is reached from the 1:1 000 000 sheet, and how its
 // parts are joined into the name ("-" or the brackets of 1:5 000 and 1:2 000).
@@ -194,124 +198,384 @@ std::string SheetName(SheetScale scale, double bDegrees, double lDegrees)
     return SheetName(scale, ToMicroArcSeconds(bDegrees), ToMicroArcSeconds(lDegrees));
 }
 
-std::optional<NamedSheet> SheetOfName(std::string_view text)
+namespace {
+
+// UTF-8 into code points; a byte that begins no well-formed sequence is
+// U+FFFD, which is no part of any name.
+std::u32string Decode(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    bool south = false;
-    const std::string_view mark = kSouth.substr(1); // the blank before it is one at the end
-    if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
-        south = true;
-        text.remove_suffix(mark.size());
-        while (!text.empty() && blank(text.back()))
-            text.remove_suffix(1);
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = length > 0 && i + std::size_t(length) <= text.size();
+        for (int k = 1; ok && k < length; ++k) {
+            const auto t = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            ok = (t >> 6) == 0x2;
+            c = (c << 6) | (t & 0x3F);
+        }
+        out += ok ? c : kReplacement;
+        i += ok ? std::size_t(length) : 1;
     }
-    if (text.size() < 3 || text[1] != '-')
-        return std::nullopt;
+    return out;
+}
+
+std::string Encode(std::u32string_view text)
+{
+    std::string out;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool IsBlank(char32_t c) noexcept { return c == U' ' || c == U'\t' || c == 0xA0; }
+
+// What separates the parts of a name: "-" and the dashes typed for it,
+// blanks, and "_", which keeps a name one word.
+bool IsSeparator(char32_t c) noexcept
+{
+    return IsBlank(c) || c == U'-' || c == U'_' || c == 0x2010 || c == 0x2011 || c == 0x2012 || c == 0x2013
+        || c == 0x2014 || c == 0x2212;
+}
+
+constexpr char32_t kCyrillicSmallA = 0x430, kCyrillicSmallYa = 0x44F, kCyrillicCase = 0x20;
+constexpr char32_t kCyrillicSmallIe = 0x450, kCyrillicSmallDzhe = 0x45F, kCyrillicIeCase = 0x50;
+
+char32_t CyrillicUpper(char32_t c) noexcept
+{
+    if (c >= kCyrillicSmallA && c <= kCyrillicSmallYa)
+        return c - kCyrillicCase;
+    if (c >= kCyrillicSmallIe && c <= kCyrillicSmallDzhe)
+        return c - kCyrillicIeCase;
+    return c;
+}
+
+char32_t CyrillicLower(char32_t c) noexcept
+{
+    if (c >= kCyrillicSmallA - kCyrillicCase && c <= kCyrillicSmallYa - kCyrillicCase)
+        return c + kCyrillicCase;
+    if (c >= kCyrillicSmallIe - kCyrillicIeCase && c <= kCyrillicSmallDzhe - kCyrillicIeCase)
+        return c + kCyrillicIeCase;
+    return c;
+}
+
+// A Latin letter as a capital, a Cyrillic letter that looks like a Latin
+// capital (in either case) as that capital; anything else as it is.
+char32_t AsLatin(char32_t c) noexcept
+{
+    if (c >= U'a' && c <= U'z')
+        return c - (U'a' - U'A');
+    switch (CyrillicUpper(c)) {
+    case U'А': return U'A';
+    case U'В': return U'B';
+    case U'Е': return U'E';
+    case U'К': return U'K';
+    case U'М': return U'M';
+    case U'Н': return U'H';
+    case U'О': return U'O';
+    case U'Р': return U'P';
+    case U'С': return U'C';
+    case U'Т': return U'T';
+    case U'Х': return U'X';
+    case U'І': return U'I';
+    default: return c;
+    }
+}
+
+// The Latin letters that stand for a Cyrillic one of the sheets inside.
+constexpr std::u32string_view kAmbiguousB = U"b"; // "Б" or "В"
+constexpr std::string_view kBOrV = "Б или В";
+
+// A whole number from 1 to `most` written without leading zeros, or 0.
+int WholeOfPart(std::u32string_view part, int most)
+{
+    constexpr std::size_t kMostDigits = 3;
+    if (part.empty() || part.size() > kMostDigits || part[0] == U'0')
+        return 0;
+    int n = 0;
+    for (const char32_t c : part) {
+        if (c < U'0' || c > U'9')
+            return 0;
+        n = n * 10 + int(c - U'0');
+    }
+    return n <= most ? n : 0;
+}
+
+// A part as a number of its division from 1, 0 when it is none, -1 when it
+// is a letter that could be two.
+int NumberOfPart(const Division &d, std::u32string_view part)
+{
+    const int count = d.side * d.side;
+    switch (d.numbering) {
+    case Numbering::Arabic:
+        return WholeOfPart(part, count);
+    case Numbering::Roman: {
+        std::string latin;
+        for (const char32_t c : part) {
+            const char32_t l = AsLatin(c);
+            if (l != U'I' && l != U'V' && l != U'X')
+                return 0;
+            latin += char(l);
+        }
+        for (int n = 1; n <= count; ++n) {
+            if (kRoman[std::size_t(n - 1)] == latin)
+                return n;
+        }
+        return 0;
+    }
+    case Numbering::Capitals:
+    case Numbering::Small: {
+        if (part.size() != 1)
+            return 0;
+        if (part == kAmbiguousB)
+            return -1;
+        char32_t c = CyrillicLower(part[0]);
+        switch (c) {
+        case U'a': case U'A': c = U'а'; break;
+        case U'B': c = U'в'; break;
+        case U'e': case U'E': c = U'е'; break;
+        default: break;
+        }
+        const std::string letter = Encode(std::u32string(1, c));
+        for (int n = 1; n <= count && n <= int(kSmall.size()); ++n) {
+            if (kSmall[std::size_t(n - 1)] == letter)
+                return n;
+        }
+        return 0;
+    }
+    }
+    return 0;
+}
+
+// The southern mark at the end of the text, in either case, blanks inside
+// it ignored; removed with the blanks or "_" before it.
+bool TakeSouthMark(std::u32string &text)
+{
+    if (text.empty() || text.back() != U')')
+        return false;
+    const std::size_t open = text.rfind(U'(');
+    if (open == std::u32string::npos)
+        return false;
+    std::u32string inside;
+    for (std::size_t i = open + 1; i + 1 < text.size(); ++i) {
+        if (!IsBlank(text[i]))
+            inside += CyrillicUpper(text[i]);
+    }
+    if (inside != U"Ю.П.")
+        return false;
+    text.resize(open);
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == U'_'))
+        text.pop_back();
+    return true;
+}
+
+} // namespace
+
+SheetNameReading ReadSheetName(std::string_view typed)
+{
+    SheetNameReading reading;
+    std::u32string text = Decode(typed);
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    const bool south = TakeSouthMark(text);
+    const std::string mark = south ? std::string(kSouth) : std::string();
+
+    // The parts: runs between separators, each bracket a part of its own.
+    std::vector<std::u32string> parts;
+    std::u32string run;
+    const auto endRun = [&] {
+        if (!run.empty())
+            parts.push_back(std::move(run));
+        run.clear();
+    };
+    for (const char32_t c : text) {
+        if (IsSeparator(c)) {
+            endRun();
+        } else if (c == U'(' || c == U')') {
+            endRun();
+            parts.emplace_back(1, c);
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    // A dash at the end leaves a part out: it is an empty part, which no
+    // division has.
+    if (!text.empty() && IsSeparator(text.back()) && !IsBlank(text.back()))
+        parts.emplace_back();
+
+    const auto fail = [&](SheetNameFault fault, std::u32string_view part, const std::string &within,
+                          std::string_view expected = {}) {
+        reading.fault = fault;
+        reading.part = Encode(part);
+        reading.within = within.empty() ? within : within + mark;
+        reading.expected = std::string(expected);
+        return reading;
+    };
+    if (parts.empty())
+        return fail(SheetNameFault::Empty, {}, {});
+
+    // The row and the column.
     MicroArcSeconds row = 0;
-    if (const std::size_t at = kRowLetters.find(text[0]); at != std::string_view::npos)
+    const char32_t letter = parts[0].size() == 1 ? AsLatin(parts[0][0]) : 0;
+    if (const std::size_t at = letter < 0x80 ? kRowLetters.find(char(letter)) : std::string_view::npos;
+        at != std::string_view::npos)
         row = MicroArcSeconds(at);
-    else if (text[0] == kPolarRow)
+    else if (letter == char32_t(kPolarRow))
         row = MicroArcSeconds(kRowLetters.size());
     else
-        return std::nullopt;
-    text.remove_prefix(2);
+        return fail(SheetNameFault::Row, parts[0], {}, "A–V, Z");
+    std::string name(1, char(letter));
+    if (parts.size() < 2)
+        return fail(SheetNameFault::Column, {}, {}, "1–60");
+    const int column = WholeOfPart(parts[1], kColumns);
+    if (column == 0)
+        return fail(SheetNameFault::Column, parts[1], {}, "1–60");
+    name += '-';
+    name += std::to_string(column);
 
-    // The column: 1 to 60.
-    const auto readNumber = [&text](int &value) {
-        std::size_t n = 0;
-        value = 0;
-        while (n < text.size() && n < 4 && text[n] >= '0' && text[n] <= '9')
-            value = value * 10 + (text[n++] - '0');
-        if (n == 0 || (text[0] == '0'))
+    // The scale follows from the first part inside: a capital letter, a
+    // Roman or an Arabic number; after an Arabic one, a capital letter or
+    // a bracket.
+    SheetScale scale = SheetScale::k1000000;
+    std::array<int, 4> parsed{};
+    std::size_t next = 2;
+    const auto read = [&](const Division &d, std::size_t at, int &number) -> bool {
+        const int n = at < parts.size() ? NumberOfPart(d, parts[at]) : 0;
+        if (n == -1) {
+            fail(SheetNameFault::Ambiguous, parts[at], {}, kBOrV);
             return false;
-        text.remove_prefix(n);
-        return true;
+        }
+        number = n;
+        return n > 0;
     };
-    int column = 0;
-    if (!readNumber(column) || column < 1 || column > kColumns)
-        return std::nullopt;
-
-    // Every scale's name, tried in turn: the one whose parts read the text whole.
-    for (const SheetScale scale : kSheetScales) {
-        const Path path = PathOf(scale);
-        std::string_view rest = text;
-        std::array<int, 4> parsed{};
-        bool ok = true;
-        for (int i = 0; i < path.count && ok; ++i) {
-            const Division &d = path.steps[std::size_t(i)];
-            std::string_view lead = "-";
-            if (path.bracketed && i == 1)
-                lead = "-(";
-            if (rest.substr(0, lead.size()) != lead) {
-                ok = false;
-                break;
-            }
-            rest.remove_prefix(lead.size());
-            // The longest number text of this division that the rest begins
-            // with: "XXXVI" rather than "X".
-            int best = 0;
-            std::size_t bestLength = 0;
-            for (int n = 1; n <= d.side * d.side; ++n) {
-                const std::string t = NumberText(d, n);
-                if (t.size() > bestLength && rest.substr(0, t.size()) == t) {
-                    best = n;
-                    bestLength = t.size();
-                }
-            }
-            if (best == 0) {
-                ok = false;
-                break;
-            }
-            // An Arabic number ends where its digits do.
-            if (d.numbering == Numbering::Arabic && bestLength < rest.size() && rest[bestLength] >= '0'
-                && rest[bestLength] <= '9') {
-                ok = false;
-                break;
-            }
-            parsed[std::size_t(i)] = best;
-            rest.remove_prefix(bestLength);
+    const auto partFault = [&](std::size_t at, const std::string &within, std::string_view expected) {
+        return fail(SheetNameFault::Part, at < parts.size() ? std::u32string_view(parts[at]) : std::u32string_view(),
+                    within, expected);
+    };
+    if (next < parts.size()) {
+        int n = 0;
+        if (read(kInto500, next, n)) {
+            scale = SheetScale::k500000;
+        } else if (reading.fault != SheetNameFault::None) {
+            return reading;
+        } else if (read(kInto200, next, n)) {
+            scale = SheetScale::k200000;
+        } else if (read(kInto100, next, n)) {
+            scale = SheetScale::k100000;
+        } else {
+            return partFault(next, name, "А–Г, I–XXXVI, 1–144");
         }
-        if (ok && path.bracketed) {
-            if (rest.substr(0, 1) != ")")
-                ok = false;
-            else
-                rest.remove_prefix(1);
-        }
-        if (!ok || !rest.empty())
-            continue;
-
-        // The sheet's extent: from the 1:1 000 000 sheet down.
-        MicroArcSeconds fromEquator = row * kRowHeight; // the edge nearer the equator
-        MicroArcSeconds fromWest = MicroArcSeconds(column - 1) * kColumnWidth;
-        MicroArcSeconds height = kRowHeight;
-        MicroArcSeconds width = kColumnWidth;
-        for (int i = 0; i < path.count; ++i) {
-            const int side = path.steps[std::size_t(i)].side;
-            height /= side;
-            width /= side;
-            const int r = (parsed[std::size_t(i)] - 1) / side; // from the top
-            const int c = (parsed[std::size_t(i)] - 1) % side;
-            const int up = south ? r : side - 1 - r;
-            fromEquator += up * height;
-            fromWest += c * width;
-        }
-        MicroArcSeconds near = fromEquator;
-        MicroArcSeconds far = std::min(fromEquator + height, kPole);
-        if (near >= kPole)
-            return std::nullopt; // a part of the polar row past the pole
-        NamedSheet sheet;
-        sheet.scale = scale;
-        sheet.bounds.west = fromWest - kDateLine;
-        sheet.bounds.east = fromWest + width - kDateLine;
-        sheet.bounds.south = south ? -far : near;
-        sheet.bounds.north = south ? -near : far;
-        return sheet;
+        parsed[0] = n;
+        name += '-';
+        name += NumberText(scale == SheetScale::k500000 ? kInto500 : scale == SheetScale::k200000 ? kInto200 : kInto100, n);
+        ++next;
     }
-    return std::nullopt;
+    if (scale == SheetScale::k100000 && next < parts.size()) {
+        const std::string within = name;
+        int n = 0;
+        if (parts[next] == U"(") {
+            if (!read(kInto5, next + 1, n))
+                return reading.fault != SheetNameFault::None ? reading : partFault(next + 1, within, kInto5.range);
+            scale = SheetScale::k5000;
+            parsed[1] = n;
+            next += 2;
+            name += "-(" + std::to_string(n);
+            if (next < parts.size() && parts[next] != U")") {
+                int small = 0;
+                if (!read(kInto2, next, small))
+                    return reading.fault != SheetNameFault::None ? reading
+                                                                 : partFault(next, name + ")", kInto2.range);
+                scale = SheetScale::k2000;
+                parsed[2] = small;
+                name += '-';
+                name += NumberText(kInto2, small);
+                ++next;
+            }
+            if (next >= parts.size() || parts[next] != U")")
+                return fail(SheetNameFault::Bracket, {}, name);
+            name += ')';
+            ++next;
+        } else if (read(kInto50, next, n)) {
+            scale = SheetScale::k50000;
+            parsed[1] = n;
+            name += '-';
+            name += NumberText(kInto50, n);
+            ++next;
+            const struct
+            {
+                const Division *division;
+                SheetScale scale;
+            } deeper[] = {{&kInto25, SheetScale::k25000}, {&kInto10, SheetScale::k10000}};
+            for (std::size_t k = 0; k < std::size(deeper) && next < parts.size(); ++k) {
+                int m = 0;
+                if (!read(*deeper[k].division, next, m))
+                    return reading.fault != SheetNameFault::None ? reading
+                                                                 : partFault(next, name, deeper[k].division->range);
+                scale = deeper[k].scale;
+                parsed[k + 2] = m;
+                name += '-';
+                name += NumberText(*deeper[k].division, m);
+                ++next;
+            }
+        } else {
+            return reading.fault != SheetNameFault::None ? reading : partFault(next, within, "А–Г, (1)–(256)");
+        }
+    }
+    if (next < parts.size())
+        return fail(SheetNameFault::Extra, parts[next], name);
+
+    // The sheet's extent: from the 1:1 000 000 sheet down.
+    const Path path = PathOf(scale);
+    MicroArcSeconds fromEquator = row * kRowHeight; // the edge nearer the equator
+    MicroArcSeconds fromWest = MicroArcSeconds(column - 1) * kColumnWidth;
+    MicroArcSeconds height = kRowHeight;
+    MicroArcSeconds width = kColumnWidth;
+    for (int i = 0; i < path.count; ++i) {
+        const int side = path.steps[std::size_t(i)].side;
+        height /= side;
+        width /= side;
+        const int r = (parsed[std::size_t(i)] - 1) / side; // from the top
+        const int c = (parsed[std::size_t(i)] - 1) % side;
+        const int up = south ? r : side - 1 - r;
+        fromEquator += up * height;
+        fromWest += c * width;
+    }
+    const MicroArcSeconds near = fromEquator;
+    const MicroArcSeconds far = std::min(fromEquator + height, kPole);
+    if (near >= kPole)
+        return fail(SheetNameFault::PastPole, {}, name); // a part of the polar row past the pole
+    NamedSheet sheet;
+    sheet.scale = scale;
+    sheet.bounds.west = fromWest - kDateLine;
+    sheet.bounds.east = fromWest + width - kDateLine;
+    sheet.bounds.south = south ? -far : near;
+    sheet.bounds.north = south ? -near : far;
+    reading.sheet = sheet;
+    reading.name = name + mark;
+    return reading;
+}
+
+std::optional<NamedSheet> SheetOfName(std::string_view text)
+{
+    return ReadSheetName(text).sheet;
 }
 
 } // namespace kvadrel::geodesy

@@ -75,9 +75,44 @@ struct NamedSheet
     SheetBounds bounds;
 };
 
-// The sheet a name (as SheetName writes it, UTF-8, blanks at its ends
-// ignored, with or without " (Ю.П.)") stands for; empty when the text is no
-// sheet name. SheetName of any point inside gives the same name back.
+// What is wrong with a text that is no sheet name.
+enum class SheetNameFault {
+    None,
+    Empty,     // nothing but blanks and the southern mark
+    Row,       // `part` is no row letter
+    Column,    // `part` is no column 1 to 60 (empty: there is none)
+    Part,      // `part` names no sheet inside `within`; `expected` says what would
+    Ambiguous, // the letter `part` could stand for two letters, `expected` names them
+    Extra,     // `part` follows the whole name `within`
+    Bracket,   // the ")" after `within` is missing
+    PastPole,  // `within` lies past the pole
+};
+
+// A name read: the sheet, and its name as SheetName writes it; or the fault,
+// the part of the text at fault as typed (UTF-8), the sheet it was read in
+// (as SheetName writes it, southern mark included) and what the part may be.
+struct SheetNameReading
+{
+    std::optional<NamedSheet> sheet;
+    std::string name;
+    SheetNameFault fault = SheetNameFault::None;
+    std::string part;
+    std::string within;
+    std::string expected;
+};
+
+// The sheet a name stands for, as people type it (UTF-8): SheetName's form;
+// with blanks at its ends; with or without the blank before "(Ю.П.)", or "_"
+// in its place, the mark in either case; blanks around or in place of "-",
+// and "–", "—" or "−" for it; any letter in either case; the Cyrillic
+// letters that look like Latin capitals (А В Е К М Н О Р С Т, Х, І) for the
+// row letter and Roman numerals; and for the Cyrillic letters of the sheets
+// inside, the Latin A and a for "А", B for "В", E and e for "е". A Latin "b"
+// could be "Б" or "В" and is refused. SheetName of any point inside gives
+// the name back.
+SheetNameReading ReadSheetName(std::string_view text);
+
+// The sheet of ReadSheetName, or nothing when the text is no sheet name.
 std::optional<NamedSheet> SheetOfName(std::string_view name);
 
 // The size of a sheet of the scale, in microseconds of arc.

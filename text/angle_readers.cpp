@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -168,6 +169,13 @@ struct AngleScan
     double seconds1 = 0, seconds2 = 0;
     QStringView secondsText1, secondsText2; // the tokens read as seconds; null until taken
     SecondsDigits secondsDigits1, secondsDigits2; // their digits, as the field reader read them
+    // The parts are held without their signs: a minus on the degrees or on
+    // a part that is not zero is the sign of the whole angle ("-00°30'00"
+    // and the "-33°-54'-54" or "00°-30'00" once written all read as
+    // negative), which is written once, in front, unless the angle is zero.
+    bool negative1 = false, negative2 = false;
+    bool nonZero1 = false, nonZero2 = false;
+    bool westOrSouthDegrees1 = false, westOrSouthDegrees2 = false; // the degrees themselves have a minus
     qsizetype restFrom = -1; // where the rest of the line begins; -1 for none
     QString error;
 };
@@ -210,17 +218,26 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             scan.error = Quoted(token) + QStringLiteral(" не является числом");
             return scan;
         }
-        const double v = run.value;
         const bool whole = role == Field::Degrees1 || role == Field::Minutes1
             || role == Field::Degrees2 || role == Field::Minutes2;
         std::optional<int> n;
-        if (whole && !(n = WholeNumber(v))) {
+        if (whole && !(n = WholeNumber(run.value))) {
             scan.error = Quoted(token) + QStringLiteral(" не является целым числом");
             return scan;
         }
+        const bool negative = token.startsWith(u'-');
+        const double v = std::abs(run.value);
+        if (n)
+            n = std::abs(*n);
+        const bool first = role == Field::Degrees1 || role == Field::Minutes1 || role == Field::Seconds1;
+        const bool degrees = role == Field::Degrees1 || role == Field::Degrees2;
+        (first ? scan.negative1 : scan.negative2) |= negative && (degrees || v != 0);
+        (first ? scan.nonZero1 : scan.nonZero2) |= v != 0;
+        const QStringView digitsText = negative ? token.sliced(1) : token;
         const double seconds = v == 0 ? kZeroSeconds : v;
         switch (role) {
         case Field::Degrees1:
+            scan.westOrSouthDegrees1 = negative;
             scan.degrees1 = *n;
             scan.taken = 1;
             break;
@@ -230,13 +247,14 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             break;
         case Field::Seconds1:
             scan.seconds1 = seconds;
-            scan.secondsText1 = token;
+            scan.secondsText1 = digitsText;
             scan.secondsDigits1 = {run.digits, run.plain ? run.decimals : -1};
             scan.taken = 3;
             if (!trimbleLayout && !ashtech)
                 ++field; // no extra number follows the seconds
             break;
         case Field::Degrees2:
+            scan.westOrSouthDegrees2 = negative;
             scan.degrees2 = *n;
             break;
         case Field::Minutes2:
@@ -244,7 +262,7 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             break;
         case Field::Seconds2:
             scan.seconds2 = seconds;
-            scan.secondsText2 = token;
+            scan.secondsText2 = digitsText;
             scan.secondsDigits2 = {run.digits, run.plain ? run.decimals : -1};
             if (!trimbleLayout || ashtech) {
                 scan.restFrom = j;
@@ -274,7 +292,10 @@ char16_t *Compose(AngleScan &scan, const AngleText &in, QStringView tail, char16
         error = std::move(scan.error);
         return nullptr;
     }
-    if (scan.degrees1 > kMaxDegrees || scan.degrees2 > kMaxDegrees) {
+    // Degrees beyond 180 with a minus of their own are left to the bounds of
+    // the globe, as they always were.
+    if ((!scan.westOrSouthDegrees1 && scan.degrees1 > kMaxDegrees)
+        || (!scan.westOrSouthDegrees2 && scan.degrees2 > kMaxDegrees)) {
         error = QStringLiteral("градусы больше 180");
         return nullptr;
     }
@@ -288,6 +309,8 @@ char16_t *Compose(AngleScan &scan, const AngleText &in, QStringView tail, char16
     }
 
     char16_t *p = out;
+    if (scan.negative1 && scan.nonZero1)
+        *p++ = u'-';
     if (scan.taken >= 1) {
         p = WriteWhole(p, scan.degrees1);
         *p++ = u'.';
@@ -299,6 +322,8 @@ char16_t *Compose(AngleScan &scan, const AngleText &in, QStringView tail, char16
     p = scan.taken >= 3 ? WriteSecondsDigits(p, scan.seconds1, scan.secondsText1)
                         : WriteSecondsDigits(p, scan.seconds1);
     *p++ = u' ';
+    if (scan.negative2 && scan.nonZero2)
+        *p++ = u'-';
     p = WriteWhole(p, scan.degrees2);
     *p++ = u'.';
     p = WriteTwoDigits(p, scan.minutes2);
@@ -472,6 +497,9 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         const std::optional<int> degrees = WholeNumber(values[first]);
         const std::optional<int> minutes = WholeNumber(values[first + 1]);
         const double seconds = values[first + 2];
+        // A sign on the degrees, "-0" too, is the rewriting's to take.
+        if (std::signbit(values[first]))
+            return std::nullopt;
         if (!degrees || !minutes || *degrees < 0 || *degrees > kMaxDegrees || *minutes < 0 || *minutes > kMaxMinutes
             || !(seconds >= 0 && seconds < kSecondsLimit))
             return std::nullopt;

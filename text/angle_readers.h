@@ -35,6 +35,9 @@ using RewrittenView = Outcome<QStringView, AngleFailure>;
 // as degrees, minutes and seconds in any separators. Returns name, both angles
 // in packed DMS and the rest of the line, followed by two blanks, or why a
 // value cannot be taken. Inside numbers either separator is the decimal one.
+// A minus on the degrees or on any part that is not zero is the sign of the
+// whole angle: -33°54'54, -00°30'00 and the -33°-54'-54 and 00°-30'00 of
+// earlier lists all read as negative angles.
 Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout);
 
 // The same, written into `buffer`: on success the buffer holds the rewritten

@@ -15,11 +15,13 @@ struct Letter
     const char16_t *to;
 };
 
-// Both cases where both are listed; "ь", "ы" and "ъ" in lower case only, and
-// "ё" not at all. Several letters share a Latin text on purpose.
-constexpr std::array<Letter, 62> kLetters = {{
+// Both cases where both are listed; "ь", "ы" and "ъ" in lower case only.
+// Several letters share a Latin text on purpose: "ё" is spelled as "е", since
+// a receiver shows a Cyrillic letter left in a name as some other sign.
+constexpr std::array<Letter, 64> kLetters = {{
     {u'а', u"A"},  {u'А', u"A"},  {u'б', u"B"},  {u'Б', u"B"},  {u'в', u"V"},   {u'В', u"V"},
     {u'г', u"G"},  {u'Г', u"G"},  {u'д', u"D"},  {u'Д', u"D"},  {u'е', u"E"},   {u'Е', u"E"},
+    {u'ё', u"E"},  {u'Ё', u"E"},
     {u'ж', u"G"},  {u'Ж', u"G"},  {u'з', u"Z"},  {u'З', u"Z"},  {u'и', u"I"},   {u'И', u"I"},
     {u'й', u"IJ"}, {u'Й', u"IJ"}, {u'к', u"K"},  {u'К', u"K"},  {u'л', u"L"},   {u'Л', u"L"},
     {u'м', u"M"},  {u'М', u"M"},  {u'н', u"N"},  {u'Н', u"N"},  {u'о', u"O"},   {u'О', u"O"},

@@ -186,11 +186,19 @@ void AppendPackedDmsTextBefore(TextBuffer &text, double packed, QChar decimal)
             m = 0;
         }
     }
-    AppendByPatternBefore(text, d, patterns::kTwoDigits, decimal);
-    text += u'°';
-    AppendByPatternBefore(text, m, patterns::kTwoDigits, decimal);
-    text += u'\'';
-    AppendByPatternBefore(text, s, patterns::kSeconds, decimal);
+    // The parts without their signs, and the sign once in front when the
+    // text shows anything but zeros.
+    TextBuffer parts;
+    AppendByPatternBefore(parts, std::abs(d), patterns::kTwoDigits, decimal);
+    parts += u'°';
+    AppendByPatternBefore(parts, std::abs(m), patterns::kTwoDigits, decimal);
+    parts += u'\'';
+    AppendByPatternBefore(parts, std::abs(s), patterns::kSeconds, decimal);
+    const QString shown = parts.take();
+    const bool notZero = std::any_of(shown.begin(), shown.end(), [](QChar c) { return (c >= u'1' && c <= u'9') || c == u'i'; });
+    if (std::signbit(packed) && !std::isnan(packed) && notZero)
+        text += u'-';
+    text += shown;
 }
 
 
@@ -486,11 +494,13 @@ void TestNumberFormat::packedDmsToText_data()
     // it, was written with 60 seconds (55°44'60.00000).
     QTest::newRow("a hair below a whole minute") << 55.4459999999995 << kPoint << "55°45'00.00000";
     QTest::newRow("a hair below a whole degree") << 55.5959999999995 << kPoint << "56°00'00.00000";
-    QTest::newRow("negative, a hair below a whole minute") << -55.4459999999995 << kPoint << "-55°-45'00.00000";
+    QTest::newRow("negative, a hair below a whole minute") << -55.4459999999995 << kPoint << "-55°45'00.00000";
     QTest::newRow("just below the rounding to 60") << 55.445999994 << kPoint << "55°44'59.99994";
-    QTest::newRow("negative: every part negative") << -55.30155 << kPoint << "-55°-30'-15.50000";
+    // Before, every part was negative: -55°-30'-15.50000, which reads back as no angle.
+    QTest::newRow("negative: the sign once, in front") << -55.30155 << kPoint << "-55°30'15.50000";
+    QTest::newRow("negative under a degree: the sign kept") << -0.3 << kComma << "-00°30'00,00000";
     // Before, a negative whole minute came out as 29 minutes and -100 seconds.
-    QTest::newRow("negative whole minute held high") << -55.3 << kPoint << "-55°-30'00.00000";
+    QTest::newRow("negative whole minute held high") << -55.3 << kPoint << "-55°30'00.00000";
 }
 
 void TestNumberFormat::packedDmsToText()

@@ -193,8 +193,8 @@ void TestTasks::cornersTask()
     QCOMPARE(r.points, 8);
     const QStringList lines = r.output.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 9);
-    const QStringList corners{"N-37-4:NW", "N-37-4:NE", "N-37-4:SE", "N-37-4:SW", "", "I-34-61 (Ю.П.):NW",
-                              "I-34-61 (Ю.П.):NE", "I-34-61 (Ю.П.):SE", "I-34-61 (Ю.П.):SW"};
+    const QStringList corners{"N-37-4:NW", "N-37-4:NE", "N-37-4:SE", "N-37-4:SW", "", "I-34-61(Ю.П.):NW",
+                              "I-34-61(Ю.П.):NE", "I-34-61(Ю.П.):SE", "I-34-61(Ю.П.):SW"};
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(lines[i].section(u'\t', 0, 0), corners[i]);
     // The north-west corner of N-37-4 (56°, 37°30') in zone 7 of the 1942
@@ -217,7 +217,7 @@ void TestTasks::cornersTask()
     const ConversionResult bad = RunCornersTask(u"N-37-4\r\nN-37-4-Д", s);
     QVERIFY(bad.stop);
     QCOMPARE(bad.stop->line, 2);
-    QCOMPARE(bad.stop->reason, "«N-37-4-Д» не является названием листа");
+    QCOMPARE(bad.stop->reason, "«N-37-4-Д» не является названием листа: нет листа «Д» в листе N-37-4 (А–Г, (1)–(256))");
     QCOMPARE(bad.points, 4);
 
     // For the picture: the corners' own places, on their lines.

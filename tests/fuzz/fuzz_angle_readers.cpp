@@ -1,6 +1,9 @@
 // RadStr3 and ReadAsh over any line.
+#include "engine/number_format.h"
 #include "fuzz_common.h"
 #include "text/angle_readers.h"
+
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -21,5 +24,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Rewritten ash = ReadAsh(line, decimal);
     if (!ash.ok() && ash.error().reason.isEmpty())
         __builtin_trap();
+
+    // The angles read, written as DMS text and read again: the same angles,
+    // the sign included, to the seconds' last written decimal.
+    if (!r3.ok())
+        return 0;
+    const Outcome<PointFields> f = RadStr1(r3.value(), nameFirst, decimal, 2);
+    if (!f.ok() || f->count < 2)
+        return 0;
+    const double lat = f->numbers[0], lon = f->numbers[1];
+    if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 1e4 || std::abs(lon) > 1e4)
+        return 0;
+    const QString written = PackedDmsToText(lat, decimal) + QStringLiteral("  ") + PackedDmsToText(lon, decimal);
+    const Rewritten again = RadStr3(written, false, decimal, false);
+    if (!again.ok())
+        __builtin_trap();
+    const Outcome<PointFields> g = RadStr1(again.value(), false, decimal, 2);
+    if (!g.ok() || g->count != 2)
+        __builtin_trap();
+    constexpr double kWritten = 1e-5 / kSecondsPerDegree; // five decimals of seconds
+    for (int k = 0; k < 2; ++k) {
+        const double was = PackedDmsToDeg(f->numbers[std::size_t(k)]);
+        const double is = PackedDmsToDeg(g->numbers[std::size_t(k)]);
+        if (!(std::abs(is - was) <= kWritten + 1e-12 * std::abs(was)))
+            __builtin_trap();
+    }
     return 0;
 }

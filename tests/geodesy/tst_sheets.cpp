@@ -174,7 +174,7 @@ void TestSheets::cornersGiveTheSheetBack()
 void TestSheets::notSheetNames_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"", "N", "N-", "N-0", "N-61", "N-037", "W-1", "n-37", "N-37-", "N-37-145", "N-37-0",
+    for (const char *text : {"", "N", "N-", "N-0", "N-61", "N-037", "W-1", "N-37-", "N-37-145", "N-37-0",
                              "N-37-XXXVII", "N-37-IIII", "N-37-Д", "N-37-4-Д", "N-37-4-А-д", "N-37-4-А-а-5",
                              "N-37-4-(257)", "N-37-4-(1-к)", "N-37-4-(1", "N-37-4-1", "N-37-4 extra", "Z-2-1",
                              "N-37 (Ю.П.) (Ю.П.)"})

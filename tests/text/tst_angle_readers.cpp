@@ -88,6 +88,12 @@ struct AngleScan
     double seconds1 = 0, seconds2 = 0;
     QString rest;
     QString error;
+    // A minus on the degrees or on a part that is not zero is the sign of
+    // its whole angle, written once in front of it unless the angle is zero;
+    // the parts are held without it.
+    qsizetype firstAt = 0; // where the first angle begins in `output`
+    bool negative1 = false, negative2 = false, nonZero1 = false, nonZero2 = false;
+    bool degreesNegative1 = false, degreesNegative2 = false;
 };
 
 // Scans degrees, minutes and seconds of two angles from `text` at `start`.
@@ -98,6 +104,7 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
 {
     AngleScan scan;
     scan.output = std::move(output);
+    scan.firstAt = scan.output.size();
     int field = 0;
     qsizetype tokenStart = -1;
     qsizetype tokenEnd = 0;
@@ -128,9 +135,17 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
                 std::optional<int> n;
                 if (whole && !(n = WholeNumber(*v)))
                     return fail(Quoted(token) + QStringLiteral(" не является целым числом"));
-                const double seconds = *v == 0 ? kZeroSeconds : *v;
+                if (n)
+                    n = std::abs(*n);
+                const bool negative = token.startsWith(u'-');
+                const bool first = role == Field::Degrees1 || role == Field::Minutes1 || role == Field::Seconds1;
+                const bool degrees = role == Field::Degrees1 || role == Field::Degrees2;
+                (first ? scan.negative1 : scan.negative2) |= negative && (degrees || *v != 0);
+                (first ? scan.nonZero1 : scan.nonZero2) |= *v != 0;
+                const double seconds = *v == 0 ? kZeroSeconds : std::abs(*v);
                 switch (role) {
                 case Field::Degrees1:
+                    scan.degreesNegative1 = negative;
                     scan.degrees1 = *n;
                     scan.output += QString::number(*n) + u'.';
                     break;
@@ -146,6 +161,7 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
                         ++field; // no extra number follows the seconds
                     break;
                 case Field::Degrees2:
+                    scan.degreesNegative2 = negative;
                     scan.degrees2 = *n;
                     break;
                 case Field::Minutes2:
@@ -182,7 +198,7 @@ Rewritten Compose(AngleScan scan, QStringView tail)
 {
     if (!scan.error.isEmpty())
         return {kInvalidLine.toString(), scan.error, true};
-    if (scan.degrees1 > kMaxDegrees || scan.degrees2 > kMaxDegrees)
+    if ((!scan.degreesNegative1 && scan.degrees1 > kMaxDegrees) || (!scan.degreesNegative2 && scan.degrees2 > kMaxDegrees))
         return {kInvalidLine.toString(), QStringLiteral("градусы больше 180"), true};
     if (scan.minutes1 > kMaxMinutes || scan.minutes2 > kMaxMinutes)
         return {kInvalidLine.toString(), QStringLiteral("минуты больше 59"), true};
@@ -190,8 +206,12 @@ Rewritten Compose(AngleScan scan, QStringView tail)
         return {kInvalidLine.toString(), QStringLiteral("секунды не меньше 60"), true};
 
     QString line = std::move(scan.output);
+    if (scan.negative1 && scan.nonZero1)
+        line.insert(scan.firstAt, u'-');
     line += SecondsDigits(scan.seconds1);
     line += u' ';
+    if (scan.negative2 && scan.nonZero2)
+        line += u'-';
     line += QString::number(scan.degrees2) + u'.';
     line += TwoDigitText(scan.minutes2);
     if (scan.seconds2 < kTwoDigits)
@@ -595,7 +615,9 @@ void TestAngleReaders::readChar_data()
     QTest::newRow("cut to 8 before spelling") << "Щукино-12" << "SHUKINO-1";
     QTest::newRow("blank becomes dash") << "Гора 5" << "GORA-5";
     QTest::newRow("hard sign deleted") << "Объект" << "OBEKT";
-    QTest::newRow("capital Ё passes") << "ЁЛКА" << "ЁLKA";
+    // Ё and ё were left Cyrillic, and GPSBabel read "Перекрёсток" as "PEREKR¸S".
+    QTest::newRow("Ё spelled E") << "ЁЛКА" << "ELKA";
+    QTest::newRow("ё spelled E") << "Перекрёсток" << "PEREKRES";
     QTest::newRow("Latin passes") << "pt 7" << "pt-7";
     QTest::newRow("shared spellings") << "жгхчшщья" << "GGCHCHSHSHJJ";
     QTest::newRow("й, ц, ю, ы") << "йцюы" << "IJTCJUY";

@@ -499,7 +499,7 @@ void TestMainWindow::sheetsAtEveryScaleAndCorners()
     QCOMPARE(window->statusText(), "Пересчитано точек: 4");
     window->Txt1->setPlainText("N-37-4\nN-99");
     window->mnuCorners->trigger();
-    QCOMPARE(window->statusText(), "Строка 2: «N-99» не является названием листа. Пересчитано точек: 4");
+    QCOMPARE(window->statusText(), "Строка 2: «N-99» не является названием листа: нет колонны «99» (колонны 1–60). Пересчитано точек: 4");
 }
 
 void TestMainWindow::tooLargeFile()
