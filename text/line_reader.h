@@ -112,7 +112,10 @@ struct NumberRun
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
 // a blank. With nameFirst the name is the text before the first blank. Inside
 // a number either separator is the decimal one. A run of number characters that
-// does not read as a number fails, with the run in the reason. Only a failure
+// does not read as a number fails, with the run in the reason. So does a
+// number with a letter inside it, a letter between two of its digits or
+// between a digit and a decimal separator ("618123О.567"), which would
+// otherwise read as two numbers; the name is not looked at. Only a failure
 // allocates.
 Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
 
