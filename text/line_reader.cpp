@@ -51,23 +51,18 @@ constexpr bool IsFieldBlank(QChar c) noexcept { return c == u' ' || c == u';'; }
 constexpr bool IsDigit(QChar c) noexcept { return c >= u'0' && c <= u'9'; }
 constexpr bool IsDigitOrSeparator(QChar c) noexcept { return IsDigit(c) || c == u'.' || c == u','; }
 
-// A number typed with a letter in place of a digit ("618123О.567", a Cyrillic
-// О for 0): the letter at `at`, where a run of number characters ends, stands
-// between two digits or between a digit and a decimal separator. Such a
-// number would read as two.
-bool LetterInsideNumber(const QChar *text, qsizetype size, qsizetype at) noexcept
+} // namespace
+
+bool LetterInsideNumber(QStringView line, qsizetype at) noexcept
 {
-    if (at == 0 || at + 1 >= size || !text[at].isLetter())
+    if (at <= 0 || at + 1 >= line.size() || !line[at].isLetter())
         return false;
-    const QChar before = text[at - 1];
-    const QChar after = text[at + 1];
+    const QChar before = line[at - 1];
+    const QChar after = line[at + 1];
     return IsDigitOrSeparator(before) && IsDigitOrSeparator(after) && (IsDigit(before) || IsDigit(after));
 }
 
-// The reason for such a number: the number quoted as typed, from the start of
-// its run to the end of what follows the letter without a blank, and the
-// letter.
-QString LetterReason(QStringView line, qsizetype runStart, qsizetype letter)
+QString LetterInsideNumberReason(QStringView line, qsizetype runStart, qsizetype letter)
 {
     qsizetype end = letter + 1;
     while (end < line.size() && (IsNumberChar(line[end]) || line[end].isLetter()))
@@ -75,8 +70,6 @@ QString LetterReason(QStringView line, qsizetype runStart, qsizetype letter)
     return QStringLiteral("в числе %1 буква %2").arg(Quoted(line.sliced(runStart, end - runStart)),
                                                       Quoted(line.sliced(letter, 1)));
 }
-
-} // namespace
 
 // The line is read as if ";" were a blank and two blanks followed its end: a
 // run of number characters is taken at the character after the one that ends
@@ -109,8 +102,8 @@ Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, in
         // j is now the separator that ends the run, a blank past the end at most.
         if (!run.ok)
             return Outcome<PointFields>::failure(NotANumber(line.sliced(runStart, j - runStart)));
-        if (j < size && !IsFieldBlank(text[j]) && LetterInsideNumber(text, size, j))
-            return Outcome<PointFields>::failure(LetterReason(line, runStart, j));
+        if (j < size && !IsFieldBlank(text[j]) && LetterInsideNumber(line, j))
+            return Outcome<PointFields>::failure(LetterInsideNumberReason(line, runStart, j));
         fields.numbers[std::size_t(fields.count++)] = run.value;
         if (fields.count >= most)
             break;

@@ -108,6 +108,17 @@ struct NumberRun
     return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
 }
 
+// A number typed with a letter in place of a digit ("618123О.567", a Cyrillic
+// О for 0): the letter at `at`, where a run of number characters ends, stands
+// between two digits, or between a digit and a decimal separator ("." or ","),
+// of what reads otherwise as two numbers.
+bool LetterInsideNumber(QStringView line, qsizetype at) noexcept;
+
+// The reason a line stops at such a letter, `letter`, after the run that
+// begins at `runStart`: "в числе «618123О.567» буква «О»", the number quoted
+// up to the next character that is neither a number character nor a letter.
+QString LetterInsideNumberReason(QStringView line, qsizetype runStart, qsizetype letter);
+
 // Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
 // a blank. With nameFirst the name is the text before the first blank. Inside
