@@ -20,7 +20,7 @@ constexpr int kWgs84 = 13;
 
 struct NoQuestions final : Prompter
 {
-    bool askYesNo(const QString &, const QString &) override { return true; }
+    bool askYesNo(const QString &, const QString &, const QString &) override { return true; }
     void warn(const QString &, const QString &) override {}
 };
 

@@ -31,7 +31,7 @@ namespace {
 
 struct NoQuestions final : Prompter
 {
-    bool askYesNo(const QString &, const QString &) override { return true; }
+    bool askYesNo(const QString &, const QString &, const QString &) override { return true; }
     void warn(const QString &, const QString &) override {}
 };
 

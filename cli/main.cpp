@@ -102,14 +102,17 @@ private:
 };
 
 // Questions are answered from the command line: Yes with --yes, otherwise No
-// (which ends the run), the question going to standard error.
+// (which ends the run), the question going to standard error after what it is
+// about (the input line).
 class CommandLinePrompter final : public Prompter
 {
 public:
     explicit CommandLinePrompter(bool yes) : yes_(yes) {}
 
-    bool askYesNo(const QString &title, const QString &text) override
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override
     {
+        if (!detail.isEmpty())
+            Tell(detail);
         Tell(QStringLiteral("%1: %2").arg(title, WithLf(text)));
         Tell(yes_ ? QStringLiteral("--yes: Yes") : QStringLiteral("No (use --yes to go on)"));
         return yes_;

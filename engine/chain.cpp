@@ -9,6 +9,7 @@
 #include "geodesy/zones.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kvadrel {
 
@@ -28,6 +29,63 @@ using geodesy::RadToPackedDms;
 using geodesy::Similarity;
 
 bool IsGrid(ProjType type) { return type != ProjType::Geodetic; }
+
+// A full turn in the radians of each series: Krueger's take degrees through
+// kDegreesPerRadian, the classical ones arc seconds through
+// kSeriesArcSecondsPerRadian.
+constexpr double kFullTurnRadians = geodesy::kFullTurn / kDegreesPerRadian;
+constexpr double kSeriesFullTurn = geodesy::kFullTurn * geodesy::kSecondsPerDegree / kSeriesArcSecondsPerRadian;
+
+// A longitude, or a longitude from a central meridian, within half a turn
+// either way, so that a zone across 180° (a central meridian of -177°, or
+// 183° for zone 31) takes 175.6° W as 1.4° east of its meridian and gives
+// back -175.6°, not 184.4°. Exact: an angle within half a turn stays to the
+// last bit.
+double WithinHalfTurn(double angle, double fullTurn) noexcept { return std::remainder(angle, fullTurn); }
+
+// Degrees of longitude from a zone target's central meridian beyond which a
+// geodetic point is not projected: no zone of any system reaches so far, and
+// the series give numbers there that read back to another place.
+constexpr double kMeridianReach = 30; // degrees
+
+// The central meridian about which a geodetic point goes into `target`,
+// degrees: none for a geodetic target, or for a zone of the 1942 kind
+// numbered 0, which is the zone that holds the point.
+std::optional<double> TargetMeridian(const CoordSystem &target)
+{
+    if (target.ProjType == ProjType::Sk42Zone && target.Zone != 0)
+        return geodesy::ZoneMeridian(target.Zone);
+    if (target.ProjType == ProjType::LocalZone)
+        return target.CMeridian / geodesy::kSecondsPerDegree;
+    return std::nullopt;
+}
+
+// An angle in whole degrees and minutes, rounded to the minute, the sign in
+// front ("95°00'", "-175°36'"); whole degrees without their minutes when
+// `shortWhole` ("39°").
+QString DegreesMinutes(double degrees, bool shortWhole)
+{
+    const double minutes = std::round(std::abs(degrees) * geodesy::kMinutesPerDegree);
+    const auto whole = qint64(minutes / geodesy::kMinutesPerDegree);
+    const auto rest = qint64(minutes) - whole * qint64(geodesy::kMinutesPerDegree);
+    const QString sign = degrees < 0 && minutes > 0 ? QStringLiteral("-") : QString();
+    if (shortWhole && rest == 0)
+        return sign + QStringLiteral("%1°").arg(whole);
+    return sign + QStringLiteral("%1°%2'").arg(whole).arg(rest, 2, 10, QChar(u'0'));
+}
+
+// Why a geodetic point (decimal degrees or packed DMS) does not go into the
+// zone target about `meridian` (degrees), or empty when it does.
+QString BeyondReach(const ChainPoint &in, bool degrees, double meridian)
+{
+    const double longitude = degrees ? in.y : geodesy::PackedDmsToDeg(in.y);
+    if (std::abs(std::remainder(longitude - meridian, geodesy::kFullTurn)) <= kMeridianReach)
+        return {};
+    return QStringLiteral("долгота %1 дальше %2° от осевого меридиана зоны (%3)")
+        .arg(DegreesMinutes(longitude, false))
+        .arg(kMeridianReach)
+        .arg(DegreesMinutes(std::remainder(meridian, geodesy::kFullTurn), true));
+}
 
 // An input latitude or longitude, decimal degrees or packed DMS, in radians.
 double InputToRad(double angle, bool degrees)
@@ -68,7 +126,8 @@ ChainPoint PackedKrassovskyToWgs(double latitude, double longitude, double heigh
 ChainPoint ClassicalGridToGrid(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst)
 {
     const MeridianPoint g = geodesy::ClassicalGkReverse(in.x - src.FalseNorth, in.y - src.FalseEast);
-    const double l = (src.CMeridian - dst.CMeridian) / kSeriesArcSecondsPerRadian + g.longitude;
+    const double l =
+        WithinHalfTurn((src.CMeridian - dst.CMeridian) / kSeriesArcSecondsPerRadian + g.longitude, kSeriesFullTurn);
     const PlanePoint p = geodesy::ClassicalGkForward(g.latitude, l);
     return {p.northing + dst.FalseNorth, p.easting + dst.FalseEast, in.h};
 }
@@ -88,7 +147,8 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
     const MeridianPoint g =
         geodesy::KruegerReverse(in.x, fullY - zone * kZoneMillions - kZoneFalseEasting);
     // Outside the series' domain the point has no height either.
-    return {g.latitude, meridian / kDegreesPerRadian + g.longitude, std::isnan(g.latitude) ? g.latitude : in.h};
+    return {g.latitude, WithinHalfTurn(meridian / kDegreesPerRadian + g.longitude, kFullTurnRadians),
+            std::isnan(g.latitude) ? g.latitude : in.h};
 }
 
 // A geodetic point (WGS-84 with fromWgs, shifted back by `toWgs` negated;
@@ -104,7 +164,8 @@ ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool
     GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
     if (fromWgs)
         k = WgsToKrassovsky(k, toWgs);
-    const PlanePoint p = geodesy::KruegerForward(k.latitude, k.longitude - meridian / kDegreesPerRadian);
+    const PlanePoint p =
+        geodesy::KruegerForward(k.latitude, WithinHalfTurn(k.longitude - meridian / kDegreesPerRadian, kFullTurnRadians));
     return {p.northing, p.easting + kZoneFalseEasting, k.height};
 }
 
@@ -119,7 +180,9 @@ ChainPoint GridToGeodetic(const ChainPoint &in, const CoordSystem &src, const Si
     }
     const MeridianPoint g = geodesy::ClassicalGkReverse(in.x - src.FalseNorth, in.y - src.FalseEast);
     const ChainPoint k{RadToPackedDms(g.latitude),
-                       RadToPackedDms(src.CMeridian / kSeriesArcSecondsPerRadian + g.longitude), in.h};
+                       RadToPackedDms(WithinHalfTurn(src.CMeridian / kSeriesArcSecondsPerRadian + g.longitude,
+                                                     kSeriesFullTurn)),
+                       in.h};
     if (!shift)
         return k;
     // On to WGS-84 from the truncated packed DMS: that round trip is part of
@@ -195,6 +258,10 @@ Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &syste
         return ClassicalGridToGrid(in, src, dst);
     if (IsGrid(src.ProjType))
         return GridToGeodetic(in, src, wgs ? &systems.toWgs : nullptr);
+    if (const std::optional<double> meridian = TargetMeridian(dst)) {
+        if (QString beyond = BeyondReach(in, degrees, *meridian); !beyond.isEmpty())
+            return Outcome<ChainPoint>::failure(std::move(beyond));
+    }
     if (dst.ProjType == ProjType::Sk42Zone)
         return GeodeticToSk42Zone(in, dst.Zone, wgs, degrees, systems.toWgs);
     if (dst.ProjType == ProjType::Geodetic) // "BLH(Kras)" to "WGS-84" or back

@@ -36,7 +36,10 @@ ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool
                           const geodesy::Similarity &toWgs);
 
 // Converts one point from the source system to the target system. Fails,
-// with the reason, for a pair that no computation joins.
+// with the reason, for a pair that no computation joins, and for a geodetic
+// point more than 30° of longitude from a zone target's central meridian.
+// Longitudes are taken within half a turn of a central meridian either way,
+// and latitude and longitude out of a grid system come within ±180°.
 Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &systems);
 
 } // namespace kvadrel

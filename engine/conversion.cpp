@@ -110,6 +110,7 @@ struct ConversionRun::State
     QString rewritten; // a line of angles rewritten into packed DMS, the buffer of the rewrites
     qint64 lineNo;     // lines read
     qint64 pointLine = 0; // where the current point begins
+    QStringView pointText; // that line as read, for the questions about its point; valid while it is read
     bool stopped = false;
 
     // An Ashtech block of four lines: the point line and the longitude line
@@ -165,6 +166,7 @@ void ConversionRun::State::stop(QString reason)
 void ConversionRun::State::startLine(QStringView line)
 {
     pointLine = lineNo;
+    pointText = line;
     if (!fileProblem.isEmpty())
         return stop(fileProblem);
     if (!fileOut && lineNo >= 2) // a file takes records only, not a line for every line read
@@ -247,7 +249,7 @@ void ConversionRun::State::take(const PointFields &fields)
         if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
             return stop(off);
     } else {
-        const GridInputResult checked = gridCheck.check(point.x, point.y, prompter);
+        const GridInputResult checked = gridCheck.check(point.x, point.y, prompter, {pointLine, pointText});
         if (!checked.ok())
             return stop(checked.error());
         point.x = checked->x;

@@ -1,6 +1,7 @@
 #include "engine/grid_input.h"
 
 #include "text/numbers.h"
+#include "text/quoted.h"
 
 
 #include <cmath>
@@ -58,23 +59,37 @@ Question DigitsQuestion(const QString &hint)
     return {Lines({kWrongSystem, hint, kGoOn}), kWrongSystem.toString() + u' ' + hint};
 }
 
+QString ZoneNumber(double zone) { return NumberText(zone, kPoint); }
+
 // The question for a zone part of Y that does not fit the source, or an empty
 // one when that zone part has no question. The last item of the source list
-// (a user system) is asked for the zone number itself.
-Question ZoneQuestion(int zonePart, bool lastItem)
+// (a user system) is asked for the zone number itself. Millions that the table
+// has no hint for are named beside the source's zone, unless the source has
+// none to compare them with.
+Question ZoneQuestion(int zonePart, bool lastItem, int sourceZone)
 {
     if (lastItem) {
-        const QString line = QStringLiteral("Номер выбранной зоны = %1")
-                                 .arg(NumberText(zonePart / kZoneMillions, kPoint));
+        const QString line = QStringLiteral("Номер выбранной зоны = %1").arg(ZoneNumber(zonePart / kZoneMillions));
         return {Lines({line, kGoOn}), line};
     }
-    const QString hint = ZoneHint(zonePart);
+    QString hint = ZoneHint(zonePart);
+    if (hint.isEmpty() && sourceZone != 0) {
+        hint = QStringLiteral("В Y указана зона %1, у выбранной системы — зона %2.")
+                   .arg(ZoneNumber(zonePart / kZoneMillions), ZoneNumber(sourceZone));
+    }
     if (hint.isEmpty())
         return {};
     return DigitsQuestion(hint);
 }
 
 } // namespace
+
+QString LineDetail(const InputLine &line)
+{
+    if (line.number == 0)
+        return {};
+    return QStringLiteral("Строка %1: ").arg(line.number) + Quoted(line.text).replace(u'\t', u' ');
+}
 
 GridInputCheck::GridInputCheck(GridSource source)
     : source_(std::move(source)),
@@ -83,7 +98,7 @@ GridInputCheck::GridInputCheck(GridSource source)
 {
 }
 
-GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
+GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter, const InputLine &line)
 {
     if (!(std::abs(y) < kYLimit))
         return GridInputResult::failure(QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint)));
@@ -104,16 +119,16 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter)
         }
         if (!hint.isEmpty()) {
             const Question q = DigitsQuestion(hint);
-            digitsAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
+            digitsAccepted_ = prompter.askYesNo(kTitle.toString(), q.text, LineDetail(line));
             if (!digitsAccepted_)
                 return GridInputResult::failure(Declined(q.summary));
         }
     }
 
     if (zonePart != 0 && zonePart != source_.system.Zone * int(kZoneMillions) && !zoneAccepted_) {
-        const Question q = ZoneQuestion(zonePart, lastItem_);
+        const Question q = ZoneQuestion(zonePart, lastItem_, source_.system.Zone);
         if (!q.text.isEmpty()) {
-            zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text);
+            zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text, LineDetail(line));
             if (!zoneAccepted_)
                 return GridInputResult::failure(Declined(q.summary));
         }

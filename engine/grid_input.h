@@ -5,6 +5,7 @@
 #include "text/outcome.h"
 
 #include <QString>
+#include <QStringView>
 
 namespace kvadrel {
 
@@ -29,17 +30,34 @@ struct GridPoint
 // The point, or why the run stops.
 using GridInputResult = Outcome<GridPoint>;
 
+// The input line a point was read from, which its questions name.
+struct InputLine
+{
+    qint64 number = 0; // 1-based
+    QStringView text;  // as read, blanks at both ends removed
+};
+
+// What a question says of its line: "Строка 22: «Чужая_зона 6181234.567
+// 7412345.678 150»", quoted as every message quotes (Quoted): a line longer
+// than 40 characters shows its first 40 and "…", a surrogate pair counting as
+// one character and never split. A TAB shows as a blank. Empty for line 0,
+// which is no line of an input.
+QString LineDetail(const InputLine &line);
+
 // The checks and normalisation of grid input for one run. For each point it
 // supplies the millions that the notation of X leaves out, asks when X or the
 // zone in the millions of Y does not fit the source system, and takes the zone
-// millions off Y. A Yes silences further questions of its kind for the run; a
-// No stops the run.
+// millions off Y. Millions of Y that name no zone of the table of questions
+// are asked about by both zone numbers, when the source has a zone: a system
+// whose Y carries no zone (zone 0) takes any millions off without a question.
+// A Yes silences further questions of its kind for the run; a No stops the
+// run. Every question names the input line of the point.
 class GridInputCheck
 {
 public:
     explicit GridInputCheck(GridSource source);
 
-    GridInputResult check(double x, double y, Prompter &prompter);
+    GridInputResult check(double x, double y, Prompter &prompter, const InputLine &line = {});
 
 private:
     GridSource source_;

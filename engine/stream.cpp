@@ -31,7 +31,7 @@ constexpr qint64 kReadBlock = 256 * 1024;   // bytes read at a time
 class PiecePrompter final : public Prompter
 {
 public:
-    bool askYesNo(const QString &, const QString &) override
+    bool askYesNo(const QString &, const QString &, const QString &) override
     {
         asked = true;
         return false;

@@ -48,7 +48,28 @@ QString NotANumber(QStringView run)
 // ";" counts as a blank between the fields of a line.
 constexpr bool IsFieldBlank(QChar c) noexcept { return c == u' ' || c == u';'; }
 
+constexpr bool IsDigit(QChar c) noexcept { return c >= u'0' && c <= u'9'; }
+constexpr bool IsDigitOrSeparator(QChar c) noexcept { return IsDigit(c) || c == u'.' || c == u','; }
+
 } // namespace
+
+bool LetterInsideNumber(QStringView line, qsizetype at) noexcept
+{
+    if (at <= 0 || at + 1 >= line.size() || !line[at].isLetter())
+        return false;
+    const QChar before = line[at - 1];
+    const QChar after = line[at + 1];
+    return IsDigitOrSeparator(before) && IsDigitOrSeparator(after) && (IsDigit(before) || IsDigit(after));
+}
+
+QString LetterInsideNumberReason(QStringView line, qsizetype runStart, qsizetype letter)
+{
+    qsizetype end = letter + 1;
+    while (end < line.size() && (IsNumberChar(line[end]) || line[end].isLetter()))
+        ++end;
+    return QStringLiteral("в числе %1 буква %2").arg(Quoted(line.sliced(runStart, end - runStart)),
+                                                      Quoted(line.sliced(letter, 1)));
+}
 
 // The line is read as if ";" were a blank and two blanks followed its end: a
 // run of number characters is taken at the character after the one that ends
@@ -81,6 +102,8 @@ Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, in
         // j is now the separator that ends the run, a blank past the end at most.
         if (!run.ok)
             return Outcome<PointFields>::failure(NotANumber(line.sliced(runStart, j - runStart)));
+        if (j < size && !IsFieldBlank(text[j]) && LetterInsideNumber(line, j))
+            return Outcome<PointFields>::failure(LetterInsideNumberReason(line, runStart, j));
         fields.numbers[std::size_t(fields.count++)] = run.value;
         if (fields.count >= most)
             break;

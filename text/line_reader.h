@@ -108,11 +108,25 @@ struct NumberRun
     return {j, true, negative ? -v : v, true, digits, std::max(decimals, 0)};
 }
 
+// A number typed with a letter in place of a digit ("618123О.567", a Cyrillic
+// О for 0): the letter at `at`, where a run of number characters ends, stands
+// between two digits, or between a digit and a decimal separator ("." or ","),
+// of what reads otherwise as two numbers.
+bool LetterInsideNumber(QStringView line, qsizetype at) noexcept;
+
+// The reason a line stops at such a letter, `letter`, after the run that
+// begins at `runStart`: "в числе «618123О.567» буква «О»", the number quoted
+// up to the next character that is neither a number character nor a letter.
+QString LetterInsideNumberReason(QStringView line, qsizetype runStart, qsizetype letter);
+
 // Splits a line (as ReadStr gives it, tabs already replaced by two blanks)
 // into an optional name and up to `maxNumbers` (2 or 3) numbers. ";" counts as
 // a blank. With nameFirst the name is the text before the first blank. Inside
 // a number either separator is the decimal one. A run of number characters that
-// does not read as a number fails, with the run in the reason. Only a failure
+// does not read as a number fails, with the run in the reason. So does a
+// number with a letter inside it, a letter between two of its digits or
+// between a digit and a decimal separator ("618123О.567"), which would
+// otherwise read as two numbers; the name is not looked at. Only a failure
 // allocates.
 Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
 

@@ -11,15 +11,19 @@
 namespace kvadrel::ui {
 
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                           const QString &text, QMessageBox::StandardButtons buttons)
+                                           const QString &text, QMessageBox::StandardButtons buttons,
+                                           const QString &informative)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-bool MessageBoxPrompter::askYesNo(const QString &title, const QString &text)
+bool MessageBoxPrompter::askYesNo(const QString &title, const QString &text, const QString &detail)
 {
-    return ShowMessageBox(parent_, QMessageBox::NoIcon, title, WithLf(text), QMessageBox::Yes | QMessageBox::No)
+    return ShowMessageBox(parent_, QMessageBox::NoIcon, title, WithLf(text), QMessageBox::Yes | QMessageBox::No,
+                          detail)
         == QMessageBox::Yes;
 }
 
@@ -47,9 +51,12 @@ CrossThreadPrompter::CrossThreadPrompter(Prompter &target, QObject *context)
 
 CrossThreadPrompter::~CrossThreadPrompter() { abandon(); }
 
-bool CrossThreadPrompter::askYesNo(const QString &title, const QString &text) { return ask(true, title, text); }
+bool CrossThreadPrompter::askYesNo(const QString &title, const QString &text, const QString &detail)
+{
+    return ask(true, title, text, detail);
+}
 
-void CrossThreadPrompter::warn(const QString &title, const QString &text) { ask(false, title, text); }
+void CrossThreadPrompter::warn(const QString &title, const QString &text) { ask(false, title, text, {}); }
 
 void CrossThreadPrompter::abandon()
 {
@@ -60,7 +67,7 @@ void CrossThreadPrompter::abandon()
     exchange_->answered.notify_all();
 }
 
-bool CrossThreadPrompter::ask(bool yesNo, const QString &title, const QString &text)
+bool CrossThreadPrompter::ask(bool yesNo, const QString &title, const QString &text, const QString &detail)
 {
     const std::shared_ptr<Exchange> x = exchange_;
     std::unique_lock lock(x->mutex);
@@ -70,7 +77,7 @@ bool CrossThreadPrompter::ask(bool yesNo, const QString &title, const QString &t
     // Dropped unshown if the context goes first; abandon() then frees the wait.
     QMetaObject::invokeMethod(
         context_,
-        [x, number, yesNo, title, text, target = &target_] {
+        [x, number, yesNo, title, text, detail, target = &target_] {
             {
                 const std::lock_guard held(x->mutex);
                 if (x->abandoned)
@@ -78,7 +85,7 @@ bool CrossThreadPrompter::ask(bool yesNo, const QString &title, const QString &t
             }
             bool yes = false;
             if (yesNo)
-                yes = target->askYesNo(title, text);
+                yes = target->askYesNo(title, text, detail);
             else
                 target->warn(title, text);
             {

@@ -14,19 +14,22 @@ namespace kvadrel::ui {
 
 // Every message box of the program: modal over `parent`, with this icon,
 // title, text (as it stands) and buttons, the default button the one
-// QMessageBox picks. Returns the button that closed it.
+// QMessageBox picks, and the informative text under the text unless it is
+// empty. Returns the button that closed it.
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                            const QString &text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           const QString &informative = {});
 
-// The engine's questions as message boxes: Yes/No without an icon, warnings
-// with the exclamation icon and OK.
+// The engine's questions as message boxes: Yes/No without an icon, what the
+// question is about as the box's informative text; warnings with the
+// exclamation icon and OK.
 class MessageBoxPrompter final : public Prompter
 {
 public:
     explicit MessageBoxPrompter(QWidget *parent) : parent_(parent) {}
 
-    bool askYesNo(const QString &title, const QString &text) override;
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override;
     void warn(const QString &title, const QString &text) override;
 
 private:
@@ -46,9 +49,9 @@ public:
     {
     }
 
-    bool askYesNo(const QString &title, const QString &text) override
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override
     {
-        const bool yes = target_->askYesNo(title, text);
+        const bool yes = target_->askYesNo(title, text, detail);
         answers_->append(yes);
         return yes;
     }
@@ -66,7 +69,7 @@ class ReplayingPrompter final : public Prompter
 public:
     explicit ReplayingPrompter(QList<bool> answers) : answers_(std::move(answers)) {}
 
-    bool askYesNo(const QString &, const QString &) override
+    bool askYesNo(const QString &, const QString &, const QString &) override
     {
         return next_ < answers_.size() && answers_[next_++];
     }
@@ -89,7 +92,7 @@ public:
     CrossThreadPrompter(Prompter &target, QObject *context);
     ~CrossThreadPrompter() override;
 
-    bool askYesNo(const QString &title, const QString &text) override;
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override;
     void warn(const QString &title, const QString &text) override;
 
     // From any thread.
@@ -97,7 +100,7 @@ public:
 
 private:
     struct Exchange;
-    bool ask(bool yesNo, const QString &title, const QString &text);
+    bool ask(bool yesNo, const QString &title, const QString &text, const QString &detail);
 
     Prompter &target_;
     QObject *context_;

@@ -2,6 +2,7 @@
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kvadrel;
@@ -39,8 +40,12 @@ QStringList Keys(const QStringList &questions)
     QStringList keys;
     for (const QString &q : questions) {
         const QStringList lines = q.split(QStringLiteral("\r\n"));
+        static const QRegularExpression bothZones(QStringLiteral("^В Y указана зона (-?\\d+), у выбранной системы — зона (\\d+)\\.$"));
+        const QRegularExpressionMatch zones = bothZones.match(lines.value(1));
         if (lines.first().startsWith(QStringLiteral("Номер выбранной зоны = ")))
             keys << QStringLiteral("ZN ") + lines.first().mid(23);
+        else if (zones.hasMatch())
+            keys << QStringLiteral("ZZ %1:%2").arg(zones.captured(1), zones.captured(2));
         else
             keys << kKeys.key(lines.value(1), QStringLiteral("?"));
     }
@@ -80,9 +85,9 @@ void TestGridInput::onePoint_data()
     QTest::newRow("zone 1") << k63C2Position << false << false << x << 1250000.0 << QStringList{"Z1"} << x << 250000.0;
     QTest::newRow("zone 3") << k63C2Position << false << false << x << 3250000.0 << QStringList{"Z3"} << x << 250000.0;
     QTest::newRow("zone 5") << k63C2Position << false << false << x << 5250000.0 << QStringList{"Z5"} << x << 250000.0;
-    QTest::newRow("zone 7 has no question") << k63C2Position << false << false << x << 7250000.0 << QStringList{} << x << 250000.0;
+    QTest::newRow("zone 7 named beside zone 2") << k63C2Position << false << false << x << 7250000.0 << QStringList{"ZZ 7:2"} << x << 250000.0;
     QTest::newRow("zone 2 in 63 (C3)") << k63C3Position << false << false << x << 2250000.0 << QStringList{"Z2"} << x << 250000.0;
-    QTest::newRow("negative zone part") << k63C2Position << false << false << x << -2250000.0 << QStringList{} << x << -250000.0;
+    QTest::newRow("negative zone part") << k63C2Position << false << false << x << -2250000.0 << QStringList{"ZZ -2:2"} << x << -250000.0;
     QTest::newRow("42(zone6), zone 6") << k42Zone6Position << false << false << x << 6500000.0 << QStringList{} << x << 500000.0;
     QTest::newRow("42(zone5), zone 6") << k42Zone5Position << false << false << x << 6500000.0 << QStringList{"Z6"} << x << 500000.0;
     QTest::newRow("short X in 63 (C3)") << k63C3Position << false << false << 345678.0 << 250000.0 << QStringList{"Q1"} << 345678.0 << 250000.0;
@@ -183,12 +188,13 @@ void TestGridInput::noStopsWithReason()
 
 void TestGridInput::yOutOfRange()
 {
-    ScriptedPrompter prompter;
+    // The largest Y is asked about as zone 2147, once.
+    ScriptedPrompter prompter({true});
     GridInputCheck check(Source(k63C2Position));
     QVERIFY(check.check(6543210, 2147483647.0, prompter).ok());
     QVERIFY(!check.check(6543210, 2147483648.0, prompter).ok());
     QVERIFY(!check.check(6543210, -2147483648.0, prompter).ok());
-    QVERIFY(prompter.questions.isEmpty());
+    QCOMPARE(Keys(prompter.questions), QStringList{"ZZ 2147:2"});
 }
 
 QTEST_APPLESS_MAIN(TestGridInput)

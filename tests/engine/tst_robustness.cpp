@@ -66,7 +66,9 @@ void TestRobustness::nonsenseStops()
     const ConversionResult r = RunConversion(good + "\r\n" + line, Settings(source, target), prompter);
     QVERIFY(r.stop);
     QCOMPARE(r.stop->line, 2);
-    QVERIFY2(r.stop->reason.contains(QStringLiteral("вне области")) || r.stop->reason.contains(QStringLiteral("вне пределов")),
+    // A longitude far from the target zone stops before the series, by its own reason.
+    QVERIFY2(r.stop->reason.contains(QStringLiteral("вне области")) || r.stop->reason.contains(QStringLiteral("вне пределов"))
+                 || r.stop->reason.contains(QStringLiteral("дальше 30° от осевого меридиана")),
              qPrintable(r.stop->reason));
     QVERIFY(!r.output.contains(u"nan") && !r.output.contains(u"inf"));
 }

@@ -39,7 +39,7 @@ class BytePrompter final : public Prompter
 {
 public:
     explicit BytePrompter(Bytes &bytes) : bytes_(bytes) {}
-    bool askYesNo(const QString &, const QString &) override { return bytes_.flag(); }
+    bool askYesNo(const QString &, const QString &, const QString &) override { return bytes_.flag(); }
     void warn(const QString &, const QString &) override {}
 
 private:

@@ -11,10 +11,11 @@ class ScriptedPrompter final : public kvadrel::Prompter
 public:
     explicit ScriptedPrompter(QList<bool> answers = {}) : answers_(std::move(answers)) {}
 
-    bool askYesNo(const QString &title, const QString &text) override
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override
     {
         titles << title;
         questions << text;
+        details << detail;
         return answers_.isEmpty() ? false : answers_.takeFirst();
     }
 
@@ -26,6 +27,7 @@ public:
 
     QStringList titles;
     QStringList questions;
+    QStringList details; // what each question was about, in step with `questions`
     QStringList warnings;
 
 private:

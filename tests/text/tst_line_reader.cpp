@@ -42,6 +42,27 @@ QString NotANumber(QStringView run)
     return Quoted(run) + QStringLiteral(" не является числом");
 }
 
+// Since then a number with a letter inside it stops the line: the letter
+// that ends a run taken as a number, with a digit or "." or "," on either
+// side of it and a digit on one. The reason quotes the run up to the next
+// character that is neither a number character nor a letter.
+std::optional<QString> LetterInside(QStringView line, qsizetype runStart, qsizetype at)
+{
+    const auto digit = [](QChar c) { return c.isDigit() && c.unicode() < 128; };
+    const auto digitOrSeparator = [&](QChar c) { return digit(c) || c == u'.' || c == u','; };
+    if (at + 1 >= line.size() || !line[at].isLetter())
+        return std::nullopt;
+    const QChar before = line[at - 1];
+    const QChar after = line[at + 1];
+    if (!digitOrSeparator(before) || !digitOrSeparator(after) || !(digit(before) || digit(after)))
+        return std::nullopt;
+    qsizetype end = at + 1;
+    while (end < line.size() && (IsNumberChar(line[end]) || line[end].isLetter()))
+        ++end;
+    return QStringLiteral("в числе ") + Quoted(line.sliced(runStart, end - runStart)) + QStringLiteral(" буква ")
+        + Quoted(line.sliced(at, 1));
+}
+
 Outcome<PointFields> RadStr1Before(QStringView line, bool nameFirst, QChar decimal, int maxNumbers)
 {
     const ScanLine scan{line};
@@ -66,6 +87,8 @@ Outcome<PointFields> RadStr1Before(QStringView line, bool nameFirst, QChar decim
             const auto value = ReadNumberEither(run, decimal, other);
             if (!value)
                 return Outcome<PointFields>::failure(NotANumber(run));
+            if (const std::optional<QString> letter = LetterInside(line, runStart, runEnd))
+                return Outcome<PointFields>::failure(*letter);
             fields.numbers[fields.count - 1] = *value;
             runStart = -1;
             if (fields.count >= maxNumbers) {
@@ -221,10 +244,11 @@ void TestLineReader::radStr1_data()
         << "1 2 3 4;5 6" << false << kPoint << 3 << "" << QList<double>{1, 2, 3} << "4;5 6";
     QTest::newRow("rest trimmed of blanks and semicolons")
         << "1;2 ; 3 ;" << false << kPoint << 2 << "" << QList<double>{1, 2} << "3";
+    // (Not a letter there: "2x5" is a number with a letter inside it.)
     QTest::newRow("rest from the first blank after the number")
-        << "1 2x5 6" << false << kPoint << 2 << "" << QList<double>{1, 2} << "6";
+        << "1 2°5 6" << false << kPoint << 2 << "" << QList<double>{1, 2} << "6";
     QTest::newRow("no blank after the last number")
-        << "1 2x5" << false << kPoint << 2 << "" << QList<double>{1, 2} << "";
+        << "1 2°5" << false << kPoint << 2 << "" << QList<double>{1, 2} << "";
     QTest::newRow("number at the very end") << "7 8" << false << kPoint << 3 << ""
                                             << QList<double>{7, 8} << "";
 }
