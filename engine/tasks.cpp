@@ -245,13 +245,12 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
         for (std::size_t i = 0; i < std::size(corners) && !result.stop; ++i) {
             const double b = geodesy::ToDegrees(corners[i].b), l = geodesy::ToDegrees(corners[i].l);
             const Outcome<ChainPoint> to = ConvertPoint({b, l, 0}, systems);
+            const QString corner = QStringLiteral("угол ") + name + QString::fromUtf16(corners[i].corner);
             if (!to.ok())
-                result.stop = ConversionStop{lines.lineNo(), to.error()};
+                result.stop = ConversionStop{lines.lineNo(), corner + QStringLiteral(": ") + to.error()};
             else if (!std::isfinite(to->x) || !std::isfinite(to->y) || !std::isfinite(to->h))
                 // Far from the target's zone the series give no number.
-                result.stop = ConversionStop{lines.lineNo(), QStringLiteral("угол ") + name
-                                                                 + QString::fromUtf16(corners[i].corner)
-                                                                 + QStringLiteral(" вне области пересчёта: результат не является конечным числом")};
+                result.stop = ConversionStop{lines.lineNo(), corner + QStringLiteral(" вне области пересчёта: результат не является конечным числом")};
             else
                 converted[i] = to.value();
         }
