@@ -1278,14 +1278,15 @@ void Form1::savePointFile(const QString &path, PointFileFormat format)
 bool Form1::mayWriteThroughLink()
 {
     // A file that has become a link since it was opened or saved would be
-    // written where the link points: the user says whether that is meant.
+    // written where the link points: the user says whether that is meant,
+    // and Enter keeps the file where the link points as it is.
     const QString target = LinkTarget(fileName_);
     if (target.isEmpty() || target == fileLink_)
         return true;
     return ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Сохранение"),
                           QStringLiteral("Файл «%1» заменён символической ссылкой на «%2». Записать через ссылку?")
                               .arg(QDir::toNativeSeparators(fileName_), QDir::toNativeSeparators(target)),
-                          QMessageBox::Yes | QMessageBox::No)
+                          QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No)
         == QMessageBox::Yes;
 }
 

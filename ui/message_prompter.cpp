@@ -12,11 +12,13 @@ namespace kvadrel::ui {
 
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                            const QString &text, QMessageBox::StandardButtons buttons,
-                                           const QString &informative)
+                                           const QString &informative, QMessageBox::StandardButton preferred)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     if (!informative.isEmpty())
         box.setInformativeText(informative);
+    if (preferred != QMessageBox::NoButton)
+        box.setDefaultButton(preferred);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -13,13 +13,14 @@ class QWidget;
 namespace kvadrel::ui {
 
 // Every message box of the program: modal over `parent`, with this icon,
-// title, text (as it stands) and buttons, the default button the one
-// QMessageBox picks, and the informative text under the text unless it is
-// empty. Returns the button that closed it.
+// title, text (as it stands) and buttons, the informative text under the text
+// unless it is empty, and the default button `preferred`, or the one
+// QMessageBox picks when it is NoButton. Returns the button that closed it.
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                            const QString &text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                           const QString &informative = {});
+                                           const QString &informative = {},
+                                           QMessageBox::StandardButton preferred = QMessageBox::NoButton);
 
 // The engine's questions as message boxes: Yes/No without an icon, what the
 // question is about as the box's informative text; warnings with the

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -202,6 +203,13 @@ void MySist::loadIniFile()
                                            QStringLiteral("Kvadrel06.ini"));
     if (path.isEmpty())
         return;
+    // Only a plain file is read: a named pipe would wait for a writer.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай"),
+                       QStringLiteral("Не удалось открыть файл %1: это не обычный файл")
+                           .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     IniName = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 // Answers the message boxes that the code under test opens, in order, as a
@@ -21,6 +22,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QMessageBox::StandardButton preferred; // what Enter would press
     };
     QList<Shown> shown;
 
@@ -30,7 +32,8 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        shown.append({box->windowTitle(), box->text(), box->icon()});
+        shown.append({box->windowTitle(), box->text(), box->icon(),
+                      box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton});
         const QMessageBox::StandardButton b = answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
         if (QAbstractButton *button = box->button(b))
             button->click();

@@ -405,6 +405,8 @@ void TestTruthfulSaves::fileReplacedByALink()
                                              + "» заменён символической ссылкой на «"
                                              + QDir::toNativeSeparators(resolved) + "». Записать через ссылку?");
         QCOMPARE(answerer.shown[0].icon, QMessageBox::Question);
+        // Enter leaves the link's file alone.
+        QCOMPARE(answerer.shown[0].preferred, QMessageBox::No);
     }
     // The link stays a link either way.
     QVERIFY(QFileInfo(list).isSymbolicLink());

@@ -11,6 +11,8 @@
 #include "ui/system_list_editor.h"
 #include "text/cp1251.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void loadIniFile();
     void loadIniFileInACommaLocale();
     void loadIniFileRefusesABrokenEntry();
+    void loadIniFileRefusesAPipe();
     void editorCommands();
     void editorSaveKeepsLines();
     void editorSavesTheChosenOfOneName_data();
@@ -444,6 +447,29 @@ void TestUserSystems::loadIniFileRefusesABrokenEntry()
     QVERIFY2(answerer->shown[0].text.contains("Кривая"), qPrintable(answerer->shown[0].text));
     QVERIFY2(answerer->shown[0].text.contains("№ zone") && answerer->shown[0].text.contains("abc"),
              qPrintable(answerer->shown[0].text));
+    delete answerer;
+}
+
+// Before, a named pipe chosen as the list file froze the window waiting for a writer.
+void TestUserSystems::loadIniFileRefusesAPipe()
+{
+    const QString pipe = dir.filePath("list.ini");
+    if (mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        QSKIP("This file system has no named pipes");
+    dialogs->answers << pipe;
+    ModalAnswerer *answerer = nullptr;
+    OnNextModal([&](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        const QStringList before = BoxTexts(d);
+        answerer = new ModalAnswerer({QMessageBox::Ok});
+        QTest::mouseClick(d->cmdLoad, Qt::LeftButton);
+        QCOMPARE(BoxTexts(d), before);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
+    QVERIFY(answerer);
+    QCOMPARE(answerer->shown.size(), 1);
+    QCOMPARE(answerer->shown[0].text, "Не удалось открыть файл " + QDir::toNativeSeparators(pipe) + ": это не обычный файл");
     delete answerer;
 }
 
