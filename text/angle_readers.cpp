@@ -136,6 +136,17 @@ char16_t *WriteSecondsDigits(char16_t *p, double seconds, QStringView token) noe
     return p;
 }
 
+// LetterInsideNumber at the character that ends a run, looked at only when
+// it may be a letter: the blanks, marks and signs that mostly end a run of
+// angles are below "A" or the degree sign.
+bool LetterEndsRun(QStringView text, qsizetype at) noexcept
+{
+    if (at >= text.size())
+        return false;
+    const char16_t c = text[at].unicode();
+    return c >= u'A' && c != u'°' && LetterInsideNumber(text, at);
+}
+
 // The text a scan reads. RadStr3 reads its line as the line reader gives it,
 // with two blanks after its end, so that its last number is taken like the
 // others, and with "°" and "'" as blanks; ReadAsh reads its prepared record
@@ -208,35 +219,29 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             return scan; // not ended, or nothing after its separator
         ++field;
         const QStringView token = text.sliced(tokenStart, j - tokenStart);
-        // A letter typed for a digit ("3О.5", "1l") would split the number
-        // in two and shift every field after it, the dropped ones too.
         const qsizetype letter = j;
-        const bool letterInside = LetterInsideNumber(text, letter);
-        const auto stopAtLetter = [&] {
-            scan.error = LetterInsideNumberReason(text, tokenStart, letter);
-            scan.invalidValue = false;
-            return scan;
-        };
         ++j;
 
         const Field role = RoleOf(field, ashtech);
+        const bool dropped = role == Field::Skip || role == Field::SkipLast || role == Field::None;
+        // A letter typed for a digit ("3О.5", "1l") would split the number
+        // in two and shift every field after it, the dropped ones too; a
+        // number taken that does not read says so first.
+        if (LetterEndsRun(text, letter) && (dropped || run.ok)) {
+            scan.error = LetterInsideNumberReason(text, tokenStart, letter);
+            scan.invalidValue = false;
+            return scan;
+        }
         if (role == Field::SkipLast) {
-            if (letterInside)
-                return stopAtLetter();
             scan.restFrom = j;
             return scan;
         }
-        if (role == Field::Skip || role == Field::None) {
-            if (letterInside)
-                return stopAtLetter();
+        if (dropped)
             continue; // nothing is taken from this token
-        }
         if (!run.ok) {
             scan.error = Quoted(token) + QStringLiteral(" не является числом");
             return scan;
         }
-        if (letterInside)
-            return stopAtLetter();
         const bool whole = role == Field::Degrees1 || role == Field::Minutes1
             || role == Field::Degrees2 || role == Field::Minutes2;
         std::optional<int> n;
@@ -502,7 +507,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             return std::nullopt;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok || LetterInsideNumber(line, run.end))
+        if (!run.ok || LetterEndsRun(line, run.end))
             return std::nullopt;
         values[std::size_t(k)] = run.value;
         digits[std::size_t(k)] = {run.digits, run.plain ? run.decimals : -1};
@@ -538,7 +543,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             break;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok || LetterInsideNumber(line, run.end))
+        if (!run.ok || LetterEndsRun(line, run.end))
             return std::nullopt;
         j = run.end;
         fields.numbers[std::size_t(fields.count++)] = run.value;
