@@ -136,6 +136,17 @@ char16_t *WriteSecondsDigits(char16_t *p, double seconds, QStringView token) noe
     return p;
 }
 
+// LetterInsideNumber at the character that ends a run, looked at only when
+// it may be a letter: the blanks, marks and signs that mostly end a run of
+// angles are below "A" or the degree sign.
+bool LetterEndsRun(QStringView text, qsizetype at) noexcept
+{
+    if (at >= text.size())
+        return false;
+    const char16_t c = text[at].unicode();
+    return c >= u'A' && c != u'°' && LetterInsideNumber(text, at);
+}
+
 // The text a scan reads. RadStr3 reads its line as the line reader gives it,
 // with two blanks after its end, so that its last number is taken like the
 // others, and with "°" and "'" as blanks; ReadAsh reads its prepared record
@@ -178,6 +189,9 @@ struct AngleScan
     bool westOrSouthDegrees1 = false, westOrSouthDegrees2 = false; // the degrees themselves have a minus
     qsizetype restFrom = -1; // where the rest of the line begins; -1 for none
     QString error;
+    // A number with a letter inside it stops the line as the field splitter
+    // stops it, with no warning of an invalid value.
+    bool invalidValue = true;
 };
 
 // Scans degrees, minutes and seconds of two angles from `start`. A run of
@@ -205,14 +219,24 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             return scan; // not ended, or nothing after its separator
         ++field;
         const QStringView token = text.sliced(tokenStart, j - tokenStart);
+        const qsizetype letter = j;
         ++j;
 
         const Field role = RoleOf(field, ashtech);
+        const bool dropped = role == Field::Skip || role == Field::SkipLast || role == Field::None;
+        // A letter typed for a digit ("3О.5", "1l") would split the number
+        // in two and shift every field after it, the dropped ones too; a
+        // number taken that does not read says so first.
+        if (LetterEndsRun(text, letter) && (dropped || run.ok)) {
+            scan.error = LetterInsideNumberReason(text, tokenStart, letter);
+            scan.invalidValue = false;
+            return scan;
+        }
         if (role == Field::SkipLast) {
             scan.restFrom = j;
             return scan;
         }
-        if (role == Field::Skip || role == Field::None)
+        if (dropped)
             continue; // nothing is taken from this token
         if (!run.ok) {
             scan.error = Quoted(token) + QStringLiteral(" не является числом");
@@ -286,12 +310,13 @@ qsizetype RewrittenLength(qsizetype prefix, qsizetype rest, qsizetype tail) noex
 // rest of both angles, the rest of the line and the tail. Returns the end of
 // the line, or nullptr with the reason in `error` when the line is invalid.
 char16_t *Compose(AngleScan &scan, const AngleText &in, QStringView tail, char16_t *out,
-                  QString &error)
+                  AngleFailure &failure)
 {
     if (!scan.error.isEmpty()) {
-        error = std::move(scan.error);
+        failure = {std::move(scan.error), scan.invalidValue};
         return nullptr;
     }
+    QString &error = failure.reason;
     // Degrees beyond 180 with a minus of their own are left to the bounds of
     // the globe, as they always were.
     if ((!scan.westOrSouthDegrees1 && scan.degrees1 > kMaxDegrees)
@@ -380,11 +405,6 @@ QStringView Mid(QStringView text, qsizetype position, qsizetype n = -1) noexcept
         return {};
     const qsizetype left = text.size() - position;
     return text.sliced(position, n < 0 || n > left ? left : n);
-}
-
-RewrittenView Invalid(QString error)
-{
-    return RewrittenView::failure({std::move(error), true});
 }
 
 // The result of the buffer variant as the result that owns its line.
@@ -487,7 +507,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             return std::nullopt;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok)
+        if (!run.ok || LetterEndsRun(line, run.end))
             return std::nullopt;
         values[std::size_t(k)] = run.value;
         digits[std::size_t(k)] = {run.digits, run.plain ? run.decimals : -1};
@@ -523,7 +543,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             break;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok)
+        if (!run.ok || LetterEndsRun(line, run.end))
             return std::nullopt;
         j = run.end;
         fields.numbers[std::size_t(fields.count++)] = run.value;
@@ -544,7 +564,7 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
     }
     AngleScan scan = ScanAngles(in, start, decimal, OtherSeparator(decimal), trimbleLayout, false);
     if (!scan.error.isEmpty())
-        return Invalid(std::move(scan.error));
+        return RewrittenView::failure({std::move(scan.error), scan.invalidValue});
 
     const qsizetype rest = scan.restFrom < 0 ? 0 : in.size() - scan.restFrom;
     buffer.resize(RewrittenLength(name.size() + 1, rest, 0));
@@ -555,10 +575,10 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
             *p++ = c.unicode();
         *p++ = u' ';
     }
-    QString error;
-    char16_t *const end = Compose(scan, in, {}, p, error);
+    AngleFailure failure;
+    char16_t *const end = Compose(scan, in, {}, p, failure);
     if (!end)
-        return Invalid(std::move(error));
+        return RewrittenView::failure(std::move(failure));
     buffer.resize(end - out);
     return QStringView(buffer);
 }
@@ -615,10 +635,10 @@ RewrittenView ReadAsh(QStringView record, QChar decimal, QString &buffer)
     for (const QChar c : name)
         *p++ = c.unicode();
     *p++ = u' ';
-    QString error;
-    char16_t *const end = Compose(scan, in, u"  ", p, error);
+    AngleFailure failure;
+    char16_t *const end = Compose(scan, in, u"  ", p, failure);
     if (!end)
-        return Invalid(std::move(error));
+        return RewrittenView::failure(std::move(failure));
     buffer.resize(end - out);
     return QStringView(buffer);
 }

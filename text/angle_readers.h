@@ -17,7 +17,8 @@ namespace kvadrel {
 
 // Why a line of angles cannot be rewritten: the reason, and whether it is a
 // value the user is to be warned of (every failure but an Ashtech record
-// with no blank after its latitude mark).
+// with no blank after its latitude mark and a number with a letter inside
+// it, which stop the line as the field splitter stops it).
 struct AngleFailure
 {
     QString reason;
@@ -37,7 +38,10 @@ using RewrittenView = Outcome<QStringView, AngleFailure>;
 // value cannot be taken. Inside numbers either separator is the decimal one.
 // A minus on the degrees or on any part that is not zero is the sign of the
 // whole angle: -33°54'54, -00°30'00 and the -33°-54'-54 and 00°-30'00 of
-// earlier lists all read as negative angles.
+// earlier lists all read as negative angles. Every number of the angles, the
+// dropped Trimble ones too, fails as RadStr1's do when a letter stands
+// between two of its digits or between a digit and a decimal separator
+// ("37 3О.5"), which would otherwise split it and shift the fields after it.
 Rewritten RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trimbleLayout);
 
 // The same, written into `buffer`: on success the buffer holds the rewritten
@@ -51,9 +55,10 @@ RewrittenView RadStr3(QStringView line, bool nameFirst, QChar decimal, bool trim
 // writing that line. Plain means both angles whole, each as degrees and
 // minutes in range and without a sign and seconds from 0 to below 60, of at
 // most 15 significant digits, packed into at most 15 digits, and what
-// follows them readable. Any other line gives nothing: RadStr3 and RadStr1
-// then read it and say what is wrong with it. A TAB reads as the two blanks
-// a conversion turns it into before it rewrites a line. `rest` is left empty.
+// follows them readable, and no number with a letter inside it. Any other
+// line gives nothing: RadStr3 and RadStr1 then read it and say what is wrong
+// with it. A TAB reads as the two blanks a conversion turns it into before it
+// rewrites a line. `rest` is left empty.
 std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar decimal, int maxNumbers);
 
 // One Ashtech report block, joined into a record (point line and longitude
@@ -61,7 +66,8 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
 // the point's name, both angles in packed DMS and the rest (the height and
 // what follows it), followed by two blanks so that a height at the very end is
 // read too. Numbers are read with either separator as the decimal one, as
-// receivers write "." whatever the locale.
+// receivers write "." whatever the locale; a letter inside one fails the
+// record as in RadStr3.
 Rewritten ReadAsh(QStringView record, QChar decimal);
 
 // The same, written into `buffer` as RadStr3 writes it. A record with no

@@ -3,7 +3,10 @@
 #include "fuzz_common.h"
 #include "text/angle_readers.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -24,6 +27,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Rewritten ash = ReadAsh(line, decimal);
     if (!ash.ok() && ash.error().reason.isEmpty())
         __builtin_trap();
+
+    // The fast reading of a plain line takes only what the rewriting and the
+    // field splitter read, to the bit: a slip it let through (a letter inside
+    // a number) would go on as a point where the rewriting stops the line.
+    constexpr int kMaxNumbers = 3;
+    if (const std::optional<PointFields> direct = ReadDmsPoint(line, nameFirst, decimal, kMaxNumbers)) {
+        const QString expanded = QString(line).replace(u'\t', QStringLiteral("  "));
+        const Rewritten rewritten = RadStr3(expanded, nameFirst, decimal, false);
+        if (!rewritten.ok())
+            __builtin_trap();
+        const Outcome<PointFields> read = RadStr1(rewritten.value(), nameFirst, decimal, kMaxNumbers);
+        if (!read.ok() || read->count != direct->count || read->name != direct->name)
+            __builtin_trap();
+        for (int k = 0; k < direct->count; ++k) {
+            if (std::bit_cast<std::uint64_t>(read->numbers[std::size_t(k)])
+                != std::bit_cast<std::uint64_t>(direct->numbers[std::size_t(k)]))
+                __builtin_trap();
+        }
+    }
 
     // The angles read, written as DMS text and read again: the same angles,
     // the sign included, to the seconds' last written decimal.

@@ -20,7 +20,9 @@ using namespace kvadrel;
 namespace {
 
 // The readers as they were before they wrote into a buffer kept by the
-// caller, kept here only to show that every line reads as it did.
+// caller, kept here only to show that every line reads as it did; since
+// taught that a number with a letter inside it stops the line, as the field
+// splitter stops it.
 namespace before {
 
 // What the readers gave then: the rewritten line, or on a failure the marker
@@ -94,6 +96,7 @@ struct AngleScan
     qsizetype firstAt = 0; // where the first angle begins in `output`
     bool negative1 = false, negative2 = false, nonZero1 = false, nonZero2 = false;
     bool degreesNegative1 = false, degreesNegative2 = false;
+    bool invalidValue = true; // false for a letter inside a number
 };
 
 // Scans degrees, minutes and seconds of two angles from `text` at `start`.
@@ -109,18 +112,27 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
     qsizetype tokenStart = -1;
     qsizetype tokenEnd = 0;
     bool ended = false;
+    bool letterAfter = false; // a letter inside the number ends the token
 
     const auto fail = [&](QString why) {
         scan.error = std::move(why);
+        return scan;
+    };
+    const auto failAtLetter = [&](qsizetype from) {
+        scan.error = LetterInsideNumberReason(text, from, tokenEnd);
+        scan.invalidValue = false;
         return scan;
     };
 
     for (qsizetype j = start; j < text.size(); ++j) {
         if (tokenStart >= 0 && ended) {
             const QStringView token = text.sliced(tokenStart, tokenEnd - tokenStart);
+            const qsizetype from = tokenStart;
             tokenStart = -1;
             const Field role = RoleOf(field, ashtech);
             if (role == Field::Skip || role == Field::SkipLast || role == Field::None) {
+                if (letterAfter)
+                    return failAtLetter(from);
                 if (role == Field::SkipLast) {
                     scan.rest = text.sliced(j).toString();
                     return scan;
@@ -130,6 +142,8 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
                 const std::optional<double> v = ReadNumberEither(token, decimal, alsoDecimal);
                 if (!v)
                     return fail(Quoted(token) + QStringLiteral(" не является числом"));
+                if (letterAfter)
+                    return failAtLetter(from);
                 const bool whole = role == Field::Degrees1 || role == Field::Minutes1
                     || role == Field::Degrees2 || role == Field::Minutes2;
                 std::optional<int> n;
@@ -187,6 +201,7 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
             ended = false;
         } else if (tokenStart >= 0 && !ended) {
             ended = true;
+            letterAfter = LetterInsideNumber(text, j);
             ++field;
         }
     }
@@ -197,7 +212,7 @@ AngleScan ScanAngles(QStringView text, qsizetype start, QString output, QChar de
 Rewritten Compose(AngleScan scan, QStringView tail)
 {
     if (!scan.error.isEmpty())
-        return {kInvalidLine.toString(), scan.error, true};
+        return {kInvalidLine.toString(), scan.error, scan.invalidValue};
     if ((!scan.degreesNegative1 && scan.degrees1 > kMaxDegrees) || (!scan.degreesNegative2 && scan.degrees2 > kMaxDegrees))
         return {kInvalidLine.toString(), QStringLiteral("градусы больше 180"), true};
     if (scan.minutes1 > kMaxMinutes || scan.minutes2 > kMaxMinutes)
@@ -336,6 +351,14 @@ QString Separator(std::mt19937_64 &rng)
     return AnyOf(rng, kSeparators);
 }
 
+// A separator of a plain line: a letter stands with a blank after it, as a
+// letter between two digits is a slip that stops the line.
+QString PlainSeparator(std::mt19937_64 &rng)
+{
+    const QString separator = Separator(rng);
+    return separator.back().isLetter() ? separator + u' ' : separator;
+}
+
 // A line of two angles as a list of them mostly holds: whole degrees and
 // minutes, seconds with a few decimals, any separators, a height or not.
 QString PlainDmsLine(std::mt19937_64 &rng, bool nameFirst)
@@ -348,14 +371,14 @@ QString PlainDmsLine(std::mt19937_64 &rng, bool nameFirst)
         return (Below(rng, 5) == 0 ? QStringLiteral("0") : QString()) + QString::number(Below(rng, below));
     };
     for (const int degreesBelow : {91, 181}) {
-        line += whole(degreesBelow) + Separator(rng) + whole(60) + Separator(rng);
+        line += whole(degreesBelow) + PlainSeparator(rng) + whole(60) + PlainSeparator(rng);
         line += QString::number(Below(rng, 60));
         if (Below(rng, 4) != 0) {
             line += Below(rng, 2) ? u'.' : u',';
             for (int i = Below(rng, 12); i >= 0; --i)
                 line += QChar(u'0' + Below(rng, 10));
         }
-        line += Separator(rng);
+        line += PlainSeparator(rng);
     }
     static const QString kRests[] = {"", "162.184", "150,25 m", "1 2 3", "h=5", " ;", "'", "°", "  ", "-0.5", "1.2.3"};
     line += AnyOf(rng, kRests);
