@@ -33,6 +33,20 @@ constexpr qsizetype kDecisiveHead = 64 * 1024;
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
+// The longest name, attribute value, text a point is read from, string or
+// CSV field taken, in characters: past it a file is refused rather than
+// held.
+constexpr qsizetype kLongestPart = 1024 * 1024;
+
+// How deep elements, or JSON objects and arrays, may be nested: deeper, a
+// file is refused rather than its open elements held.
+constexpr qint64 kDeepestNesting = 1000;
+
+QString TooDeep()
+{
+    return QStringLiteral("вложенность глубже %1 уровней").arg(kDeepestNesting);
+}
+
 constexpr bool IsAsciiSpace(char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -195,6 +209,9 @@ public:
     virtual void feed(QByteArrayView bytes, QString &out) = 0;
     virtual void finish(QString &out) = 0;
     virtual bool grid() const noexcept { return false; }
+    // About where in the file reading is, for a fault without a place of
+    // its own.
+    virtual qint64 currentLine() const noexcept { return 1; }
 
 protected:
     PointSink &sink_;
@@ -402,6 +419,269 @@ private:
     std::optional<QString> fault_;
 };
 
+// The text handed to the XML reader, made so that the reader never waits
+// inside a comment, a CDATA section, a processing instruction or a run of
+// text: it scans such a part again from its start each time more text
+// comes (a comment of 8 MB took 3 s), and keeps a run of text whole. Where
+// a piece of the file ends inside one, the part is closed there and opened
+// again ("--><!--", "]]><![CDATA[", "?><?_ ", an empty comment between two
+// halves of a text), which changes nothing the points are read from. Every
+// character of the file is handed on, so lines are counted on the text
+// handed. A name, an attribute value or a declaration longer than
+// kLongestPart is refused here, at the line where it begins.
+class XmlPacing
+{
+public:
+    // The next decoded text, handed on to `out`; false at a fault.
+    bool take(QStringView text, QString &out)
+    {
+        if (fault_)
+            return false;
+        out.reserve(out.size() + text.size() + 16);
+        cut_ = -1;
+        for (const QChar c : text) {
+            const bool cutAfter = step(c);
+            if (fault_)
+                return false;
+            out += c;
+            if (cutAfter)
+                cut_ = out.size();
+            if (c == u'\n' ? !afterCr_ : c == u'\r')
+                ++line_;
+            afterCr_ = c == u'\r';
+        }
+        close(out);
+        return true;
+    }
+
+    const std::optional<PointFileError> &fault() const noexcept { return fault_; }
+
+private:
+    enum class State {
+        Text,        // between markup
+        Open,        // after "<", until it is known what begins
+        Tag,         // a start or end tag, outside its values
+        TagValue,    // an attribute value, in `quote_`
+        Comment,
+        Cdata,
+        PiTarget,    // the name after "<?"
+        PiData,      // what follows it
+        Declaration, // "<?xml …?>", handed whole
+        Dtd,         // "<!DOCTYPE …>" and the declarations of its subset
+        DtdValue,    // a literal in one, in `quote_`
+    };
+
+    // Not between CR and LF, nor between the halves of a surrogate pair.
+    static bool Splittable(QChar c) { return c != u'\r' && !c.isHighSurrogate(); }
+
+    static bool IsNameEnd(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'=' || c == u'/' || c == u'>';
+    }
+
+    // What the character does; whether the part it is in may be closed
+    // after it.
+    bool step(QChar c)
+    {
+        switch (state_) {
+        case State::Text:
+            if (c == u'<') {
+                begin(State::Open);
+                opened_.resize(0);
+                return false;
+            }
+            if (c == u'&')
+                reference_ = true;
+            else if (c == u';')
+                reference_ = false;
+            // Nothing may stand before a declaration.
+            return !reference_ && Splittable(c) && markupSeen_;
+        case State::Open:
+            openWith(c);
+            return false;
+        case State::Tag:
+            if (c == u'"' || c == u'\'') {
+                quote_ = c;
+                state_ = State::TagValue;
+                partStart_ = line_;
+                partLength_ = 0;
+            } else if (c == u'>') {
+                end();
+            } else if (IsNameEnd(c)) {
+                partLength_ = 0;
+            } else if (partLength_++ == 0) {
+                partStart_ = line_;
+            } else if (partLength_ > kLongestPart) {
+                fail(partStart_, QStringLiteral("имя длиннее %1 знаков").arg(kLongestPart));
+            }
+            return false;
+        case State::TagValue:
+            if (c == quote_) {
+                state_ = State::Tag;
+                partLength_ = 0;
+            } else if (++partLength_ > kLongestPart) {
+                fail(partStart_, QStringLiteral("значение атрибута длиннее %1 знаков").arg(kLongestPart));
+            }
+            return false;
+        case State::Comment:
+            // "-->" ends it; no cut after a dash, which may begin it.
+            if (c == u'>' && marks_ >= 2) {
+                end();
+                return false;
+            }
+            marks_ = c == u'-' ? marks_ + 1 : 0;
+            return c != u'-' && Splittable(c);
+        case State::Cdata:
+            if (c == u'>' && marks_ >= 2) {
+                end();
+                return false;
+            }
+            marks_ = c == u']' ? marks_ + 1 : 0;
+            return c != u']' && Splittable(c);
+        case State::PiTarget:
+            if (IsNameEnd(c) || c == u'?') {
+                state_ = opened_ == u"xml" ? State::Declaration : State::PiData;
+                marks_ = 0;
+                partLength_ = 0;
+                return step(c);
+            }
+            if (opened_.size() < 4)
+                opened_ += c; // enough to tell "xml" from the others
+            if (++partLength_ > kLongestPart)
+                fail(partStart_, QStringLiteral("имя длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        case State::PiData:
+            if (c == u'>' && marks_ > 0) {
+                end();
+                return false;
+            }
+            marks_ = c == u'?';
+            return c != u'?' && Splittable(c);
+        case State::Declaration:
+            if (c == u'>' && marks_ > 0) {
+                end();
+                return false;
+            }
+            marks_ = c == u'?';
+            if (++partLength_ > kLongestPart)
+                fail(partStart_, QStringLiteral("объявление XML длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        case State::Dtd:
+        case State::DtdValue:
+            if (++dtdLength_ > kLongestPart) {
+                fail(dtdStart_, QStringLiteral("объявление DOCTYPE длиннее %1 знаков").arg(kLongestPart));
+            } else if (state_ == State::DtdValue) {
+                if (c == quote_)
+                    state_ = State::Dtd;
+            } else if (c == u'"' || c == u'\'') {
+                quote_ = c;
+                state_ = State::DtdValue;
+            } else if (c == u'<') {
+                begin(State::Open); // a declaration, comment or instruction of its subset
+                opened_.resize(0);
+            } else if (c == u'>' && --dtdLevels_ == 0) {
+                state_ = State::Text; // the DOCTYPE ends
+                cut_ = -1;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // After "<": "!--", "![CDATA[", "?", another "!" or a tag.
+    void openWith(QChar c)
+    {
+        opened_ += c;
+        const QStringView seen = opened_;
+        constexpr QStringView comment = u"!--";
+        constexpr QStringView cdata = u"![CDATA[";
+        if (comment.startsWith(seen) && seen != comment)
+            return; // not yet known
+        if (cdata.startsWith(seen) && seen != cdata)
+            return;
+        markupSeen_ = true;
+        if (seen == comment) {
+            state_ = State::Comment;
+            marks_ = 0;
+        } else if (seen == cdata) {
+            state_ = State::Cdata;
+            marks_ = 0;
+        } else if (seen == u"?") {
+            state_ = State::PiTarget;
+            opened_.resize(0);
+            partStart_ = line_;
+            partLength_ = 0;
+        } else if (seen.startsWith(u'!')) {
+            // The DOCTYPE, or a declaration in its subset.
+            if (dtdLevels_ == 0) {
+                dtdStart_ = line_;
+                dtdLength_ = 0;
+            }
+            ++dtdLevels_;
+            state_ = State::Dtd;
+            step(c); // a quote or ">" right after "<!"
+        } else {
+            state_ = State::Tag;
+            partLength_ = 0;
+            step(c);
+        }
+    }
+
+    void begin(State state)
+    {
+        returnTo_ = dtdLevels_ > 0 ? State::Dtd : State::Text;
+        state_ = state;
+        reference_ = false;
+        cut_ = -1;
+    }
+
+    void end()
+    {
+        state_ = returnTo_;
+        cut_ = -1;
+    }
+
+    // At the end of a piece: the part it ends in closed at the last place
+    // it may be, and opened again.
+    void close(QString &out)
+    {
+        if (cut_ < 0)
+            return;
+        QStringView between;
+        switch (state_) {
+        case State::Text: between = u"<!---->"; break;
+        case State::Comment: between = u"--><!--"; break;
+        case State::Cdata: between = u"]]><![CDATA["; break;
+        case State::PiData: between = u"?><?_ "; break;
+        default: return;
+        }
+        out.insert(cut_, between);
+    }
+
+    void fail(qint64 line, QString reason)
+    {
+        if (!fault_)
+            fault_ = PointFileError{line, std::move(reason)};
+    }
+
+    State state_ = State::Text;
+    State returnTo_ = State::Text;
+    QString opened_;            // after "<", or the start of an instruction's name
+    QChar quote_;
+    qsizetype partLength_ = 0;  // of the name, value or declaration being read
+    qint64 partStart_ = 0;      // its line
+    qsizetype dtdLength_ = 0;
+    qint64 dtdStart_ = 0;
+    int dtdLevels_ = 0;         // "<!" not yet closed by ">"
+    int marks_ = 0;             // "-", "]" or "?" just before, which may begin the end of a part
+    bool reference_ = false;    // after "&" in text
+    bool markupSeen_ = false;
+    qsizetype cut_ = -1;        // in the text handed, the last place the part may be closed
+    qint64 line_ = 1;
+    bool afterCr_ = false;
+    std::optional<PointFileError> fault_;
+};
+
 // An XML file read as its bytes come: the reader stops where they end and
 // goes on with the next ones; only at the end of the file is that a fault.
 class XmlPoints : public FormatReader
@@ -410,6 +690,8 @@ public:
     using FormatReader::FormatReader;
 
     void feed(QByteArrayView bytes, QString &out) override { hand(bytes, false, out); }
+
+    qint64 currentLine() const noexcept override { return seenLine_ + decoding_.skippedLines(); }
 
     void finish(QString &out) override
     {
@@ -437,12 +719,14 @@ protected:
         QString text;
         qint64 line = 0; // of the start tag
         qint64 depth = 0; // 0 while not collecting
+        QString element;  // its name
 
-        void start(qint64 at, qint64 elementDepth)
+        void start(qint64 at, qint64 elementDepth, QStringView name)
         {
             text.resize(0);
             line = at;
             depth = elementDepth;
+            element = name.toString();
         }
         qint64 textLine() const
         {
@@ -474,13 +758,18 @@ private:
     void hand(QByteArrayView bytes, bool atEnd, QString &out)
     {
         const qsizetype from = seen_.size();
-        decoding_.take(bytes, atEnd, seen_);
+        decoded_.resize(0);
+        decoding_.take(bytes, atEnd, decoded_);
         if (decoding_.fault()) {
             sink_.fail(decoding_.skippedLines() + 1, *decoding_.fault());
             return;
         }
+        // Up to a part too long, the points before it are read.
+        const bool paced = pacing_.take(decoded_, seen_);
         xml_.addData(seen_.sliced(from));
         pump(out);
+        if (!paced && !sink_.failed())
+            sink_.fail(pacing_.fault()->line + decoding_.skippedLines(), pacing_.fault()->reason);
         if (decoding_.wrongByte() && !sink_.failed())
             sink_.fail(lineAt(handed()), QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
         // What is behind the reader is let go.
@@ -508,7 +797,10 @@ private:
         while (!xml_.atEnd() && !sink_.failed()) {
             switch (xml_.readNext()) {
             case QXmlStreamReader::StartElement:
-                ++depth_;
+                if (++depth_ > kDeepestNesting) {
+                    sink_.fail(line(), TooDeep());
+                    break;
+                }
                 startElement(out);
                 break;
             case QXmlStreamReader::EndElement:
@@ -517,8 +809,11 @@ private:
                     rootClosed_ = true;
                 break;
             case QXmlStreamReader::Characters:
-                if (field_ && depth_ == field_->depth)
+                if (field_ && depth_ == field_->depth) {
                     field_->text += xml_.text();
+                    if (field_->text.size() > kLongestPart)
+                        sink_.fail(field_->line, QStringLiteral("текст элемента %1 длиннее %2 знаков").arg(field_->element).arg(kLongestPart));
+                }
                 break;
             default:
                 break;
@@ -532,6 +827,8 @@ private:
     qint64 handed() const noexcept { return seenFrom_ + seen_.size(); }
 
     XmlDecoding decoding_;
+    QString decoded_;      // the text of the bytes last handed, reused
+    XmlPacing pacing_;
     QString seen_;         // the characters handed to the reader and not yet behind it when it last stopped
     qint64 seenFrom_ = 0;  // where they begin
     qsizetype seenAt_ = 0; // how far into them lines have been counted
@@ -576,7 +873,7 @@ private:
             return;
         }
         *seen = true;
-        field_->start(line(), depth_);
+        field_->start(line(), depth_, xml_.name());
     }
 
     void startPoint(QStringView element)
@@ -664,7 +961,7 @@ private:
         if (name == u"name" && depth_ == placemarkDepth_ + 1 && !hasName_) {
             hasName_ = true;
             field_ = &name_;
-            field_->start(line(), depth_);
+            field_->start(line(), depth_, xml_.name());
         } else if (name == u"Point" && pointDepth_ == 0) {
             pointDepth_ = depth_;
             pointLine_ = line();
@@ -672,7 +969,7 @@ private:
         } else if (name == u"coordinates" && pointDepth_ != 0 && depth_ == pointDepth_ + 1 && !hasCoordinates_) {
             hasCoordinates_ = true;
             field_ = &coordinates_;
-            field_->start(line(), depth_);
+            field_->start(line(), depth_, xml_.name());
         }
     }
 
@@ -1096,9 +1393,16 @@ public:
             }
             if (!go)
                 return false;
+            if (started_ && fields_[count_].text.size() > kLongestPart) {
+                tooLong_ = fields_[count_].line;
+                return false;
+            }
         }
         return true;
     }
+
+    // Where a field longer than kLongestPart begins.
+    std::optional<qint64> tooLong() const noexcept { return tooLong_; }
 
     // The end of the text: a last record without a line end.
     template <typename Record>
@@ -1165,6 +1469,7 @@ private:
     }
 
     QChar separator_;
+    std::optional<qint64> tooLong_;
     std::vector<CsvField> fields_; // kept from record to record, with their buffers
     qsizetype count_ = 0;          // fields of the record already ended
     bool started_ = false;         // fields_[count_] has begun
@@ -1232,7 +1537,7 @@ Outcome<CsvHeader> ReadCsvHeader(QStringView line)
             claim(lat);
         else if (t == u"lon" || t == u"long" || t == u"longitude" || t == u"lng")
             claim(lon);
-        else if (t == u"h" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
+        else if (t == u"h" || t == u"z" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
             claim(header.h);
         else if (t == u"x")
             claim(x);
@@ -1302,6 +1607,7 @@ public:
     }
 
     bool grid() const noexcept override { return header_ && header_->grid; }
+    qint64 currentLine() const noexcept override { return splitter_ ? splitter_->fieldLine() : headerLineNo_; }
 
 private:
     void take(QStringView text, QString &out)
@@ -1321,9 +1627,15 @@ private:
             const qsizetype end = FindLineEnd(text, pos);
             if (end < 0) {
                 headerLine_ += text.sliced(pos);
+                if (headerLine_.size() > kLongestPart)
+                    sink_.fail(headerLineNo_, QStringLiteral("строка заголовка длиннее %1 знаков").arg(kLongestPart));
                 return;
             }
             headerLine_ += text.sliced(pos, end - pos);
+            if (headerLine_.size() > kLongestPart) {
+                sink_.fail(headerLineNo_, QStringLiteral("строка заголовка длиннее %1 знаков").arg(kLongestPart));
+                return;
+            }
             afterCr_ = text[end] == u'\r';
             pos = end + 1;
             if (!takeHeader())
@@ -1334,6 +1646,8 @@ private:
         splitter_->take(text.sliced(pos), [this, &out](const std::vector<CsvField> &fields, qsizetype count) {
             return record(fields, count, out);
         });
+        if (const std::optional<qint64> at = splitter_->tooLong(); at && !sink_.failed())
+            sink_.fail(*at, QStringLiteral("поле длиннее %1 знаков").arg(kLongestPart));
     }
 
     // The header line collected, or a blank line before it; false at a fault.
@@ -1502,7 +1816,7 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
 
 struct PointFileReader::State
 {
-    State(PointFileFormat format, QChar decimal) : sink(decimal)
+    State(PointFileFormat fileFormat, QChar decimal) : format(fileFormat), sink(decimal)
     {
         switch (format) {
         case PointFileFormat::Gpx:
@@ -1523,6 +1837,13 @@ struct PointFileReader::State
         }
     }
 
+    // A file too large to be held stops the reading, not the program.
+    void outOfMemory()
+    {
+        sink.fail(std::max<qint64>(reader->currentLine(), 1), QStringLiteral("не хватает памяти, чтобы прочитать файл"));
+    }
+
+    PointFileFormat format;
     PointSink sink;
     std::unique_ptr<FormatReader> reader;
     bool finished = false;
@@ -1539,7 +1860,11 @@ void PointFileReader::feed(QByteArrayView bytes, QString &lines)
 {
     if (s_->sink.failed() || s_->finished)
         return;
-    s_->reader->feed(bytes, lines);
+    try {
+        s_->reader->feed(bytes, lines);
+    } catch (const std::bad_alloc &) {
+        s_->outOfMemory();
+    }
 }
 
 void PointFileReader::finish(QString &lines)
@@ -1547,7 +1872,15 @@ void PointFileReader::finish(QString &lines)
     if (s_->sink.failed() || s_->finished)
         return;
     s_->finished = true;
-    s_->reader->finish(lines);
+    try {
+        s_->reader->finish(lines);
+    } catch (const std::bad_alloc &) {
+        s_->outOfMemory();
+        return;
+    }
+    // A file of lines, tracks and areas only gives nothing to convert.
+    if (!s_->sink.failed() && s_->sink.points() == 0 && s_->format != PointFileFormat::Text)
+        s_->sink.fail(0, QStringLiteral("в файле нет точек"));
 }
 
 const std::optional<PointFileError> &PointFileReader::error() const noexcept { return s_->sink.error(); }

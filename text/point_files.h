@@ -34,7 +34,7 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
 // Where and why a file cannot be read.
 struct PointFileError
 {
-    qint64 line = 0; // of the file, from 1
+    qint64 line = 0; // of the file, from 1; 0 for the file as a whole
     QString reason;
 };
 
