@@ -238,7 +238,7 @@ const QList<ErrorCase> &ErrorCases()
          "{\"type\":\"FeatureCollection\",\"features\":[\n"
          "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[1,2]}},\n"
          "{\"type\":\"Feature\",\"geometry\":\n {\"type\":\"Point\",\n \"coordinates\":[5]}}]}",
-         5, "одно число", Lines({"1;2;1;0"}), true},
+         5, "одно число", Lines({"1;2;1;0"}), false}, // read feature by feature
         {"geojson longitude out of range", F::GeoJson,
          "{\"type\":\"MultiPoint\",\n\"coordinates\":[[1,2],\n[181,2]]}", 3, "долгота 181 вне пределов ±180°",
          Lines({"1;2;1;0"}), true},
