@@ -181,6 +181,8 @@ public:
 
     // A line that is not a point's (a point list passed on as it is).
     void countLine() noexcept { ++points_; }
+    // The points after the first `kept` were not handed on after all.
+    void forget(qint64 kept) noexcept { points_ = std::min(points_, kept); }
 
     void add(QStringView name, double a, double b, double h, QString &out)
     {
@@ -2208,10 +2210,24 @@ struct PointFileReader::State
         }
     }
 
-    // A file too large to be held stops the reading, not the program.
-    void outOfMemory()
+    // Where the lines stood before a call.
+    struct Mark
     {
-        sink.fail(std::max<qint64>(reader->currentLine(), 1), QStringLiteral("не хватает памяти, чтобы прочитать файл"));
+        qsizetype size = 0;
+        qint64 points = 0;
+    };
+    Mark mark(const QString &lines) const noexcept { return {lines.size(), sink.points()}; }
+
+    // A file too large to be held stops the reading, not the program: what
+    // it holds is let go, the lines of the call that failed too.
+    void outOfMemory(const Mark &before, QString &lines)
+    {
+        const qint64 line = std::max<qint64>(reader->currentLine(), 1);
+        reader = std::make_unique<PassThrough>(sink);
+        lines.truncate(before.size);
+        lines.squeeze();
+        sink.forget(before.points);
+        sink.fail(line, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
     }
 
     PointFileFormat format;
@@ -2231,10 +2247,11 @@ void PointFileReader::feed(QByteArrayView bytes, QString &lines)
 {
     if (s_->sink.failed() || s_->finished)
         return;
+    const State::Mark mark = s_->mark(lines);
     try {
         s_->reader->feed(bytes, lines);
     } catch (const std::bad_alloc &) {
-        s_->outOfMemory();
+        s_->outOfMemory(mark, lines);
     }
 }
 
@@ -2243,10 +2260,11 @@ void PointFileReader::finish(QString &lines)
     if (s_->sink.failed() || s_->finished)
         return;
     s_->finished = true;
+    const State::Mark mark = s_->mark(lines);
     try {
         s_->reader->finish(lines);
     } catch (const std::bad_alloc &) {
-        s_->outOfMemory();
+        s_->outOfMemory(mark, lines);
         return;
     }
     // A file of lines, tracks and areas only gives nothing to convert.

@@ -71,12 +71,15 @@ QByteArray NamedCrs(const char *name)
     return QByteArray("\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"") + name + "\"}},\n";
 }
 
-// Bytes the heap holds, where the C library can tell.
+// Bytes the heap holds, where the C library can tell: its blocks and those
+// mapped by themselves (a buffer of megabytes).
 qint64 HeapInUse()
 {
 #if defined(__GLIBC__)
-    if (allocation_count::kCountsAllocations)
-        return qint64(mallinfo2().uordblks);
+    if (allocation_count::kCountsAllocations) {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    }
 #endif
     return -1;
 }
