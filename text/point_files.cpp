@@ -446,7 +446,7 @@ public:
             if (fault_)
                 return false;
             out += c;
-            if (cutAfter)
+            if (cutAfter && splittable_)
                 cut_ = out.size();
             if (c == u'\n' ? !afterCr_ : c == u'\r')
                 ++line_;
@@ -476,6 +476,35 @@ private:
     // Not between CR and LF, nor between the halves of a surrogate pair.
     static bool Splittable(QChar c) { return c != u'\r' && !c.isHighSurrogate(); }
 
+    // No character of XML: the reader refuses it, perhaps only where the
+    // part it is in ends.
+    static bool IsNotXml(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    }
+
+    // A part the reader would refuse is handed as it is, not closed and
+    // opened again: the reader tells some faults where a part ends.
+    void unsplittable()
+    {
+        if (splittable_) {
+            unsplitLine_ = line_;
+            unsplitLength_ = 0;
+        }
+        splittable_ = false;
+        cut_ = -1;
+    }
+
+    static bool IsPlainNameStart(QChar c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
+    }
+    static bool IsPlainName(QChar c)
+    {
+        return IsPlainNameStart(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    }
+
     static bool IsNameEnd(QChar c)
     {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'=' || c == u'/' || c == u'>';
@@ -485,6 +514,15 @@ private:
     // after it.
     bool step(QChar c)
     {
+        if (IsNotXml(c) || c.isLowSurrogate() != afterHighSurrogate_)
+            unsplittable();
+        afterHighSurrogate_ = c.isHighSurrogate();
+        // Such a part is read by the reader from its start with every piece:
+        // a long one is not waited for.
+        if (!splittable_ && state_ != State::Tag && state_ != State::TagValue && ++unsplitLength_ > kLongestPart) {
+            fail(unsplitLine_, QStringLiteral("ошибка XML: часть файла с ошибкой длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        }
         switch (state_) {
         case State::Text:
             if (c == u'<') {
@@ -496,6 +534,9 @@ private:
                 reference_ = true;
             else if (c == u';')
                 reference_ = false;
+            if (c == u'>' && marks_ >= 2)
+                unsplittable(); // "]]>" is no text
+            marks_ = c == u']' ? marks_ + 1 : 0;
             // Nothing may stand before a declaration.
             return !reference_ && Splittable(c) && markupSeen_;
         case State::Open:
@@ -531,6 +572,8 @@ private:
                 end();
                 return false;
             }
+            if (marks_ >= 2)
+                unsplittable(); // "--" inside
             marks_ = c == u'-' ? marks_ + 1 : 0;
             return c != u'-' && Splittable(c);
         case State::Cdata:
@@ -542,11 +585,16 @@ private:
             return c != u']' && Splittable(c);
         case State::PiTarget:
             if (IsNameEnd(c) || c == u'?') {
-                state_ = opened_ == u"xml" ? State::Declaration : State::PiData;
+                const bool xml = opened_.compare(u"xml", Qt::CaseInsensitive) == 0;
+                state_ = xml ? State::Declaration : State::PiData;
+                if (partLength_ == 0 || !plainTarget_)
+                    unsplittable();
                 marks_ = 0;
                 partLength_ = 0;
                 return step(c);
             }
+            if (!(partLength_ == 0 ? IsPlainNameStart(c) : IsPlainName(c)))
+                plainTarget_ = false;
             if (opened_.size() < 4)
                 opened_ += c; // enough to tell "xml" from the others
             if (++partLength_ > kLongestPart)
@@ -610,6 +658,7 @@ private:
             marks_ = 0;
         } else if (seen == u"?") {
             state_ = State::PiTarget;
+            plainTarget_ = true;
             opened_.resize(0);
             partStart_ = line_;
             partLength_ = 0;
@@ -634,12 +683,16 @@ private:
         returnTo_ = dtdLevels_ > 0 ? State::Dtd : State::Text;
         state_ = state;
         reference_ = false;
+        marks_ = 0;
+        splittable_ = true;
         cut_ = -1;
     }
 
     void end()
     {
         state_ = returnTo_;
+        marks_ = 0;
+        splittable_ = true;
         cut_ = -1;
     }
 
@@ -679,6 +732,11 @@ private:
     bool reference_ = false;    // after "&" in text
     bool markupSeen_ = false;
     qsizetype cut_ = -1;        // in the text handed, the last place the part may be closed
+    bool splittable_ = true;    // the part may be closed and opened again
+    qint64 unsplitLine_ = 0;    // where it could no longer be
+    qsizetype unsplitLength_ = 0;
+    bool plainTarget_ = true;   // an instruction's name of letters, digits and "_:.-"
+    bool afterHighSurrogate_ = false;
     qint64 line_ = 1;
     bool afterCr_ = false;
     std::optional<PointFileError> fault_;
