@@ -396,6 +396,11 @@ void TestPointFileLimits::lengths_data()
         << F::Kml << "<kml><Placemark><description>" + tooLong + tooLong
                + "</description><Point><coordinates>1,2</coordinates></Point></Placemark></kml>"
         << QString();
+    // A part the XML reader refuses only where it ends (an instruction's
+    // name) is not waited for.
+    QTest::newRow("instruction with a fault, too long")
+        << F::Gpx << "<gpx>\n<wpt lat=\"1\" lon=\"2\"/>\n<?x\x15ml \n" + tooLong + "?>\n</gpx>"
+        << "line 3: ошибка XML: часть файла с ошибкой длиннее " + chars + " знаков";
     QTest::newRow("csv field of the longest") << F::Csv << "name,lat,lon\n" + longest + ",1,2\n" << QString();
     QTest::newRow("csv field too long") << F::Csv << "name,lat,lon\nA,1,2\n\"\n" + tooLong + "\",1,2\n"
                                         << "line 3: поле длиннее " + chars + " знаков";
