@@ -373,9 +373,8 @@ void TestPointFilePeers::zeroPointKept()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QString why;
     QVERIFY2(SamePoints(ReadPoints(r.out), {{"Z", 0, 0, 5}, {"A", 1, 2, 0}}, why), qPrintable(why + u'\n' + r.out));
-    for (const QString &format : {QStringLiteral("gpx"), QStringLiteral("csv")})
-        QVERIFY(Convert(args + QStringList{"--format", format}, file).out.contains("Z,0.000000000,0.000000000")
-                || format == u"gpx");
+    // And into a file of points.
+    QVERIFY(Convert(args + QStringList{"--format", "csv"}, file).out.contains("\nZ,0.000000000,0.000000000,5.000"));
     // A typed list's line of zeros stays no point.
     const Run list = Convert({"--from", "WGS-84", "--to", "WGS-84", "--layout-in", "nxyh", "--layout-out", "nxyh",
                               "--angles-in", "deg", "--angles-out", "deg"},
