@@ -3,6 +3,8 @@
 #   bench/run.sh               the conversion benchmarks (Google Benchmark)
 #   bench/run.sh window [N]    a list of N points (default 1,000,000) in the window
 #   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
+#   bench/run.sh limits [--quick] point files that once took quadratic time or
+#                              unbounded memory (bench/point_file_limits.py)
 #   bench/run.sh compare [N...] kvadrel-convert against PROJ's cs2cs on the same
 #                              N random points (default 100000 1000000 10000000)
 #
@@ -399,6 +401,12 @@ case "${1:-}" in
     ;;
   files)
     files "${2:-1000000}"
+    ;;
+  limits)
+    shift
+    configure
+    cmake --build "$build" --target kvadrel-convert
+    BENCH_DATA=${BENCH_DATA:-$build/bench-data} "${pin[@]}" python3 bench/point_file_limits.py "$build/bin/kvadrel-convert" "$@"
     ;;
   *)
     configure

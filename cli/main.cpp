@@ -369,7 +369,10 @@ int main(int argc, char *argv[])
         // The file's own fault, after the points before it.
         if (!stop && source.reader() && source.reader()->error()) {
             const PointFileError &e = *source.reader()->error();
-            Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(e.line), e.reason));
+            if (e.line == 0) // the file as a whole
+                Tell(QStringLiteral("%1: %2").arg(inArg, e.reason));
+            else
+                Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(e.line), e.reason));
         }
     };
     const auto failed = [&](bool failure, const std::optional<ConversionStop> &stop) {

@@ -482,6 +482,7 @@ QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
         return {};
     }
     o.settings.layoutIn = Layout::NameXYH;
+    o.settings.pointFileLines = true;
     if (!grid)
         o.settings.anglesIn = AnglesIn::Degrees;
     if (o.from.isNull()) {

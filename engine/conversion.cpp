@@ -243,7 +243,7 @@ void ConversionRun::State::take(const PointFields &fields)
         point.y = fields.numbers[1];
     if (fields.count >= 3)
         point.h = fields.numbers[2];
-    if (point.x == 0 && point.y == 0)
+    if (point.x == 0 && point.y == 0 && !settings.pointFileLines)
         return;
     if (geodeticIn) {
         if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())

@@ -64,6 +64,10 @@ struct ConversionSettings
     // the Ozi notation), or GPX, KML, GeoJSON or CSV, which take no empty
     // lines and no notation or layout of their own.
     PointFileFormat fileFormat = PointFileFormat::Text;
+    // The lines are a GPX, KML, GeoJSON or CSV file's points
+    // (PointFileReader), every one a point: X = 0 and Y = 0 is a point
+    // there, while in a typed list it is a line without one.
+    bool pointFileLines = false;
     // The datum shift's seven parameters, Krassovsky to WGS-84 (the way back
     // takes them negated): the set chosen (DatumSet), or the user's own.
     geodesy::Similarity datum = geodesy::kKrassovskyToWgs;

@@ -3,13 +3,10 @@
 #include "text/cp1251.h"
 #include "text/line_source.h"
 #include "text/outcome.h"
+#include "text/point_file_parts.h"
 #include "text/quoted.h"
 #include "text/text_decoding.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -27,16 +24,11 @@ namespace kvadrel {
 
 namespace {
 
+using namespace point_file_parts;
+
 // How far into a file its kind is looked for: past this much, what is there
 // decides, so that a file with no line end is never held whole.
 constexpr qsizetype kDecisiveHead = 64 * 1024;
-
-constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
-
-constexpr bool IsAsciiSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 // ---------------------------------------------------------------------------
 // Numbers and names
@@ -87,118 +79,6 @@ std::optional<double> ReadFileNumber(QStringView text, bool commaToo)
         return std::nullopt;
     return value;
 }
-
-// The shortest decimal that reads back as the value, never in exponent form
-// (the line reader has none); "-0" keeps the sign of a negative zero.
-void AppendNumber(QString &out, double value, QChar decimal)
-{
-    if (value == 0 && std::signbit(value)) {
-        out += u"-0";
-        return;
-    }
-    const qsizetype from = out.size();
-    out += QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (decimal != u'.') {
-        for (qsizetype i = from; i < out.size(); ++i) {
-            if (out[i] == u'.')
-                out[i] = decimal;
-        }
-    }
-}
-
-QString PlainNumber(double value)
-{
-    QString text;
-    AppendNumber(text, value, u'.');
-    return text;
-}
-
-// A name as a point line can hold it: one word, no field separator.
-void AppendName(QString &out, QStringView given, qint64 number)
-{
-    const QStringView name = given.trimmed();
-    if (name.isEmpty()) {
-        out += QString::number(number);
-        return;
-    }
-    for (const QChar c : name)
-        out += c == u';' || c.isSpace() || c.category() == QChar::Other_Control ? QChar(u'_') : c;
-}
-
-// ---------------------------------------------------------------------------
-// Where the points go
-
-class PointSink
-{
-public:
-    explicit PointSink(QChar decimal) : decimal_(decimal) {}
-
-    bool failed() const noexcept { return error_.has_value(); }
-    const std::optional<PointFileError> &error() const noexcept { return error_; }
-    qint64 points() const noexcept { return points_; }
-    qint64 nextNumber() const noexcept { return points_ + 1; }
-
-    void fail(qint64 line, QString reason)
-    {
-        if (!error_)
-            error_ = PointFileError{line, std::move(reason)};
-    }
-
-    // Why latitude and longitude, degrees, are not a place on the globe.
-    static std::optional<QString> offTheGlobe(double lat, double lon)
-    {
-        if (!(std::abs(lat) <= 90))
-            return QStringLiteral("широта %1 вне пределов ±90°").arg(PlainNumber(lat));
-        if (!(std::abs(lon) <= 180))
-            return QStringLiteral("долгота %1 вне пределов ±180°").arg(PlainNumber(lon));
-        return std::nullopt;
-    }
-
-    // False, and the fault set, when the point is not on the globe.
-    bool addGeodetic(QStringView name, double lat, double lon, double h, qint64 line, QString &out)
-    {
-        if (std::optional<QString> fault = offTheGlobe(lat, lon)) {
-            fail(line, std::move(*fault));
-            return false;
-        }
-        add(name, lat, lon, h, out);
-        return true;
-    }
-
-    // A line that is not a point's (a point list passed on as it is).
-    void countLine() noexcept { ++points_; }
-
-    void add(QStringView name, double a, double b, double h, QString &out)
-    {
-        AppendName(out, name, nextNumber());
-        out += u';';
-        AppendNumber(out, a, decimal_);
-        out += u';';
-        AppendNumber(out, b, decimal_);
-        out += u';';
-        AppendNumber(out, h, decimal_);
-        out += u"\r\n";
-        ++points_;
-    }
-
-private:
-    QChar decimal_;
-    qint64 points_ = 0;
-    std::optional<PointFileError> error_;
-};
-
-class FormatReader
-{
-public:
-    explicit FormatReader(PointSink &sink) : sink_(sink) {}
-    virtual ~FormatReader() = default;
-    virtual void feed(QByteArrayView bytes, QString &out) = 0;
-    virtual void finish(QString &out) = 0;
-    virtual bool grid() const noexcept { return false; }
-
-protected:
-    PointSink &sink_;
-};
 
 // ---------------------------------------------------------------------------
 // GPX and KML
@@ -402,6 +282,327 @@ private:
     std::optional<QString> fault_;
 };
 
+// The text handed to the XML reader, made so that the reader never waits
+// inside a comment, a CDATA section, a processing instruction or a run of
+// text: it scans such a part again from its start each time more text
+// comes (a comment of 8 MB took 3 s), and keeps a run of text whole. Where
+// a piece of the file ends inside one, the part is closed there and opened
+// again ("--><!--", "]]><![CDATA[", "?><?_ ", an empty comment between two
+// halves of a text), which changes nothing the points are read from. Every
+// character of the file is handed on, so lines are counted on the text
+// handed. A name, an attribute value or a declaration longer than
+// kLongestPart is refused here, at the line where it begins.
+class XmlPacing
+{
+public:
+    // The next decoded text, handed on to `out`; false at a fault.
+    bool take(QStringView text, QString &out)
+    {
+        if (fault_)
+            return false;
+        out.reserve(out.size() + text.size() + 16);
+        cut_ = -1;
+        for (const QChar c : text) {
+            const bool cutAfter = step(c);
+            if (fault_)
+                return false;
+            out += c;
+            if (cutAfter && splittable_)
+                cut_ = out.size();
+            if (c == u'\n' ? !afterCr_ : c == u'\r')
+                ++line_;
+            afterCr_ = c == u'\r';
+        }
+        close(out);
+        return true;
+    }
+
+    const std::optional<PointFileError> &fault() const noexcept { return fault_; }
+
+private:
+    enum class State {
+        Text,        // between markup
+        Open,        // after "<", until it is known what begins
+        Tag,         // a start or end tag, outside its values
+        TagValue,    // an attribute value, in `quote_`
+        Comment,
+        Cdata,
+        PiTarget,    // the name after "<?"
+        PiData,      // what follows it
+        Declaration, // "<?xml …?>", handed whole
+        Dtd,         // "<!DOCTYPE …>" and the declarations of its subset
+        DtdValue,    // a literal in one, in `quote_`
+    };
+
+    // Not between CR and LF, nor between the halves of a surrogate pair.
+    static bool Splittable(QChar c) { return c != u'\r' && !c.isHighSurrogate(); }
+
+    // No character of XML: the reader refuses it, perhaps only where the
+    // part it is in ends.
+    static bool IsNotXml(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+    }
+
+    // A part the reader would refuse is handed as it is, not closed and
+    // opened again: the reader tells some faults where a part ends.
+    void unsplittable()
+    {
+        if (splittable_) {
+            unsplitLine_ = line_;
+            unsplitLength_ = 0;
+        }
+        splittable_ = false;
+        cut_ = -1;
+    }
+
+    static bool IsPlainNameStart(QChar c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
+    }
+    static bool IsPlainName(QChar c)
+    {
+        return IsPlainNameStart(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    }
+
+    static bool IsNameEnd(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'=' || c == u'/' || c == u'>';
+    }
+
+    // What the character does; whether the part it is in may be closed
+    // after it.
+    bool step(QChar c)
+    {
+        if (IsNotXml(c) || c.isLowSurrogate() != afterHighSurrogate_)
+            unsplittable();
+        afterHighSurrogate_ = c.isHighSurrogate();
+        // Such a part is read by the reader from its start with every piece:
+        // a long one is not waited for.
+        if (!splittable_ && state_ != State::Tag && state_ != State::TagValue && ++unsplitLength_ > kLongestPart) {
+            fail(unsplitLine_, QStringLiteral("ошибка XML: часть файла с ошибкой длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        }
+        switch (state_) {
+        case State::Text:
+            if (c == u'<') {
+                begin(State::Open);
+                opened_.resize(0);
+                return false;
+            }
+            if (c == u'&')
+                reference_ = true;
+            else if (c == u';')
+                reference_ = false;
+            if (c == u'>' && marks_ >= 2)
+                unsplittable(); // "]]>" is no text
+            marks_ = c == u']' ? marks_ + 1 : 0;
+            // Nothing may stand before a declaration.
+            return !reference_ && Splittable(c) && markupSeen_;
+        case State::Open:
+            openWith(c);
+            return false;
+        case State::Tag:
+            if (c == u'"' || c == u'\'') {
+                quote_ = c;
+                state_ = State::TagValue;
+                partStart_ = line_;
+                partLength_ = 0;
+            } else if (c == u'>') {
+                end();
+            } else if (IsNameEnd(c)) {
+                partLength_ = 0;
+            } else if (partLength_++ == 0) {
+                partStart_ = line_;
+            } else if (partLength_ > kLongestPart) {
+                fail(partStart_, QStringLiteral("имя длиннее %1 знаков").arg(kLongestPart));
+            }
+            return false;
+        case State::TagValue:
+            if (c == quote_) {
+                state_ = State::Tag;
+                partLength_ = 0;
+            } else if (++partLength_ > kLongestPart) {
+                fail(partStart_, QStringLiteral("значение атрибута длиннее %1 знаков").arg(kLongestPart));
+            }
+            return false;
+        case State::Comment:
+            // "-->" ends it; no cut after a dash, which may begin it.
+            if (c == u'>' && marks_ >= 2) {
+                end();
+                return false;
+            }
+            if (marks_ >= 2)
+                unsplittable(); // "--" inside
+            marks_ = c == u'-' ? marks_ + 1 : 0;
+            return c != u'-' && Splittable(c);
+        case State::Cdata:
+            if (c == u'>' && marks_ >= 2) {
+                end();
+                return false;
+            }
+            marks_ = c == u']' ? marks_ + 1 : 0;
+            return c != u']' && Splittable(c);
+        case State::PiTarget:
+            if (IsNameEnd(c) || c == u'?') {
+                const bool xml = opened_.compare(u"xml", Qt::CaseInsensitive) == 0;
+                state_ = xml ? State::Declaration : State::PiData;
+                if (partLength_ == 0 || !plainTarget_)
+                    unsplittable();
+                marks_ = 0;
+                partLength_ = 0;
+                return step(c);
+            }
+            if (!(partLength_ == 0 ? IsPlainNameStart(c) : IsPlainName(c)))
+                plainTarget_ = false;
+            if (opened_.size() < 4)
+                opened_ += c; // enough to tell "xml" from the others
+            if (++partLength_ > kLongestPart)
+                fail(partStart_, QStringLiteral("имя длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        case State::PiData:
+            if (c == u'>' && marks_ > 0) {
+                end();
+                return false;
+            }
+            marks_ = c == u'?';
+            return c != u'?' && Splittable(c);
+        case State::Declaration:
+            if (c == u'>' && marks_ > 0) {
+                end();
+                return false;
+            }
+            marks_ = c == u'?';
+            if (++partLength_ > kLongestPart)
+                fail(partStart_, QStringLiteral("объявление XML длиннее %1 знаков").arg(kLongestPart));
+            return false;
+        case State::Dtd:
+        case State::DtdValue:
+            if (++dtdLength_ > kLongestPart) {
+                fail(dtdStart_, QStringLiteral("объявление DOCTYPE длиннее %1 знаков").arg(kLongestPart));
+            } else if (state_ == State::DtdValue) {
+                if (c == quote_)
+                    state_ = State::Dtd;
+            } else if (c == u'"' || c == u'\'') {
+                quote_ = c;
+                state_ = State::DtdValue;
+            } else if (c == u'<') {
+                begin(State::Open); // a declaration, comment or instruction of its subset
+                opened_.resize(0);
+            } else if (c == u'>' && --dtdLevels_ == 0) {
+                state_ = State::Text; // the DOCTYPE ends
+                cut_ = -1;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // After "<": "!--", "![CDATA[", "?", another "!" or a tag.
+    void openWith(QChar c)
+    {
+        opened_ += c;
+        const QStringView seen = opened_;
+        constexpr QStringView comment = u"!--";
+        constexpr QStringView cdata = u"![CDATA[";
+        if (comment.startsWith(seen) && seen != comment)
+            return; // not yet known
+        if (cdata.startsWith(seen) && seen != cdata)
+            return;
+        markupSeen_ = true;
+        if (seen == comment) {
+            state_ = State::Comment;
+            marks_ = 0;
+        } else if (seen == cdata) {
+            state_ = State::Cdata;
+            marks_ = 0;
+        } else if (seen == u"?") {
+            state_ = State::PiTarget;
+            plainTarget_ = true;
+            opened_.resize(0);
+            partStart_ = line_;
+            partLength_ = 0;
+        } else if (seen.startsWith(u'!')) {
+            // The DOCTYPE, or a declaration in its subset.
+            if (dtdLevels_ == 0) {
+                dtdStart_ = line_;
+                dtdLength_ = 0;
+            }
+            ++dtdLevels_;
+            state_ = State::Dtd;
+            step(c); // a quote or ">" right after "<!"
+        } else {
+            state_ = State::Tag;
+            partLength_ = 0;
+            step(c);
+        }
+    }
+
+    void begin(State state)
+    {
+        returnTo_ = dtdLevels_ > 0 ? State::Dtd : State::Text;
+        state_ = state;
+        reference_ = false;
+        marks_ = 0;
+        splittable_ = true;
+        cut_ = -1;
+    }
+
+    void end()
+    {
+        state_ = returnTo_;
+        marks_ = 0;
+        splittable_ = true;
+        cut_ = -1;
+    }
+
+    // At the end of a piece: the part it ends in closed at the last place
+    // it may be, and opened again.
+    void close(QString &out)
+    {
+        if (cut_ < 0)
+            return;
+        QStringView between;
+        switch (state_) {
+        case State::Text: between = u"<!---->"; break;
+        case State::Comment: between = u"--><!--"; break;
+        case State::Cdata: between = u"]]><![CDATA["; break;
+        case State::PiData: between = u"?><?_ "; break;
+        default: return;
+        }
+        out.insert(cut_, between);
+    }
+
+    void fail(qint64 line, QString reason)
+    {
+        if (!fault_)
+            fault_ = PointFileError{line, std::move(reason)};
+    }
+
+    State state_ = State::Text;
+    State returnTo_ = State::Text;
+    QString opened_;            // after "<", or the start of an instruction's name
+    QChar quote_;
+    qsizetype partLength_ = 0;  // of the name, value or declaration being read
+    qint64 partStart_ = 0;      // its line
+    qsizetype dtdLength_ = 0;
+    qint64 dtdStart_ = 0;
+    int dtdLevels_ = 0;         // "<!" not yet closed by ">"
+    int marks_ = 0;             // "-", "]" or "?" just before, which may begin the end of a part
+    bool reference_ = false;    // after "&" in text
+    bool markupSeen_ = false;
+    qsizetype cut_ = -1;        // in the text handed, the last place the part may be closed
+    bool splittable_ = true;    // the part may be closed and opened again
+    qint64 unsplitLine_ = 0;    // where it could no longer be
+    qsizetype unsplitLength_ = 0;
+    bool plainTarget_ = true;   // an instruction's name of letters, digits and "_:.-"
+    bool afterHighSurrogate_ = false;
+    qint64 line_ = 1;
+    bool afterCr_ = false;
+    std::optional<PointFileError> fault_;
+};
+
 // An XML file read as its bytes come: the reader stops where they end and
 // goes on with the next ones; only at the end of the file is that a fault.
 class XmlPoints : public FormatReader
@@ -410,6 +611,8 @@ public:
     using FormatReader::FormatReader;
 
     void feed(QByteArrayView bytes, QString &out) override { hand(bytes, false, out); }
+
+    qint64 currentLine() const noexcept override { return seenLine_ + decoding_.skippedLines(); }
 
     void finish(QString &out) override
     {
@@ -437,12 +640,14 @@ protected:
         QString text;
         qint64 line = 0; // of the start tag
         qint64 depth = 0; // 0 while not collecting
+        QString element;  // its name
 
-        void start(qint64 at, qint64 elementDepth)
+        void start(qint64 at, qint64 elementDepth, QStringView name)
         {
             text.resize(0);
             line = at;
             depth = elementDepth;
+            element = name.toString();
         }
         qint64 textLine() const
         {
@@ -474,13 +679,18 @@ private:
     void hand(QByteArrayView bytes, bool atEnd, QString &out)
     {
         const qsizetype from = seen_.size();
-        decoding_.take(bytes, atEnd, seen_);
+        decoded_.resize(0);
+        decoding_.take(bytes, atEnd, decoded_);
         if (decoding_.fault()) {
             sink_.fail(decoding_.skippedLines() + 1, *decoding_.fault());
             return;
         }
+        // Up to a part too long, the points before it are read.
+        const bool paced = pacing_.take(decoded_, seen_);
         xml_.addData(seen_.sliced(from));
         pump(out);
+        if (!paced && !sink_.failed())
+            sink_.fail(pacing_.fault()->line + decoding_.skippedLines(), pacing_.fault()->reason);
         if (decoding_.wrongByte() && !sink_.failed())
             sink_.fail(lineAt(handed()), QStringLiteral("в тексте байт, который не начинает знака UTF-8"));
         // What is behind the reader is let go.
@@ -508,7 +718,10 @@ private:
         while (!xml_.atEnd() && !sink_.failed()) {
             switch (xml_.readNext()) {
             case QXmlStreamReader::StartElement:
-                ++depth_;
+                if (++depth_ > kDeepestNesting) {
+                    sink_.fail(line(), TooDeep());
+                    break;
+                }
                 startElement(out);
                 break;
             case QXmlStreamReader::EndElement:
@@ -517,8 +730,11 @@ private:
                     rootClosed_ = true;
                 break;
             case QXmlStreamReader::Characters:
-                if (field_ && depth_ == field_->depth)
+                if (field_ && depth_ == field_->depth) {
                     field_->text += xml_.text();
+                    if (field_->text.size() > kLongestPart)
+                        sink_.fail(field_->line, QStringLiteral("текст элемента %1 длиннее %2 знаков").arg(field_->element).arg(kLongestPart));
+                }
                 break;
             default:
                 break;
@@ -532,6 +748,8 @@ private:
     qint64 handed() const noexcept { return seenFrom_ + seen_.size(); }
 
     XmlDecoding decoding_;
+    QString decoded_;      // the text of the bytes last handed, reused
+    XmlPacing pacing_;
     QString seen_;         // the characters handed to the reader and not yet behind it when it last stopped
     qint64 seenFrom_ = 0;  // where they begin
     qsizetype seenAt_ = 0; // how far into them lines have been counted
@@ -576,7 +794,7 @@ private:
             return;
         }
         *seen = true;
-        field_->start(line(), depth_);
+        field_->start(line(), depth_, xml_.name());
     }
 
     void startPoint(QStringView element)
@@ -664,7 +882,7 @@ private:
         if (name == u"name" && depth_ == placemarkDepth_ + 1 && !hasName_) {
             hasName_ = true;
             field_ = &name_;
-            field_->start(line(), depth_);
+            field_->start(line(), depth_, xml_.name());
         } else if (name == u"Point" && pointDepth_ == 0) {
             pointDepth_ = depth_;
             pointLine_ = line();
@@ -672,7 +890,7 @@ private:
         } else if (name == u"coordinates" && pointDepth_ != 0 && depth_ == pointDepth_ + 1 && !hasCoordinates_) {
             hasCoordinates_ = true;
             field_ = &coordinates_;
-            field_->start(line(), depth_);
+            field_->start(line(), depth_, xml_.name());
         }
     }
 
@@ -733,288 +951,6 @@ private:
     bool hasCoordinates_ = false;
     ElementText coordinates_;
     std::vector<Position> positions_; // the placemark's, until its end
-};
-
-// ---------------------------------------------------------------------------
-// GeoJSON
-
-// The line a byte of the file is on.
-qint64 LineAt(QByteArrayView bytes, qsizetype offset)
-{
-    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
-    qint64 line = 1;
-    for (qsizetype i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
-    }
-    return line;
-}
-
-// One step down into a JSON value: a member by name, or an array element.
-struct JsonStep
-{
-    QString key;
-    qsizetype index = -1; // an element when not negative
-};
-
-// Where a value of a valid JSON text begins, found by its path: QJsonDocument
-// keeps no positions, and only a fault needs one.
-class JsonLocator
-{
-public:
-    explicit JsonLocator(QByteArrayView json) : json_(json) {}
-
-    qsizetype offsetOf(const std::vector<JsonStep> &path)
-    {
-        qsizetype pos = json_.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
-        pos = skipSpace(pos);
-        for (const JsonStep &step : path) {
-            const qsizetype found = step.index >= 0 ? element(pos, step.index) : member(pos, step.key);
-            if (found < 0)
-                return pos; // the path no longer matches: the nearest value found
-            pos = found;
-        }
-        return pos;
-    }
-
-private:
-    char at(qsizetype pos) const { return pos < json_.size() ? json_[pos] : '\0'; }
-
-    qsizetype skipSpace(qsizetype pos) const
-    {
-        while (pos < json_.size() && IsAsciiSpace(json_[pos]))
-            ++pos;
-        return pos;
-    }
-
-    qsizetype skipString(qsizetype pos) const
-    {
-        for (++pos; pos < json_.size() && json_[pos] != '"'; ++pos) {
-            if (json_[pos] == '\\')
-                ++pos;
-        }
-        return pos + 1;
-    }
-
-    qsizetype skipValue(qsizetype pos) const
-    {
-        if (at(pos) == '"')
-            return skipString(pos);
-        if (at(pos) != '{' && at(pos) != '[') {
-            while (pos < json_.size() && !IsAsciiSpace(json_[pos]) && json_[pos] != ',' && json_[pos] != ']' && json_[pos] != '}')
-                ++pos;
-            return pos;
-        }
-        int depth = 0;
-        do {
-            const char c = at(pos);
-            if (c == '"') {
-                pos = skipString(pos);
-                continue;
-            }
-            if (c == '{' || c == '[')
-                ++depth;
-            else if (c == '}' || c == ']')
-                --depth;
-            ++pos;
-        } while (depth > 0 && pos < json_.size());
-        return pos;
-    }
-
-    // The value of the member named `key` (the last such member, as
-    // QJsonDocument keeps the last), or -1.
-    qsizetype member(qsizetype pos, const QString &key) const
-    {
-        if (at(pos) != '{')
-            return -1;
-        qsizetype found = -1;
-        pos = skipSpace(pos + 1);
-        while (at(pos) == '"') {
-            const qsizetype keyEnd = skipString(pos);
-            const qsizetype value = skipSpace(skipSpace(keyEnd) + 1); // past ":"
-            if (keyText(json_.sliced(pos, keyEnd - pos)) == key)
-                found = value;
-            pos = skipSpace(skipValue(value));
-            if (at(pos) != ',')
-                break;
-            pos = skipSpace(pos + 1);
-        }
-        return found;
-    }
-
-    qsizetype element(qsizetype pos, qsizetype index) const
-    {
-        if (at(pos) != '[')
-            return -1;
-        pos = skipSpace(pos + 1);
-        for (qsizetype i = 0; i < index; ++i) {
-            pos = skipSpace(skipValue(pos));
-            if (at(pos) != ',')
-                return -1;
-            pos = skipSpace(pos + 1);
-        }
-        return pos;
-    }
-
-    static QString keyText(QByteArrayView quoted)
-    {
-        if (!quoted.contains('\\'))
-            return QString::fromUtf8(quoted.sliced(1, quoted.size() - 2));
-        const QByteArray array = '[' + quoted.toByteArray() + ']';
-        return QJsonDocument::fromJson(array).array().at(0).toString();
-    }
-
-    QByteArrayView json_;
-};
-
-class GeoJsonPoints final : public FormatReader
-{
-public:
-    using FormatReader::FormatReader;
-
-    void feed(QByteArrayView bytes, QString &) override { bytes_.append(bytes.data(), bytes.size()); }
-
-    void finish(QString &out) override
-    {
-        QJsonParseError parse{};
-        const QJsonDocument document = QJsonDocument::fromJson(bytes_, &parse);
-        if (parse.error != QJsonParseError::NoError) {
-            sink_.fail(LineAt(bytes_, parse.offset), QStringLiteral("ошибка JSON: %1").arg(parse.errorString()));
-            return;
-        }
-        if (!document.isObject()) {
-            sink_.fail(fault(), QStringLiteral("в файле GeoJSON не объект"));
-            return;
-        }
-        const QJsonObject root = document.object();
-        const QString type = root.value(u"type").toString();
-        if (type == u"FeatureCollection") {
-            const QJsonValue features = root.value(u"features");
-            into(u"features");
-            if (!features.isArray()) {
-                sink_.fail(fault(), QStringLiteral("у FeatureCollection нет массива features"));
-                return;
-            }
-            const QJsonArray array = features.toArray();
-            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
-                path_.push_back({{}, i});
-                feature(array.at(i), out);
-                path_.pop_back();
-            }
-        } else if (type == u"Feature") {
-            feature(root, out);
-        } else if (isGeometry(type)) {
-            geometry(root, QString(), out);
-        } else {
-            into(u"type");
-            sink_.fail(fault(), root.contains(u"type") ? QStringLiteral("тип %1 не из GeoJSON").arg(Quoted(type))
-                                                       : QStringLiteral("у объекта GeoJSON нет поля type"));
-        }
-        bytes_.clear();
-    }
-
-private:
-    static bool isGeometry(QStringView type)
-    {
-        for (const QStringView known : {u"Point", u"MultiPoint", u"LineString", u"MultiLineString", u"Polygon",
-                                        u"MultiPolygon", u"GeometryCollection"}) {
-            if (type == known)
-                return true;
-        }
-        return false;
-    }
-
-    void into(QStringView key) { path_.push_back({key.toString(), -1}); }
-    void up() { path_.pop_back(); }
-    qint64 fault() { return LineAt(bytes_, JsonLocator(bytes_).offsetOf(path_)); }
-
-    void feature(const QJsonValue &value, QString &lines)
-    {
-        if (!value.isObject()) {
-            sink_.fail(fault(), QStringLiteral("элемент features не объект"));
-            return;
-        }
-        const QJsonObject object = value.toObject();
-        QString name;
-        const QJsonValue given = object.value(u"properties").toObject().value(u"name");
-        if (given.isString())
-            name = given.toString();
-        else if (given.isDouble())
-            name = QString::number(given.toDouble(), 'g', QLocale::FloatingPointShortest);
-        const QJsonValue geometryValue = object.value(u"geometry");
-        if (!geometryValue.isObject())
-            return; // a feature without a place
-        into(u"geometry");
-        geometry(geometryValue.toObject(), name, lines);
-        up();
-    }
-
-    void geometry(const QJsonObject &object, const QString &name, QString &lines)
-    {
-        const QString type = object.value(u"type").toString();
-        const QJsonValue coordinates = object.value(u"coordinates");
-        if (type == u"Point") {
-            into(u"coordinates");
-            position(coordinates, name, lines);
-            up();
-        } else if (type == u"MultiPoint") {
-            into(u"coordinates");
-            if (!coordinates.isArray()) {
-                sink_.fail(fault(), QStringLiteral("coordinates у MultiPoint не массив"));
-                return;
-            }
-            const QJsonArray array = coordinates.toArray();
-            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
-                path_.push_back({{}, i});
-                position(array.at(i), name, lines);
-                path_.pop_back();
-            }
-            up();
-        } else if (type == u"GeometryCollection") {
-            into(u"geometries");
-            const QJsonArray array = object.value(u"geometries").toArray();
-            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
-                path_.push_back({{}, i});
-                geometry(array.at(i).toObject(), name, lines);
-                path_.pop_back();
-            }
-            up();
-        }
-    }
-
-    // [lon, lat] or [lon, lat, h]; members past the third are not ours.
-    void position(const QJsonValue &value, const QString &name, QString &lines)
-    {
-        const QJsonArray array = value.toArray();
-        if (value.isArray() && array.isEmpty())
-            return; // an empty geometry
-        if (!value.isArray() || array.size() < 2) {
-            sink_.fail(fault(), value.isArray() ? QStringLiteral("в координатах точки одно число, а нужны долгота и широта")
-                                                : QStringLiteral("координаты точки не массив чисел"));
-            return;
-        }
-        std::array<double, 3> v{};
-        for (qsizetype i = 0; i < std::min<qsizetype>(array.size(), 3); ++i) {
-            if (!array.at(i).isDouble()) {
-                path_.push_back({{}, i});
-                sink_.fail(fault(), QStringLiteral("в координатах точки не число"));
-                return;
-            }
-            v[i] = array.at(i).toDouble();
-        }
-        if (!std::isfinite(v[2])) {
-            sink_.fail(fault(), QStringLiteral("высота точки не конечное число"));
-            return;
-        }
-        if (std::optional<QString> reason = PointSink::offTheGlobe(v[1], v[0])) {
-            sink_.fail(fault(), std::move(*reason));
-            return;
-        }
-        sink_.add(name, v[1], v[0], v[2], lines);
-    }
-
-    QByteArray bytes_;
-    std::vector<JsonStep> path_;
 };
 
 // ---------------------------------------------------------------------------
@@ -1096,9 +1032,16 @@ public:
             }
             if (!go)
                 return false;
+            if (started_ && fields_[count_].text.size() > kLongestPart) {
+                tooLong_ = fields_[count_].line;
+                return false;
+            }
         }
         return true;
     }
+
+    // Where a field longer than kLongestPart begins.
+    std::optional<qint64> tooLong() const noexcept { return tooLong_; }
 
     // The end of the text: a last record without a line end.
     template <typename Record>
@@ -1165,6 +1108,7 @@ private:
     }
 
     QChar separator_;
+    std::optional<qint64> tooLong_;
     std::vector<CsvField> fields_; // kept from record to record, with their buffers
     qsizetype count_ = 0;          // fields of the record already ended
     bool started_ = false;         // fields_[count_] has begun
@@ -1178,6 +1122,9 @@ struct CsvHeader
 {
     QChar separator;
     qsizetype columns = 0;
+    // Columns up to the last with a title: the rows GDAL writes leave out
+    // the empty one its header ends with ("X,Y,Z,name,").
+    qsizetype titled = 0;
     bool grid = false;
     qsizetype name = -1;
     qsizetype a = -1; // latitude or x
@@ -1219,6 +1166,9 @@ Outcome<CsvHeader> ReadCsvHeader(QStringView line)
         return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке не закрыта кавычка"));
     splitter.finish(take);
     header.columns = qsizetype(titles.size());
+    header.titled = header.columns;
+    while (header.titled > 1 && titles[header.titled - 1].isEmpty())
+        --header.titled;
     qsizetype lat = -1, lon = -1, x = -1, y = -1;
     for (qsizetype i = 0; i < header.columns; ++i) {
         const QString t = titles[i].toLower();
@@ -1232,7 +1182,7 @@ Outcome<CsvHeader> ReadCsvHeader(QStringView line)
             claim(lat);
         else if (t == u"lon" || t == u"long" || t == u"longitude" || t == u"lng")
             claim(lon);
-        else if (t == u"h" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
+        else if (t == u"h" || t == u"z" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
             claim(header.h);
         else if (t == u"x")
             claim(x);
@@ -1302,6 +1252,7 @@ public:
     }
 
     bool grid() const noexcept override { return header_ && header_->grid; }
+    qint64 currentLine() const noexcept override { return splitter_ ? splitter_->fieldLine() : headerLineNo_; }
 
 private:
     void take(QStringView text, QString &out)
@@ -1321,9 +1272,15 @@ private:
             const qsizetype end = FindLineEnd(text, pos);
             if (end < 0) {
                 headerLine_ += text.sliced(pos);
+                if (headerLine_.size() > kLongestPart)
+                    sink_.fail(headerLineNo_, QStringLiteral("строка заголовка длиннее %1 знаков").arg(kLongestPart));
                 return;
             }
             headerLine_ += text.sliced(pos, end - pos);
+            if (headerLine_.size() > kLongestPart) {
+                sink_.fail(headerLineNo_, QStringLiteral("строка заголовка длиннее %1 знаков").arg(kLongestPart));
+                return;
+            }
             afterCr_ = text[end] == u'\r';
             pos = end + 1;
             if (!takeHeader())
@@ -1334,6 +1291,8 @@ private:
         splitter_->take(text.sliced(pos), [this, &out](const std::vector<CsvField> &fields, qsizetype count) {
             return record(fields, count, out);
         });
+        if (const std::optional<qint64> at = splitter_->tooLong(); at && !sink_.failed())
+            sink_.fail(*at, QStringLiteral("поле длиннее %1 знаков").arg(kLongestPart));
     }
 
     // The header line collected, or a blank line before it; false at a fault.
@@ -1358,7 +1317,7 @@ private:
     bool record(const std::vector<CsvField> &fields, qsizetype count, QString &out)
     {
         const CsvHeader &h = *header_;
-        if (count != h.columns) {
+        if (count > h.columns || count < h.titled) {
             sink_.fail(fields[0].line, QStringLiteral("в строке %1, а в заголовке %2").arg(FieldCount(count)).arg(h.columns));
             return false;
         }
@@ -1502,7 +1461,7 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
 
 struct PointFileReader::State
 {
-    State(PointFileFormat format, QChar decimal) : sink(decimal)
+    State(PointFileFormat fileFormat, QChar decimal) : format(fileFormat), sink(decimal)
     {
         switch (format) {
         case PointFileFormat::Gpx:
@@ -1512,7 +1471,7 @@ struct PointFileReader::State
             reader = std::make_unique<KmlPoints>(sink);
             break;
         case PointFileFormat::GeoJson:
-            reader = std::make_unique<GeoJsonPoints>(sink);
+            reader = MakeGeoJsonPoints(sink);
             break;
         case PointFileFormat::Csv:
             reader = std::make_unique<CsvPoints>(sink);
@@ -1523,6 +1482,27 @@ struct PointFileReader::State
         }
     }
 
+    // Where the lines stood before a call.
+    struct Mark
+    {
+        qsizetype size = 0;
+        qint64 points = 0;
+    };
+    Mark mark(const QString &lines) const noexcept { return {lines.size(), sink.points()}; }
+
+    // A file too large to be held stops the reading, not the program: what
+    // it holds is let go, the lines of the call that failed too.
+    void outOfMemory(const Mark &before, QString &lines)
+    {
+        const qint64 line = std::max<qint64>(reader->currentLine(), 1);
+        reader = std::make_unique<PassThrough>(sink);
+        lines.truncate(before.size);
+        lines.squeeze();
+        sink.forget(before.points);
+        sink.fail(line, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
+    }
+
+    PointFileFormat format;
     PointSink sink;
     std::unique_ptr<FormatReader> reader;
     bool finished = false;
@@ -1539,7 +1519,12 @@ void PointFileReader::feed(QByteArrayView bytes, QString &lines)
 {
     if (s_->sink.failed() || s_->finished)
         return;
-    s_->reader->feed(bytes, lines);
+    const State::Mark mark = s_->mark(lines);
+    try {
+        s_->reader->feed(bytes, lines);
+    } catch (const std::bad_alloc &) {
+        s_->outOfMemory(mark, lines);
+    }
 }
 
 void PointFileReader::finish(QString &lines)
@@ -1547,7 +1532,16 @@ void PointFileReader::finish(QString &lines)
     if (s_->sink.failed() || s_->finished)
         return;
     s_->finished = true;
-    s_->reader->finish(lines);
+    const State::Mark mark = s_->mark(lines);
+    try {
+        s_->reader->finish(lines);
+    } catch (const std::bad_alloc &) {
+        s_->outOfMemory(mark, lines);
+        return;
+    }
+    // A file of lines, tracks and areas only gives nothing to convert.
+    if (!s_->sink.failed() && s_->sink.points() == 0 && s_->format != PointFileFormat::Text)
+        s_->sink.fail(0, QStringLiteral("в файле нет точек"));
 }
 
 const std::optional<PointFileError> &PointFileReader::error() const noexcept { return s_->sink.error(); }

@@ -34,7 +34,7 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
 // Where and why a file cannot be read.
 struct PointFileError
 {
-    qint64 line = 0; // of the file, from 1
+    qint64 line = 0; // of the file, from 1; 0 for the file as a whole
     QString reason;
 };
 
@@ -46,8 +46,13 @@ struct PointFileError
 // A name is the point's own, with every blank, TAB, ";" and control
 // character in it turned into "_" (a point line's name ends at the first
 // blank); a point without one is named by its number in the file, from 1.
-// GeoJSON is held whole until finish(). A point list (Text) is passed on as
-// its decoded text, line ends made CR LF, each line counted as a point.
+// A GeoJSON FeatureCollection is read a feature at a time; a single Feature
+// or geometry is held whole until finish(). A point list (Text) is passed on
+// as its decoded text, line ends made CR LF, each line counted as a point.
+// A GPX, KML, GeoJSON or CSV file of no points is a fault of the file as a
+// whole (line 0); nesting past 1,000 levels and a name, value or field past
+// 1,048,576 characters are faults at their lines, and so is a file that
+// cannot be held in memory.
 class PointFileReader
 {
 public:

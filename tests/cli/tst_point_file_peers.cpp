@@ -1,6 +1,6 @@
 // GPX, KML, GeoJSON and CSV files through kvadrel-convert, checked by the
-// programs that read and write them elsewhere: GPSBabel, xmllint and
-// Python's json and csv modules. A peer that is not installed skips its
+// programs that read and write them elsewhere: GPSBabel, GDAL's ogr2ogr,
+// xmllint and Python's json and csv modules. A peer that is not installed skips its
 // test (the set-up installs them all).
 
 #include "run_process.h"
@@ -130,6 +130,12 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void malformedFile();
+    void zeroPointKept_data();
+    void zeroPointKept();
+    void noPoints();
+    void gdalZColumnIsTheHeight();
+    void gdalCrs_data();
+    void gdalCrs();
 
 private:
     QTemporaryDir dir_;
@@ -340,6 +346,116 @@ void TestPointFilePeers::malformedFile()
     QVERIFY(r.out.contains("<name>A</name>"));
     QVERIFY(!r.out.contains("<name>B</name>"));
     QVERIFY(r.out.endsWith("</gpx>\n"));
+}
+
+// Before, a point at 0, 0 of a file was dropped as a typed list drops it.
+void TestPointFilePeers::zeroPointKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("gpx") << QByteArray("<gpx><wpt lat=\"0\" lon=\"0\"><ele>5</ele><name>Z</name></wpt>"
+                                       "<wpt lat=\"1\" lon=\"2\"><name>A</name></wpt></gpx>");
+    QTest::newRow("kml") << QByteArray("<kml><Placemark><name>Z</name><Point><coordinates>0,0,5</coordinates></Point>"
+                                       "</Placemark><Placemark><name>A</name><Point><coordinates>2,1</coordinates></Point>"
+                                       "</Placemark></kml>");
+    QTest::newRow("geojson") << QByteArray("{\"type\":\"FeatureCollection\",\"features\":["
+                                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"Z\"},\"geometry\":"
+                                           "{\"type\":\"Point\",\"coordinates\":[0.0,0.0,5]}},"
+                                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"A\"},\"geometry\":"
+                                           "{\"type\":\"Point\",\"coordinates\":[2,1]}}]}");
+    QTest::newRow("csv") << QByteArray("name,lat,lon,ele\nZ,0,0,5\nA,1,2,0\n");
+}
+
+void TestPointFilePeers::zeroPointKept()
+{
+    QFETCH(QByteArray, file);
+    const QStringList args{"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg"};
+    const Run r = Convert(args, file);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(r.out), {{"Z", 0, 0, 5}, {"A", 1, 2, 0}}, why), qPrintable(why + u'\n' + r.out));
+    // And into a file of points.
+    QVERIFY(Convert(args + QStringList{"--format", "csv"}, file).out.contains("\nZ,0.000000000,0.000000000,5.000"));
+    // A typed list's line of zeros stays no point.
+    const Run list = Convert({"--from", "WGS-84", "--to", "WGS-84", "--layout-in", "nxyh", "--layout-out", "nxyh",
+                              "--angles-in", "deg", "--angles-out", "deg"},
+                             "Z 0 0 5\nA 1 2 0\n");
+    QCOMPARE(ReadPoints(list.out).size(), 1);
+}
+
+// Before, a file of no points ran with no output, no word and exit 0.
+void TestPointFilePeers::noPoints()
+{
+    const QString file = dir_.filePath("lines.gpx");
+    QVERIFY(Write(file, "<gpx><trk><name>T</name><trkseg></trkseg></trk></gpx>\n"));
+    const Run r = Convert({"--to", "WGS-84", file});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("kvadrel-convert: %1: в файле нет точек\n").arg(file));
+    const Run geojson = Convert({"--to", "WGS-84"}, "{\"type\":\"FeatureCollection\",\"features\":[]}");
+    QCOMPARE(geojson.exitCode, 1);
+    QCOMPARE(geojson.err, QStringLiteral("kvadrel-convert: -: в файле нет точек\n"));
+}
+
+// GDAL's CSV with the geometry as X, Y and Z columns: Z is the height.
+// Before, it was dropped as 0.
+void TestPointFilePeers::gdalZColumnIsTheHeight()
+{
+    REQUIRE_PEER("ogr2ogr");
+    const QString geojson = dir_.filePath("grid.geojson");
+    const QString csv = dir_.filePath("grid.csv");
+    QFile::remove(csv);
+    QVERIFY(Write(geojson, "{\"type\":\"FeatureCollection\",\"features\":["
+                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"P1\"},\"geometry\":"
+                           "{\"type\":\"Point\",\"coordinates\":[6181234.567,7412345.678,150.25]}},"
+                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"P2\"},\"geometry\":"
+                           "{\"type\":\"Point\",\"coordinates\":[6182011.25,7413100.5,-3.5]}}]}"));
+    const Run gdal = Start("ogr2ogr", {"-f", "CSV", "-lco", "GEOMETRY=AS_XYZ", csv, geojson});
+    QVERIFY2(gdal.exitCode == 0, qPrintable(gdal.err));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY2(written.readLine().startsWith("X,Y,Z,"), "GDAL's header");
+    const Run r = Convert({"--from", "42(zone7)", "--to", "42(zone7)", "--layout-out", "nxyh", csv});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(r.out), {{"P1", 6181234.567, 7412345.678, 150.25}, {"P2", 6182011.25, 7413100.5, -3.5}},
+                        why),
+             qPrintable(why + u'\n' + r.out));
+}
+
+// The "crs" GDAL writes: CRS84 for WGS-84, read; none with RFC7946=YES;
+// another system refused with its name. Before, every one was read as WGS-84.
+void TestPointFilePeers::gdalCrs_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    QTest::newRow("EPSG:4326") << QStringList{"-a_srs", "EPSG:4326"} << QString();
+    QTest::newRow("RFC 7946") << QStringList{"-a_srs", "EPSG:4326", "-lco", "RFC7946=YES"} << QString();
+    QTest::newRow("Pulkovo 1942") << QStringList{"-a_srs", "EPSG:4284"}
+                                  << "система координат файла «urn:ogc:def:crs:EPSG::4284» не WGS-84";
+}
+
+void TestPointFilePeers::gdalCrs()
+{
+    REQUIRE_PEER("ogr2ogr");
+    QFETCH(QStringList, options);
+    QFETCH(QString, refusal);
+    const QString csv = dir_.filePath("crs.csv");
+    const QString geojson = dir_.filePath("crs.geojson");
+    QFile::remove(geojson);
+    QVERIFY(Write(csv, "name,lat,lon\nA,55.75,37.62\nZero,0,0\n"));
+    const Run gdal = Start("ogr2ogr", QStringList{"-f", "GeoJSON", "-oo", "X_POSSIBLE_NAMES=lon", "-oo",
+                                                  "Y_POSSIBLE_NAMES=lat"} + options + QStringList{geojson, csv});
+    QVERIFY2(gdal.exitCode == 0, qPrintable(gdal.err));
+    const Run r = Convert({"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg", geojson});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("kvadrel-convert: %1:").arg(geojson)) && r.err.contains(refusal),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(r.out), {{"A", 55.75, 37.62, 0}, {"Zero", 0, 0, 0}}, why), qPrintable(why + u'\n' + r.out));
 }
 
 QTEST_GUILESS_MAIN(TestPointFilePeers)

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const Read one = ReadPoints(format, decimal, bytes, size);
         if (!Same(one, ReadPoints(format, decimal, bytes, cut)))
             __builtin_trap();
-        if (one.error && (one.error->line < 1 || one.error->reason.isEmpty()))
+        // Line 0, the file as a whole, only for a file of no points.
+        if (one.error && (one.error->line < (one.points == 0 ? 0 : 1) || one.error->reason.isEmpty()))
             __builtin_trap();
         if (format == PointFileFormat::Text)
             continue;

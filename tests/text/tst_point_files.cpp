@@ -131,7 +131,6 @@ const QList<PointsCase> &PointsCases()
         // Before, the reader kept a U+FEFF or not by where the pieces of the file ended.
         {"gpx name with zero-width no-break spaces", F::Gpx,
          "<gpx><wpt lat=\"1\" lon=\"2\"><name>\xEF\xBB\xBF" "A\xEF\xBB\xBF" "B</name></wpt></gpx>", Lines({"AB;1;2;0"})},
-        {"gpx without points", F::Gpx, "<gpx version=\"1.1\"><metadata><name>x</name></metadata></gpx>", QString()},
         {"kml placemarks", F::Kml,
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>Doc</name>\n"
@@ -223,6 +222,9 @@ const QList<ErrorCase> &ErrorCases()
         {"truncated gpx", F::Gpx, "<gpx>\n<wpt lat=\"1\" lon=\"2\"/>\n<wpt lat=\"3\"", 3, "файл XML оборван",
          Lines({"1;1;2;0"}), true},
         {"empty gpx", F::Gpx, "", 1, "файл XML оборван", {}, true},
+        // Before, a file of no points gave no line and no fault.
+        {"gpx without points", F::Gpx, "<gpx version=\"1.1\"><metadata><name>x</name></metadata></gpx>", 0,
+         "в файле нет точек", {}, true},
         {"kml coordinates of one number", F::Kml,
          "<kml><Placemark><name>A</name><Point>\n<coordinates>\n 37.6 </coordinates></Point></Placemark></kml>", 3,
          "координаты «37.6» не в виде «долгота,широта[,высота]»", {}, false},
@@ -236,7 +238,7 @@ const QList<ErrorCase> &ErrorCases()
          "{\"type\":\"FeatureCollection\",\"features\":[\n"
          "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[1,2]}},\n"
          "{\"type\":\"Feature\",\"geometry\":\n {\"type\":\"Point\",\n \"coordinates\":[5]}}]}",
-         5, "одно число", Lines({"1;2;1;0"}), true},
+         5, "одно число", Lines({"1;2;1;0"}), false}, // read feature by feature
         {"geojson longitude out of range", F::GeoJson,
          "{\"type\":\"MultiPoint\",\n\"coordinates\":[[1,2],\n[181,2]]}", 3, "долгота 181 вне пределов ±180°",
          Lines({"1;2;1;0"}), true},
