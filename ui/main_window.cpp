@@ -441,6 +441,7 @@ void Form1::buildControls()
 void Form1::connectControls()
 {
     connect(CmdStart, &QPushButton::clicked, this, &Form1::runConversion);
+    connect(Txt1, &QPlainTextEdit::textChanged, this, [this] { paneHoldsPointFile_ = false; });
     for (const QKeySequence &key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, this);
@@ -863,6 +864,7 @@ ConversionSettings Form1::settingsSnapshot() const
     // Settings of Ozi properties never opened are their defaults.
     s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};
     s.datum = DatumParameters(datum_);
+    s.pointFileLines = paneHoldsPointFile_;
     return s;
 }
 
@@ -1156,10 +1158,11 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     if (!tooLarge && !reader.error())
         reader.finish(lines);
     if (reader.error()) {
-        complain(QStringLiteral("Не удалось прочитать файл %1: строка %2: %3")
-                     .arg(QDir::toNativeSeparators(path))
-                     .arg(reader.error()->line)
-                     .arg(reader.error()->reason));
+        // Line 0 is the file as a whole, a file of no points.
+        const PointFileError &e = *reader.error();
+        const QString where = e.line > 0 ? QStringLiteral("строка %1: ").arg(e.line) : QString();
+        complain(QStringLiteral("Не удалось прочитать файл %1: %2%3")
+                     .arg(QDir::toNativeSeparators(path), where, e.reason));
         return;
     }
     if (tooLarge) { // the whole lines that fit
@@ -1185,6 +1188,7 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     Combo3->setCurrentIndex(int(Layout::NameXYH));
     lines.chop(2); // the pane's last line is the last point's
     SetPaneText(Txt1, lines);
+    paneHoldsPointFile_ = true;
     showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(reader.points()));
     if (tooLarge)
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));

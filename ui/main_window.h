@@ -224,6 +224,9 @@ private:
     QString fileLink_;           // where fileName_ pointed when opened or saved, if it was a symbolic link
     FileEncoding fileEncoding_ = FileEncoding::Cp1251;
     bool fileReadWhole_ = true;  // false after an Open that failed or kept only part of the file
+    // The input pane holds a point file's lines as read, where X = 0 and
+    // Y = 0 is a point; any change to the pane makes it a typed list again.
+    bool paneHoldsPointFile_ = false;
     QString lastDialogName_;     // the name last chosen in a file dialog
     qint64 paneCapacity_ = kPaneCapacity;
     QLabel *status_ = nullptr;

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void opensPointFiles_data();
     void opensPointFiles();
     void malformedPointFileKeepsThePanes();
+    void pointFileOfNoPoints();
+    void pointFileZeroIsAPoint();
 
 private:
     Form1 *window = nullptr;
@@ -958,6 +960,39 @@ void TestMainWindow::malformedPointFileKeepsThePanes()
     QCOMPARE(window->Txt1->toPlainText(), "A 1 2");
     QCOMPARE(window->Txt2->toPlainText(), "out");
     QCOMPARE(window->Combo1->currentIndex(), 0);
+}
+
+// Before, the message said "строка 0" for a file as a whole.
+void TestMainWindow::pointFileOfNoPoints()
+{
+    window->Txt1->setPlainText("A 1 2");
+    const QString path = dir.filePath("track.gpx");
+    WriteAll(path, "<gpx version=\"1.1\">\n<trk><trkseg></trkseg></trk>\n</gpx>\n");
+    ModalAnswerer answerer({QMessageBox::Ok});
+    QVERIFY(DropFile(window->Txt1, path));
+    QCOMPARE(answerer.shown.size(), 1);
+    QCOMPARE(answerer.shown[0].text, "Не удалось прочитать файл " + QDir::toNativeSeparators(path) + ": в файле нет точек");
+    QCOMPARE(window->Txt1->toPlainText(), "A 1 2");
+}
+
+// Before, ">>" dropped a point file's point at 0, 0 as a typed list's line
+// without a point.
+void TestMainWindow::pointFileZeroIsAPoint()
+{
+    const QString path = dir.filePath("zero.gpx");
+    WriteAll(path, "<gpx version=\"1.1\">\n<wpt lat=\"0\" lon=\"0\"><name>Z</name></wpt>\n"
+                   "<wpt lat=\"1\" lon=\"2\"><name>A</name></wpt>\n</gpx>\n");
+    QVERIFY(DropFile(window->Txt1, path));
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    window->Combo4->setCurrentIndex(int(Layout::NameXYH));
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QVERIFY2(window->Txt2->toPlainText().startsWith("Z\t00°00'00"), qPrintable(window->Txt2->toPlainText()));
+    QCOMPARE(window->statusText(), "Пересчитано точек: 2");
+
+    // Edited, the pane is a typed list again, where 0, 0 is no point.
+    window->Txt1->appendPlainText("B;0;0;0");
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QVERIFY2(window->Txt2->toPlainText().startsWith("\nA\t"), qPrintable(window->Txt2->toPlainText()));
 }
 
 QTEST_MAIN(TestMainWindow)
