@@ -397,6 +397,10 @@ private:
                 reference_ = false;
             if (c == u'>' && marks_ >= 2)
                 unsplittable(); // "]]>" is no text
+            // Outside the root element only white space is: a comment put
+            // into anything else would move where the reader finds fault.
+            if (depth_ == 0 && c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                unsplittable();
             marks_ = c == u']' ? marks_ + 1 : 0;
             // Nothing may stand before a declaration.
             return !reference_ && Splittable(c) && markupSeen_;
@@ -409,9 +413,19 @@ private:
                 state_ = State::TagValue;
                 partStart_ = line_;
                 partLength_ = 0;
-            } else if (c == u'>') {
+                emptyElement_ = false;
+                return false;
+            }
+            if (c == u'>') {
+                if (endTag_)
+                    depth_ = std::max(0, depth_ - 1);
+                else if (!emptyElement_)
+                    ++depth_;
                 end();
-            } else if (IsNameEnd(c)) {
+                return false;
+            }
+            emptyElement_ = c == u'/';
+            if (IsNameEnd(c)) {
                 partLength_ = 0;
             } else if (partLength_++ == 0) {
                 partStart_ = line_;
@@ -535,6 +549,8 @@ private:
         } else {
             state_ = State::Tag;
             partLength_ = 0;
+            endTag_ = c == u'/';
+            emptyElement_ = false;
             step(c);
         }
     }
@@ -598,6 +614,9 @@ private:
     qsizetype unsplitLength_ = 0;
     bool plainTarget_ = true;   // an instruction's name of letters, digits and "_:.-"
     bool afterHighSurrogate_ = false;
+    int depth_ = 0;             // elements open
+    bool endTag_ = false;       // the tag read is an end tag
+    bool emptyElement_ = false; // "/" just before, so that ">" closes an empty element
     qint64 line_ = 1;
     bool afterCr_ = false;
     std::optional<PointFileError> fault_;
