@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -151,12 +152,18 @@ void FileText::feed(QByteArrayView bytes, QString &out)
         started_ = true;
     }
     // Whole lines only: up to the last line end that is certain (a CR at the
-    // very end may be the start of a CR LF).
-    qsizetype end = pending_.size();
-    if (end > 0 && pending_[end - 1] == '\r')
+    // very end may be the start of a CR LF). Only the bytes not looked
+    // through before are, or a long line read in many blocks would be looked
+    // through again with each.
+    qsizetype size = pending_.size();
+    if (size > 0 && pending_[size - 1] == '\r')
+        --size;
+    qsizetype end = size;
+    while (end > searched_ && !IsLineEnd(pending_[end - 1]))
         --end;
-    while (end > 0 && !IsLineEnd(pending_[end - 1]))
-        --end;
+    if (end == searched_)
+        end = whole_;
+    searched_ = size;
     decide(end, out);
 }
 
@@ -169,7 +176,7 @@ void FileText::finish(QString &out)
         hand(pending_, true, out);
         pending_.clear();
         waiting_ = -1;
-        scanned_ = 0;
+        scanned_ = whole_ = searched_ = 0;
     }
 }
 
@@ -207,6 +214,8 @@ void FileText::decide(qsizetype end, QString &out)
         hand(bytes, true, out);
     pending_.remove(0, handed);
     scanned_ = end - handed;
+    whole_ = end - handed;
+    searched_ = std::max(searched_, end) - handed;
     if (waiting_ >= 0)
         waiting_ -= handed;
 }

@@ -61,6 +61,8 @@ private:
     QByteArray pending_;     // bytes not yet handed on
     qsizetype waiting_ = -1; // where in pending_ the lines that wait start, or -1
     qsizetype scanned_ = 0;  // how much of pending_ has been looked at
+    qsizetype whole_ = 0;    // how much of pending_ is whole lines
+    qsizetype searched_ = 0; // how much of pending_ has been searched for a line end
     bool started_ = false;   // past the place of a byte-order mark
     bool notUtf8_ = false;   // a line that is not UTF-8 has been seen
 };
