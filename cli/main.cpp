@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +25,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +35,49 @@ using namespace kvadrel;
 
 constexpr int kExitFailed = 1; // the run stopped early, or the output did not get written
 constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130; // as a shell reports a program Ctrl+C ended
+
+// Set by SIGINT and SIGTERM once a conversion is under way, which then ends
+// after the batch in hand and closes its file. A handler can reach only a
+// flag of static storage, and may do nothing but set it.
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
+
+void CatchInterrupts()
+{
+#ifdef Q_OS_UNIX
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#else
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#endif
+}
+
+// Waits until the input has bytes (or its end) to give; false once
+// interrupted, so that a pipe or terminal that gives nothing cannot keep an
+// interrupted run from closing its file.
+bool WaitForInput(QFile &in)
+{
+#ifdef Q_OS_UNIX
+    constexpr int kPollMilliseconds = 100; // how soon an interruption is seen
+    pollfd fd{in.handle(), POLLIN, 0};
+    while (!gInterrupted.load(std::memory_order_relaxed)) {
+        if (poll(&fd, 1, kPollMilliseconds) != 0)
+            return true; // readable, ended, or failing: the read tells which
+    }
+    return false;
+#else
+    Q_UNUSED(in);
+    return !gInterrupted.load(std::memory_order_relaxed);
+#endif
+}
 
 // A message on standard error, named for the program as a script's log shows it.
 void Tell(const QString &message)
@@ -94,6 +140,9 @@ public:
             keep();
         return error_ == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error_));
     }
+
+    // A write has failed: nothing more will get to the reader.
+    bool failed() const noexcept { return error_ != 0; }
 
 private:
     void keep() { error_ = errno != 0 ? errno : EIO; }
@@ -206,6 +255,8 @@ public:
         while (taken_ == pending_.size()) {
             if (ended_)
                 return 0;
+            if (!WaitForInput(in_))
+                return 0; // interrupted: the run ends without the line in hand
             if (!reader_) {
                 const qint64 n = in_.read(data, size);
                 ended_ = n <= 0;
@@ -378,6 +429,10 @@ int main(int argc, char *argv[])
         stream.threads = o.threads > 0 ? o.threads : std::max(1, int(std::thread::hardware_concurrency()));
         stream.crlf = o.crlf;
         stream.cp1251 = o.cp1251;
+        // A reader gone (SIGPIPE ignored) or Ctrl+C: no more is converted,
+        // and the file written so far is closed.
+        stream.stopRequested = [&out] { return out.failed() || gInterrupted.load(std::memory_order_relaxed); };
+        CatchInterrupts();
         const StreamResult r = ConvertStream(
             [&source](char *data, qint64 size) { return source.read(data, size); },
             [&out](QByteArrayView bytes) {
@@ -390,7 +445,12 @@ int main(int argc, char *argv[])
         if (r.unencodable)
             TellUnencodable(*r.unencodable);
         tellStop(r.stop);
-        return finish(failed(r.unencodable.has_value(), r.stop) ? kExitFailed : 0);
+        if (r.stopRequested && !out.failed() && !r.stop) {
+            const QString where = source.reader() ? QStringLiteral("%1: point %2") : QStringLiteral("%1:%2");
+            Tell(where.arg(inArg, QString::number(r.lines)) + QStringLiteral(": interrupted; the output ends here, closed"));
+            return finish(kExitInterrupted);
+        }
+        return finish(failed(r.unencodable.has_value() || r.stopRequested, r.stop) ? kExitFailed : 0);
     }
 
     QByteArray bytes;

@@ -363,23 +363,35 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     Reader reader(read, std::min<qint64>(kReadBlock, std::max<qsizetype>(1, stream.batchChars)));
     FileText file;
     bool inputEnded = false;
+    // A stop requested ends the reading: the lines in hand are converted,
+    // the line not yet ended is not.
+    const auto stopNow = [&] {
+        if (!result.stopRequested && stream.stopRequested && stream.stopRequested())
+            result.stopRequested = true;
+        return result.stopRequested;
+    };
     const auto fill = [&](Batch &batch) {
         batch.text.resize(0);
         while (!inputEnded && batch.text.size() < stream.batchChars) {
+            if (stopNow()) {
+                inputEnded = true;
+                break;
+            }
             const Reader::Block block = reader.next(!batch.text.isEmpty());
             if (block.state == Reader::State::Later)
                 break;
             if (block.state == Reader::State::Failed) {
-                result.readFailed = true;
+                result.readFailed = !stopNow();
                 inputEnded = true;
             } else if (block.state == Reader::State::End) {
-                file.finish(batch.text);
+                if (!stopNow())
+                    file.finish(batch.text);
                 inputEnded = true;
             } else {
                 file.feed(block.bytes, batch.text);
             }
         }
-        batch.last = inputEnded;
+        batch.last = inputEnded && !result.stopRequested;
     };
     // The batch cut into pieces, converted by the workers.
     std::optional<Workers> workers;
@@ -390,17 +402,23 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         const QStringView text(batch.text);
         const qsizetype count = std::clamp<qsizetype>(text.size() / std::max<qsizetype>(1, stream.pieceChars), 1, stream.threads);
         batch.pieces = std::vector<Piece>(static_cast<std::size_t>(count));
+        // A line longer than a piece takes the next piece's place: the piece
+        // that reaches the end of the text is the last, and only it holds the
+        // line after the last line end.
         qsizetype begin = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            Piece &p = batch.pieces[std::size_t(i)];
+        qsizetype made = 0;
+        do {
+            Piece &p = batch.pieces[std::size_t(made)];
+            ++made;
             p.begin = begin;
-            p.end = i + 1 == count ? text.size() : PieceStart(text, std::max(begin, text.size() * (i + 1) / count));
-            p.last = batch.last && i + 1 == count;
-            p.linesBefore = anyBefore || i > 0 ? 1 : 0; // only whether a line comes before counts here
+            p.end = made == count ? text.size() : PieceStart(text, std::max(begin, text.size() * made / count));
+            p.last = batch.last && p.end == text.size();
+            p.linesBefore = anyBefore || made > 1 ? 1 : 0; // only whether a line comes before counts here
             begin = p.end;
-        }
+        } while (begin < text.size());
+        batch.pieces.resize(std::size_t(made));
         anyBefore = true;
-        batch.done.emplace(count);
+        batch.done.emplace(made);
         for (Piece &p : batch.pieces) {
             workers->post([&p, &batch, text, &settings, &stream] {
                 ConversionRun piece(settings, p.prompter, p.linesBefore, 0, true);
@@ -445,7 +463,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
 
     if (!inPieces) {
         Batch batch;
-        while (!inputEnded && !run.stopped()) {
+        while (!inputEnded && !run.stopped() && !stopNow()) {
             fill(batch);
             if (result.readFailed)
                 break;
@@ -462,14 +480,14 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         if (!result.readFailed)
             start(*now);
         while (!result.readFailed) {
-            const bool more = !now->last;
+            const bool more = !inputEnded;
             if (more) {
                 fill(*next);
                 if (!result.readFailed)
                     start(*next);
             }
             finishBatch(*now);
-            if (!more || run.stopped() || result.readFailed)
+            if (!more || run.stopped() || result.readFailed || stopNow())
                 break;
             std::swap(now, next);
         }
@@ -482,6 +500,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         run.finish();
         commitRun();
     }
+    result.lines = run.linesRead();
     const ConversionResult totals = run.result();
     result.points = totals.points;
     result.stop = totals.stop;
