@@ -60,24 +60,46 @@ void CatchInterrupts()
 #endif
 }
 
-// Waits until the input has bytes (or its end) to give; false once
-// interrupted, so that a pipe or terminal that gives nothing cannot keep an
-// interrupted run from closing its file.
-bool WaitForInput(QFile &in)
+// The input, read by its descriptor: a read gives what a pipe has rather
+// than waiting for a whole block (as QFile's does), and gives up, as if at
+// the end, once the run is interrupted, so that a pipe or terminal that gives
+// nothing cannot keep an interrupted run from closing its file.
+class Input
 {
+public:
+    QFile file;
+
+    // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
+    qint64 read(char *data, qint64 size)
+    {
 #ifdef Q_OS_UNIX
-    constexpr int kPollMilliseconds = 100; // how soon an interruption is seen
-    pollfd fd{in.handle(), POLLIN, 0};
-    while (!gInterrupted.load(std::memory_order_relaxed)) {
-        if (poll(&fd, 1, kPollMilliseconds) != 0)
-            return true; // readable, ended, or failing: the read tells which
-    }
-    return false;
+        constexpr int kPollMilliseconds = 100; // how soon an interruption is seen
+        pollfd fd{file.handle(), POLLIN, 0};
+        for (;;) {
+            if (gInterrupted.load(std::memory_order_relaxed))
+                return 0;
+            if (poll(&fd, 1, kPollMilliseconds) == 0)
+                continue;
+            const ssize_t n = ::read(file.handle(), data, std::size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error_ = errno;
+            return n;
+        }
 #else
-    Q_UNUSED(in);
-    return !gInterrupted.load(std::memory_order_relaxed);
+        return file.read(data, size);
 #endif
-}
+    }
+
+    QString errorString() const
+    {
+        return error_ != 0 ? QString::fromLocal8Bit(std::strerror(error_)) : file.errorString();
+    }
+
+private:
+    int error_ = 0;
+};
 
 // A message on standard error, named for the program as a script's log shows it.
 void Tell(const QString &message)
@@ -208,7 +230,7 @@ struct Head
     bool failed = false; // it could not be read
 };
 
-Head ReadHead(QFile &in)
+Head ReadHead(Input &in)
 {
     Head head;
     QByteArray block(kInputBlock, Qt::Uninitialized);
@@ -234,7 +256,7 @@ Head ReadHead(QFile &in)
 class InputBytes
 {
 public:
-    InputBytes(QFile &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
+    InputBytes(Input &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
         : in_(in), ended_(ended)
     {
         if (format == PointFileFormat::Text) {
@@ -255,8 +277,6 @@ public:
         while (taken_ == pending_.size()) {
             if (ended_)
                 return 0;
-            if (!WaitForInput(in_))
-                return 0; // interrupted: the run ends without the line in hand
             if (!reader_) {
                 const qint64 n = in_.read(data, size);
                 ended_ = n <= 0;
@@ -293,7 +313,7 @@ private:
         taken_ = 0;
     }
 
-    QFile &in_;
+    Input &in_;
     bool ended_;
     std::optional<PointFileReader> reader_;
     QByteArray block_; // of the file, read into
@@ -381,15 +401,13 @@ int main(int argc, char *argv[])
         ListSystems(out, o.settings.users);
         return finish(0);
     }
-    QFile in;
+    Input in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
     const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
-    // Unbuffered, by descriptor: a read gives what a pipe has, without
-    // waiting for a whole block.
-    const bool opened = fromStdin ? in.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
-                                  : (in.setFileName(o.file), in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const bool opened = fromStdin ? in.file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                                  : (in.file.setFileName(o.file), in.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened)
-        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.errorString()));
+        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.file.errorString()));
 
     // What the input is, from its first bytes, and the settings it makes.
     Head head = ReadHead(in);

@@ -370,14 +370,15 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             result.stopRequested = true;
         return result.stopRequested;
     };
-    const auto fill = [&](Batch &batch) {
+    // Without `wait`, a batch takes only what has come, if nothing.
+    const auto fill = [&](Batch &batch, bool wait) {
         batch.text.resize(0);
         while (!inputEnded && batch.text.size() < stream.batchChars) {
             if (stopNow()) {
                 inputEnded = true;
                 break;
             }
-            const Reader::Block block = reader.next(!batch.text.isEmpty());
+            const Reader::Block block = reader.next(!batch.text.isEmpty() || !wait);
             if (block.state == Reader::State::Later)
                 break;
             if (block.state == Reader::State::Failed) {
@@ -464,7 +465,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     if (!inPieces) {
         Batch batch;
         while (!inputEnded && !run.stopped() && !stopNow()) {
-            fill(batch);
+            fill(batch, true);
             if (result.readFailed)
                 break;
             inOrder(batch.text, batch.last);
@@ -472,23 +473,34 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         }
     } else {
         // While one batch is converted the next is read, decoded and set
-        // going, so that no core waits for the writing in between.
+        // going, so that no core waits for the writing in between; when
+        // nothing more has come yet (a pipe that waits), the batch in hand
+        // is written first.
         Batch batches[2];
         Batch *now = &batches[0];
         Batch *next = &batches[1];
-        fill(*now);
+        fill(*now, true);
         if (!result.readFailed)
             start(*now);
         while (!result.readFailed) {
             const bool more = !inputEnded;
+            bool started = false;
             if (more) {
-                fill(*next);
-                if (!result.readFailed)
+                fill(*next, false);
+                if (!result.readFailed && (!next->text.isEmpty() || inputEnded)) {
                     start(*next);
+                    started = true;
+                }
             }
             finishBatch(*now);
             if (!more || run.stopped() || result.readFailed || stopNow())
                 break;
+            if (!started) {
+                fill(*next, true);
+                if (result.readFailed)
+                    break;
+                start(*next);
+            }
             std::swap(now, next);
         }
         for (Batch &b : batches) {
