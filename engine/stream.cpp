@@ -25,6 +25,12 @@ namespace kvadrel {
 namespace {
 
 constexpr qint64 kReadBlock = 256 * 1024;   // bytes read at a time
+// The output a batch gives at the most, bytes: the characters a batch takes
+// in follow from what the batches before gave a character, starting small,
+// so that a format that writes much a point (KML: some 170 bytes) holds no
+// more in memory than one that writes little, at any number of threads.
+constexpr qint64 kBatchOutput = 1 * 1024 * 1024;
+constexpr qsizetype kFirstBatch = 16 * 1024; // characters
 
 // A piece's questions are not asked: a piece that would ask is converted
 // again in order. Its warnings are given when its output is written.
@@ -115,6 +121,9 @@ void AppendUtf8(EncodedOutput &e, QStringView text, bool crlf)
         }
     }
     out.truncate(reinterpret_cast<char *>(d) - out.constData());
+    // The room for three bytes a character is given back: the bytes wait
+    // to be written, a batch's worth at every thread.
+    out.squeeze();
 }
 
 } // namespace
@@ -333,10 +342,12 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     // What has been written: once a line cannot be encoded nothing more is,
     // but the run goes on, so that a later stop is still told.
     qint64 outputLines = 0;
+    qint64 written = 0; // bytes
     const auto commit = [&](const EncodedOutput &e) {
         if (result.unencodable)
             return;
         write(e.bytes);
+        written += e.bytes.size();
         if (e.unencodable)
             result.unencodable = Unencodable{outputLines + e.unencodable->outputLine, e.unencodable->character};
         outputLines += e.lineEnds;
@@ -371,26 +382,51 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         return result.stopRequested;
     };
     // Without `wait`, a batch takes only what has come, if nothing.
+    qsizetype batchLimit = std::min(stream.batchChars, kFirstBatch); // characters
+    qint64 writtenBefore = 0;
+    // After a batch is written: twice as many characters the next time, at
+    // the most, and no more than give kBatchOutput.
+    const auto adapt = [&](const Batch &batch) {
+        const qint64 bytes = written - writtenBefore;
+        writtenBefore = written;
+        qint64 limit = 2 * qint64(batchLimit);
+        if (bytes > 0)
+            limit = std::min<qint64>(limit, kBatchOutput * std::max<qint64>(1, batch.text.size()) / bytes);
+        batchLimit = qsizetype(std::clamp<qint64>(limit, 1, stream.batchChars));
+    };
+    QByteArray held; // a block read, from heldAt on not yet decoded
+    qsizetype heldAt = 0;
     const auto fill = [&](Batch &batch, bool wait) {
         batch.text.resize(0);
-        while (!inputEnded && batch.text.size() < stream.batchChars) {
+        while (!inputEnded && batch.text.size() < batchLimit) {
             if (stopNow()) {
                 inputEnded = true;
                 break;
             }
-            const Reader::Block block = reader.next(!batch.text.isEmpty() || !wait);
-            if (block.state == Reader::State::Later)
-                break;
-            if (block.state == Reader::State::Failed) {
-                result.readFailed = !stopNow();
-                inputEnded = true;
-            } else if (block.state == Reader::State::End) {
-                if (!stopNow())
-                    file.finish(batch.text);
-                inputEnded = true;
-            } else {
-                file.feed(block.bytes, batch.text);
+            if (heldAt == held.size()) {
+                Reader::Block block = reader.next(!batch.text.isEmpty() || !wait);
+                if (block.state == Reader::State::Later)
+                    break;
+                if (block.state == Reader::State::Failed) {
+                    result.readFailed = !stopNow();
+                    inputEnded = true;
+                    break;
+                }
+                if (block.state == Reader::State::End) {
+                    if (!stopNow())
+                        file.finish(batch.text);
+                    inputEnded = true;
+                    break;
+                }
+                held = std::move(block.bytes);
+                heldAt = 0;
             }
+            // No more bytes than the batch has room for characters; the rest
+            // of the block goes to the next.
+            const qsizetype room = std::max<qsizetype>(batchLimit - batch.text.size(), 1);
+            const qsizetype n = std::min(held.size() - heldAt, room);
+            file.feed(QByteArrayView(held).sliced(heldAt, n), batch.text);
+            heldAt += n;
         }
         batch.last = inputEnded && !result.stopRequested;
     };
@@ -470,6 +506,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
                 break;
             inOrder(batch.text, batch.last);
             commitRun();
+            adapt(batch);
         }
     } else {
         // While one batch is converted the next is read, decoded and set
@@ -493,6 +530,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
                 }
             }
             finishBatch(*now);
+            adapt(*now);
             if (!more || run.stopped() || result.readFailed || stopNow())
                 break;
             if (!started) {

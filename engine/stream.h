@@ -18,10 +18,11 @@ struct StreamSettings
     int threads = 1;     // how many batches' pieces are converted at once
     bool crlf = false;   // CR LF line ends out, else LF
     bool cp1251 = false; // Windows-1251 out, else UTF-8
-    // Decoded characters converted at a time, and the least worth a thread:
-    // some 50,000 and 1,500 lines. Two batches are in memory at once.
+    // Decoded characters converted at a time at the most (some 50,000
+    // lines; fewer for a format that writes much a point), and the least
+    // worth a thread (some 450 lines). Two batches are in memory at once.
     qsizetype batchChars = qsizetype(1) << 21;
-    qsizetype pieceChars = 64 * 1024;
+    qsizetype pieceChars = 16 * 1024;
     // Asked after every batch, and while waiting for input: true ends the run
     // after the batch in hand, its file closed as at the end (the user
     // interrupted it, or its output can no longer be written). The lines
