@@ -339,7 +339,7 @@ int main(int argc, char *argv[])
     // A conversion allocates and frees buffers of a megabyte or so for every
     // batch and piece: kept in the heap for the next one rather than mapped
     // afresh each time (page faults on every byte of them).
-    constexpr int kHeapBlock = 64 * 1024 * 1024;
+    constexpr int kHeapBlock = 8 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlock);
 #endif

@@ -399,6 +399,9 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     const auto fill = [&](Batch &batch, bool wait) {
         batch.text.resize(0);
         while (!inputEnded && batch.text.size() < batchLimit) {
+            // A long line coming goes to a batch of its own, where it is not copied.
+            if (!batch.text.isEmpty() && batch.text.size() + file.held() >= batchLimit)
+                break;
             if (stopNow()) {
                 inputEnded = true;
                 break;

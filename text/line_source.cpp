@@ -165,6 +165,34 @@ void FileText::feed(QByteArrayView bytes, QString &out)
         end = whole_;
     searched_ = size;
     decide(end, out);
+
+    // A long line not yet ended is decoded as it comes while its bytes are
+    // plain ASCII, the same text whatever its line turns out to be, rather
+    // than held as bytes and then as text besides: only the line alone in
+    // the bytes held, without lines waiting before it.
+    constexpr qsizetype kDecodedAhead = 64 * 1024; // bytes
+    if (waiting_ < 0 && whole_ == 0 && searched_ >= kDecodedAhead) {
+        const auto *p = reinterpret_cast<const unsigned char *>(pending_.constData());
+        qsizetype ascii = 0;
+        while (ascii < searched_ && p[ascii] < 0x80)
+            ++ascii;
+        if (ascii >= kDecodedAhead) {
+            partial_.append(QLatin1StringView(pending_.constData(), ascii));
+            pending_.remove(0, ascii);
+            searched_ -= ascii;
+        }
+    }
+}
+
+void FileText::handPartial(QString &out)
+{
+    if (partial_.isEmpty())
+        return;
+    if (out.isEmpty())
+        out.swap(partial_); // a long line alone in its batch is not copied
+    else
+        out += partial_;
+    partial_ = QString();
 }
 
 void FileText::finish(QString &out)
@@ -173,11 +201,13 @@ void FileText::finish(QString &out)
     decide(pending_.size(), out);
     if (waiting_ >= 0) {
         // No line that is not UTF-8 came: the whole file is UTF-8.
+        handPartial(out);
         hand(pending_, true, out);
         pending_.clear();
         waiting_ = -1;
         scanned_ = whole_ = searched_ = 0;
     }
+    handPartial(out); // the last line, all of it decoded as it came
 }
 
 void FileText::decide(qsizetype end, QString &out)
@@ -206,6 +236,8 @@ void FileText::decide(qsizetype end, QString &out)
         }
     }
     qsizetype handed = end;
+    if (notUtf8_ || waiting_ < 0 ? end > 0 : waiting_ > 0)
+        handPartial(out); // the start of the first line handed
     if (notUtf8_)
         handLineByLine(bytes, out);
     else if (waiting_ >= 0)

@@ -6,6 +6,8 @@
 #include "engine/stream.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
+#include "text/line_source.h"
+#include "text/text_decoding.h"
 
 #include <QTest>
 
@@ -77,12 +79,46 @@ class TestStreamFaults : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void longLinesDecodeAsTheWholeFile_data();
+    void longLinesDecodeAsTheWholeFile();
     void longLastLineOnThreads_data();
     void longLastLineOnThreads();
     void stopEndsAfterTheBatchInHand_data();
     void stopEndsAfterTheBatchInHand();
     void endlessInputStopsWhenAsked();
 };
+
+void TestStreamFaults::longLinesDecodeAsTheWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray plain(300000, 'a');
+    const QByteArray utf8Only = "\xC4\x9C";  // a letter Windows-1251 lacks
+    const QByteArray cp1251 = "\xC6\xF3\xEA"; // not UTF-8
+    QTest::newRow("plain, no line end") << QByteArray("x 1\n") + plain;
+    QTest::newRow("plain, CR LF after") << plain + "\r\n" + "b 2";
+    QTest::newRow("plain, then a lone CR") << plain + "\r" + plain + "\r";
+    QTest::newRow("plain, then Windows-1251") << plain + cp1251 + "\nc 3";
+    QTest::newRow("plain, then UTF-8 only, the file all UTF-8") << plain + utf8Only + "\n" + plain;
+    QTest::newRow("plain, then UTF-8 only, then Windows-1251") << plain + utf8Only + "\n" + plain + "\n" + cp1251;
+    QTest::newRow("lines waiting before a long one") << utf8Only + "\n" + plain + "\n" + cp1251;
+    QTest::newRow("a mark, then a long line") << QByteArray("\xEF\xBB\xBF") + plain;
+}
+
+// A long line is decoded as it comes while it is plain: the text must be
+// what the whole file decoded at once gives, in reads of every size.
+void TestStreamFaults::longLinesDecodeAsTheWholeFile()
+{
+    QFETCH(QByteArray, file);
+    const QString expected = DecodeTextFile(file);
+    for (const qsizetype chunk : {qsizetype(1000), qsizetype(65536), qsizetype(70001), file.size()}) {
+        FileText text;
+        QString out;
+        for (qsizetype at = 0; at < file.size(); at += chunk)
+            text.feed(QByteArrayView(file).sliced(at, std::min(chunk, file.size() - at)), out);
+        text.finish(out);
+        QVERIFY2(out == expected, QByteArray::number(chunk).constData());
+    }
+}
 
 void TestStreamFaults::longLastLineOnThreads_data()
 {
