@@ -410,8 +410,9 @@ longline() {
           python3 -c "import sys; sys.stdout.write('N' * ($m * 1000000) + ' 6181234.567 7412345.678 150\n')" >"$file"
         fi
       fi
-      out=$( { /usr/bin/time -f '%e %M' "$build/bin/kvadrel-convert" --from "42(zone7)" --to WGS-84 \
-               --layout-in nxyh --layout-out nxyh "$file" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+      /usr/bin/time -o "$data/time.out" -f '%e %M' "$build/bin/kvadrel-convert" --from "42(zone7)" --to WGS-84 \
+        --layout-in nxyh --layout-out nxyh "$file" >/dev/null 2>/dev/null || true # "1 1 ..." is no point
+      out=$(tail -n 1 "$data/time.out")
       read -r seconds kb <<<"$out"
       printf '%-16s %8s %10s %12.1f %10.2f\n' "$kind" "$m" "$seconds" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
         "$(awk -v k="$kb" -v m="$m" 'BEGIN { print k * 1024 / (m * 1000000) }')"
@@ -438,8 +439,9 @@ memory() {
     for t in 1 2 4 8 15; do
       local as=(--format "$fmt")
       [ "$fmt" = ozi ] && as=(--angles-out ozi)
-      kb=$( { /usr/bin/time -f '%M' "$build/bin/kvadrel-convert" --threads "$t" --from "42(zone7)" --to WGS-84 \
-              --layout-in nxyh --layout-out nxyh "${as[@]}" "$data/named-$n.txt" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+      /usr/bin/time -o "$data/time.out" -f '%M' "$build/bin/kvadrel-convert" --threads "$t" --from "42(zone7)" \
+        --to WGS-84 --layout-in nxyh --layout-out nxyh "${as[@]}" "$data/named-$n.txt" >/dev/null
+      kb=$(tail -n 1 "$data/time.out")
       printf '%9.1f' "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')"
     done
     echo
