@@ -381,7 +381,6 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             result.stopRequested = true;
         return result.stopRequested;
     };
-    // Without `wait`, a batch takes only what has come, if nothing.
     qsizetype batchLimit = std::min(stream.batchChars, kFirstBatch); // characters
     qint64 writtenBefore = 0;
     // After a batch is written: twice as many characters the next time, at
@@ -396,6 +395,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     };
     QByteArray held; // a block read, from heldAt on not yet decoded
     qsizetype heldAt = 0;
+    // Without `wait`, a batch takes only what has come, if nothing.
     const auto fill = [&](Batch &batch, bool wait) {
         batch.text.resize(0);
         while (!inputEnded && batch.text.size() < batchLimit) {
