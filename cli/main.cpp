@@ -45,6 +45,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
 
+// A signal the caller ignores (a shell's background job ignores SIGINT)
+// stays ignored.
 void CatchInterrupts()
 {
 #ifdef Q_OS_UNIX
@@ -52,8 +54,11 @@ void CatchInterrupts()
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 #else
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
