@@ -5,6 +5,8 @@
 #   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
 #   bench/run.sh limits [--quick] point files that once took quadratic time or
 #                              unbounded memory (bench/point_file_limits.py)
+#   bench/run.sh longline [M...] one line of M MB (default 12 48 100): time and peak memory
+#   bench/run.sh memory [N]    peak memory of N points in every format at 1 to 15 threads
 #   bench/run.sh compare [N...] kvadrel-convert against PROJ's cs2cs on the same
 #                              N random points (default 100000 1000000 10000000)
 #
@@ -387,6 +389,68 @@ files() {
   echo "GPX file: $(du -m "$data/points-$n.gpx" | cut -f1) MB; lines back: $(wc -l <"$data/back-$n.txt")"
 }
 
+# --------------------------------------------------------------- longline --
+
+# One line of M MB (default 12 48 100): "1 " repeated, and a name of M MB
+# before a point; wall seconds and peak memory, and that memory over the
+# line's size. Time grows with the line, and memory stays near twice it.
+longline() {
+  local data sizes=("$@") m kind out seconds kb
+  [ ${#sizes[@]} -gt 0 ] || sizes=(12 48 100)
+  data=${BENCH_DATA:-$build/bench-data}
+  configure
+  cmake --build "$build" --target kvadrel-convert >/dev/null
+  mkdir -p "$data"
+  printf '%-16s %8s %10s %12s %10s\n' line MB seconds "peak RSS MB" "RSS/line"
+  for m in "${sizes[@]}"; do
+    for kind in numbers name; do
+      local file=$data/line-$kind-$m.txt
+      if [ ! -s "$file" ]; then
+        if [ $kind = numbers ]; then
+          python3 -c "import sys; sys.stdout.write('1 ' * ($m * 500000))" >"$file"
+        else
+          python3 -c "import sys; sys.stdout.write('N' * ($m * 1000000) + ' 6181234.567 7412345.678 150\n')" >"$file"
+        fi
+      fi
+      /usr/bin/time -o "$data/time.out" -f '%e %M' "$build/bin/kvadrel-convert" --from "42(zone7)" --to WGS-84 \
+        --layout-in nxyh --layout-out nxyh "$file" >/dev/null 2>/dev/null || true # "1 1 ..." is no point
+      out=$(tail -n 1 "$data/time.out")
+      read -r seconds kb <<<"$out"
+      printf '%-16s %8s %10s %12.1f %10.2f\n' "$kind" "$m" "$seconds" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v k="$kb" -v m="$m" 'BEGIN { print k * 1024 / (m * 1000000) }')"
+    done
+  done
+}
+
+# ----------------------------------------------------------------- memory --
+
+# Peak memory (MiB) of N points (default 1,000,000) written in every format
+# at 1, 2, 4, 8 and 15 threads: every one stays well under 64 MiB.
+memory() {
+  local n=${1:-1000000} data fmt t kb
+  data=${BENCH_DATA:-$build/bench-data}
+  configure
+  cmake --build "$build" --target kvadrel-convert >/dev/null
+  mkdir -p "$data"
+  [ -s "$data/named-$n.txt" ] || python3 bench/points.py "$n" "${BENCH_SEED:-42}" >"$data/named-$n.txt"
+  printf '%-8s' format
+  for t in 1 2 4 8 15; do printf '%9s' "$t thr"; done
+  echo
+  for fmt in text ozi gpx kml geojson csv; do
+    printf '%-8s' "$fmt"
+    for t in 1 2 4 8 15; do
+      local as=(--format "$fmt")
+      [ "$fmt" = ozi ] && as=(--angles-out ozi)
+      /usr/bin/time -o "$data/time.out" -f '%M' "$build/bin/kvadrel-convert" --threads "$t" --from "42(zone7)" \
+        --to WGS-84 --layout-in nxyh --layout-out nxyh "${as[@]}" "$data/named-$n.txt" >/dev/null
+      kb=$(tail -n 1 "$data/time.out")
+      printf '%9.1f' "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')"
+    done
+    echo
+  done
+  echo "(peak resident set, MiB, of $n points)"
+}
+
 # ------------------------------------------------------------------ modes --
 
 case "${1:-}" in
@@ -407,6 +471,13 @@ case "${1:-}" in
     configure
     cmake --build "$build" --target kvadrel-convert
     BENCH_DATA=${BENCH_DATA:-$build/bench-data} "${pin[@]}" python3 bench/point_file_limits.py "$build/bin/kvadrel-convert" "$@"
+    ;;
+  longline)
+    shift
+    longline "$@"
+    ;;
+  memory)
+    memory "${2:-1000000}"
     ;;
   *)
     configure

@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +25,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +35,76 @@ using namespace kvadrel;
 
 constexpr int kExitFailed = 1; // the run stopped early, or the output did not get written
 constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130; // as a shell reports a program Ctrl+C ended
+
+// Set by SIGINT and SIGTERM once a conversion is under way, which then ends
+// after the batch in hand and closes its file. A handler can reach only a
+// flag of static storage, and may do nothing but set it.
+std::atomic<bool> gInterrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { gInterrupted.store(true, std::memory_order_relaxed); }
+
+// A signal the caller ignores (a shell's background job ignores SIGINT)
+// stays ignored.
+void CatchInterrupts()
+{
+#ifdef Q_OS_UNIX
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before = {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+#else
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+#endif
+}
+
+// The input, read by its descriptor: a read gives what a pipe has rather
+// than waiting for a whole block (as QFile's does), and gives up, as if at
+// the end, once the run is interrupted, so that a pipe or terminal that gives
+// nothing cannot keep an interrupted run from closing its file.
+class Input
+{
+public:
+    QFile file;
+
+    // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
+    qint64 read(char *data, qint64 size)
+    {
+#ifdef Q_OS_UNIX
+        constexpr int kPollMilliseconds = 100; // how soon an interruption is seen
+        pollfd fd{file.handle(), POLLIN, 0};
+        for (;;) {
+            if (gInterrupted.load(std::memory_order_relaxed))
+                return 0;
+            if (poll(&fd, 1, kPollMilliseconds) == 0)
+                continue;
+            const ssize_t n = ::read(file.handle(), data, std::size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error_ = errno;
+            return n;
+        }
+#else
+        return file.read(data, size);
+#endif
+    }
+
+    QString errorString() const
+    {
+        return error_ != 0 ? QString::fromLocal8Bit(std::strerror(error_)) : file.errorString();
+    }
+
+private:
+    int error_ = 0;
+};
 
 // A message on standard error, named for the program as a script's log shows it.
 void Tell(const QString &message)
@@ -94,6 +167,9 @@ public:
             keep();
         return error_ == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error_));
     }
+
+    // A write has failed: nothing more will get to the reader.
+    bool failed() const noexcept { return error_ != 0; }
 
 private:
     void keep() { error_ = errno != 0 ? errno : EIO; }
@@ -162,7 +238,7 @@ struct Head
     bool failed = false; // it could not be read
 };
 
-Head ReadHead(QFile &in)
+Head ReadHead(Input &in)
 {
     Head head;
     QByteArray block(kInputBlock, Qt::Uninitialized);
@@ -188,7 +264,7 @@ Head ReadHead(QFile &in)
 class InputBytes
 {
 public:
-    InputBytes(QFile &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
+    InputBytes(Input &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
         : in_(in), ended_(ended)
     {
         if (format == PointFileFormat::Text) {
@@ -245,7 +321,7 @@ private:
         taken_ = 0;
     }
 
-    QFile &in_;
+    Input &in_;
     bool ended_;
     std::optional<PointFileReader> reader_;
     QByteArray block_; // of the file, read into
@@ -271,7 +347,7 @@ int main(int argc, char *argv[])
     // A conversion allocates and frees buffers of a megabyte or so for every
     // batch and piece: kept in the heap for the next one rather than mapped
     // afresh each time (page faults on every byte of them).
-    constexpr int kHeapBlock = 64 * 1024 * 1024;
+    constexpr int kHeapBlock = 8 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlock);
 #endif
@@ -333,15 +409,13 @@ int main(int argc, char *argv[])
         ListSystems(out, o.settings.users);
         return finish(0);
     }
-    QFile in;
+    Input in;
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
     const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
-    // Unbuffered, by descriptor: a read gives what a pipe has, without
-    // waiting for a whole block.
-    const bool opened = fromStdin ? in.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
-                                  : (in.setFileName(o.file), in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const bool opened = fromStdin ? in.file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                                  : (in.file.setFileName(o.file), in.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened)
-        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.errorString()));
+        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.file.errorString()));
 
     // What the input is, from its first bytes, and the settings it makes.
     Head head = ReadHead(in);
@@ -384,6 +458,10 @@ int main(int argc, char *argv[])
         stream.threads = o.threads > 0 ? o.threads : std::max(1, int(std::thread::hardware_concurrency()));
         stream.crlf = o.crlf;
         stream.cp1251 = o.cp1251;
+        // A reader gone (SIGPIPE ignored) or Ctrl+C: no more is converted,
+        // and the file written so far is closed.
+        stream.stopRequested = [&out] { return out.failed() || gInterrupted.load(std::memory_order_relaxed); };
+        CatchInterrupts();
         const StreamResult r = ConvertStream(
             [&source](char *data, qint64 size) { return source.read(data, size); },
             [&out](QByteArrayView bytes) {
@@ -396,7 +474,12 @@ int main(int argc, char *argv[])
         if (r.unencodable)
             TellUnencodable(*r.unencodable);
         tellStop(r.stop);
-        return finish(failed(r.unencodable.has_value(), r.stop) ? kExitFailed : 0);
+        if (r.stopRequested && !out.failed() && !r.stop) {
+            const QString where = source.reader() ? QStringLiteral("%1: point %2") : QStringLiteral("%1:%2");
+            Tell(where.arg(inArg, QString::number(r.lines)) + QStringLiteral(": interrupted; the output ends here, closed"));
+            return finish(kExitInterrupted);
+        }
+        return finish(failed(r.unencodable.has_value() || r.stopRequested, r.stop) ? kExitFailed : 0);
     }
 
     QByteArray bytes;

@@ -208,11 +208,20 @@ QString SetDatum(ConversionSettings &s, const QString &value)
     DatumNumbers numbers{};
     if (fields.size() == 1)
         return BadValue(QStringLiteral("--datum"), value, accepted);
+    // Numbers with no "." but a "," between digits were likely typed with
+    // decimal commas ("26,3,-132,6,..."), which split them: said with the
+    // refusal they lead to.
+    const auto separatorHint = [&value] {
+        bool commaInNumber = false;
+        for (qsizetype i = 1; i + 1 < value.size(); ++i)
+            commaInNumber = commaInNumber || (value[i] == u',' && value[i - 1].isDigit() && value[i + 1].isDigit());
+        return commaInNumber && !value.contains(u'.') ? QStringLiteral("; decimal separator is '.'") : QString();
+    };
     if (fields.size() != qsizetype(numbers.size()))
-        return QStringLiteral("--datum %1: %2 numbers where seven are needed (accepted: %3)")
+        return QStringLiteral("--datum %1: %2 numbers where seven are needed%3 (accepted: %4)")
             .arg(InQuotes(value))
             .arg(fields.size())
-            .arg(accepted);
+            .arg(separatorHint(), accepted);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const QStringView field = TrimBlanks(fields[qsizetype(i)]);
         const std::optional<double> n = ReadNumber(field, kPoint);
@@ -222,6 +231,17 @@ QString SetDatum(ConversionSettings &s, const QString &value)
                 .arg(i + 1)
                 .arg(InQuotes(field), accepted);
         numbers[i] = *n;
+    }
+    if (const int out = DatumNumberOutOfBounds(numbers); out >= 0) {
+        static constexpr std::array<const char16_t *, 3> kParts{u"metres, the most a translation",
+                                                                u"arc seconds, the most a rotation",
+                                                                u"ppm, the most a scale"};
+        const std::size_t i = std::size_t(out);
+        return QStringLiteral("--datum %1: number %2, %3, is beyond %4 %5 may be%6 (accepted: %7)")
+            .arg(InQuotes(value))
+            .arg(i + 1)
+            .arg(InQuotes(TrimBlanks(fields[qsizetype(i)])), NumberText(DatumNumberBound(i), kPoint),
+                 QString::fromUtf16(kParts[i < 3 ? 0 : i < 6 ? 1 : 2]), separatorHint(), accepted);
     }
     s.datum = SimilarityOf(numbers);
     return {};
@@ -588,7 +608,9 @@ QString UsageText()
         "                       (coordinate-frame convention, EPSG method 9607; a\n"
         "                       position-vector set takes the rotations negated),\n"
         "                       scale in ppm, Krassovsky to WGS-84; the way back\n"
-        "                       takes them negated\n"
+        "                       takes them negated. Translations beyond 1000 m,\n"
+        "                       rotations beyond 60 arc seconds and a scale beyond\n"
+        "                       1000 ppm are a usage error\n"
         "  --list-datums        print the word, the seven numbers and the source\n"
         "                       of every set --datum names\n"
         "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
@@ -649,6 +671,8 @@ QString UsageText()
         "  2  a usage error (an unknown option, value or system, a notation the\n"
         "     system does not offer, a list-file entry that cannot be read, a\n"
         "     file that cannot be read)\n"
+        "  130  interrupted (SIGINT, SIGTERM): the conversion ends after the batch\n"
+        "     in hand, and a GPX, KML, GeoJSON or CSV written is closed\n"
         "\n"
         "Examples:\n"
         "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"

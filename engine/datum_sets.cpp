@@ -2,6 +2,8 @@
 
 #include "text/numbers.h"
 
+#include <cmath>
+
 namespace kvadrel {
 
 DatumNumbers NumbersOf(const geodesy::Similarity &s) noexcept
@@ -12,6 +14,30 @@ DatumNumbers NumbersOf(const geodesy::Similarity &s) noexcept
 geodesy::Similarity SimilarityOf(const DatumNumbers &n) noexcept
 {
     return {n[0], n[1], n[2], n[3], n[4], n[5], geodesy::ScaleFromPpm(n[6])};
+}
+
+double DatumNumberBound(std::size_t index) noexcept
+{
+    return index < 3 ? kMaxDatumTranslation : index < 6 ? kMaxDatumRotation : kMaxDatumScale;
+}
+
+bool DatumNumberInBounds(std::size_t index, double value) noexcept
+{
+    return std::abs(value) <= DatumNumberBound(index); // false for NaN
+}
+
+int DatumNumberOutOfBounds(const DatumNumbers &numbers) noexcept
+{
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (!DatumNumberInBounds(i, numbers[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+int DatumNumberOutOfBounds(const geodesy::Similarity &s) noexcept
+{
+    return DatumNumberOutOfBounds(NumbersOf(s));
 }
 
 geodesy::Similarity DatumParameters(const DatumChoice &choice) noexcept

@@ -7,6 +7,7 @@
 #include "geodesy/similarity.h"
 
 #include <array>
+#include <cstddef>
 
 namespace kvadrel {
 
@@ -21,6 +22,23 @@ enum class DatumSet { Builtin, Epsg5044, Epsg15865, Own };
 using DatumNumbers = std::array<double, 7>;
 DatumNumbers NumbersOf(const geodesy::Similarity &s) noexcept;
 geodesy::Similarity SimilarityOf(const DatumNumbers &numbers) noexcept;
+
+// The most each of the seven numbers may be, either sign: the sets between
+// the Krassovsky ellipsoid's datums and WGS-84 shift by some hundred metres,
+// turn by a few arc seconds and scale by a few ppm. Beyond these a set is a
+// slip (a unit mistaken, decimal commas read as separators), not a datum.
+inline constexpr double kMaxDatumTranslation = 1000; // metres
+inline constexpr double kMaxDatumRotation = 60;      // arc seconds
+inline constexpr double kMaxDatumScale = 1000;       // ppm
+
+// The bound of the number at `index` (0 to 6) in its unit.
+double DatumNumberBound(std::size_t index) noexcept;
+// Whether the number at `index` is within its bound (a number that is none
+// is not).
+bool DatumNumberInBounds(std::size_t index, double value) noexcept;
+// The first of the seven numbers beyond its bound, or -1.
+int DatumNumberOutOfBounds(const DatumNumbers &numbers) noexcept;
+int DatumNumberOutOfBounds(const geodesy::Similarity &s) noexcept;
 
 // The set in use: one of the list, and the user's own numbers as typed, kept
 // while another set is chosen. They start as the built-in set's.

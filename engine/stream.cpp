@@ -25,6 +25,12 @@ namespace kvadrel {
 namespace {
 
 constexpr qint64 kReadBlock = 256 * 1024;   // bytes read at a time
+// The output a batch gives at the most, bytes: the characters a batch takes
+// in follow from what the batches before gave a character, starting small,
+// so that a format that writes much a point (KML: some 170 bytes) holds no
+// more in memory than one that writes little, at any number of threads.
+constexpr qint64 kBatchOutput = 1 * 1024 * 1024;
+constexpr qsizetype kFirstBatch = 16 * 1024; // characters
 
 // A piece's questions are not asked: a piece that would ask is converted
 // again in order. Its warnings are given when its output is written.
@@ -115,6 +121,9 @@ void AppendUtf8(EncodedOutput &e, QStringView text, bool crlf)
         }
     }
     out.truncate(reinterpret_cast<char *>(d) - out.constData());
+    // The room for three bytes a character is given back: the bytes wait
+    // to be written, a batch's worth at every thread.
+    out.squeeze();
 }
 
 } // namespace
@@ -333,10 +342,12 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     // What has been written: once a line cannot be encoded nothing more is,
     // but the run goes on, so that a later stop is still told.
     qint64 outputLines = 0;
+    qint64 written = 0; // bytes
     const auto commit = [&](const EncodedOutput &e) {
         if (result.unencodable)
             return;
         write(e.bytes);
+        written += e.bytes.size();
         if (e.unencodable)
             result.unencodable = Unencodable{outputLines + e.unencodable->outputLine, e.unencodable->character};
         outputLines += e.lineEnds;
@@ -363,23 +374,64 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
     Reader reader(read, std::min<qint64>(kReadBlock, std::max<qsizetype>(1, stream.batchChars)));
     FileText file;
     bool inputEnded = false;
-    const auto fill = [&](Batch &batch) {
+    // A stop requested ends the reading: the lines in hand are converted,
+    // the line not yet ended is not.
+    const auto stopNow = [&] {
+        if (!result.stopRequested && stream.stopRequested && stream.stopRequested())
+            result.stopRequested = true;
+        return result.stopRequested;
+    };
+    qsizetype batchLimit = std::min(stream.batchChars, kFirstBatch); // characters
+    qint64 writtenBefore = 0;
+    // After a batch is written: twice as many characters the next time, at
+    // the most, and no more than give kBatchOutput.
+    const auto adapt = [&](const Batch &batch) {
+        const qint64 bytes = written - writtenBefore;
+        writtenBefore = written;
+        qint64 limit = 2 * qint64(batchLimit);
+        if (bytes > 0)
+            limit = std::min<qint64>(limit, kBatchOutput * std::max<qint64>(1, batch.text.size()) / bytes);
+        batchLimit = qsizetype(std::clamp<qint64>(limit, 1, stream.batchChars));
+    };
+    QByteArray held; // a block read, from heldAt on not yet decoded
+    qsizetype heldAt = 0;
+    // Without `wait`, a batch takes only what has come, if nothing.
+    const auto fill = [&](Batch &batch, bool wait) {
         batch.text.resize(0);
-        while (!inputEnded && batch.text.size() < stream.batchChars) {
-            const Reader::Block block = reader.next(!batch.text.isEmpty());
-            if (block.state == Reader::State::Later)
+        while (!inputEnded && batch.text.size() < batchLimit) {
+            // A long line coming goes to a batch of its own, where it is not copied.
+            if (!batch.text.isEmpty() && batch.text.size() + file.held() >= batchLimit)
                 break;
-            if (block.state == Reader::State::Failed) {
-                result.readFailed = true;
+            if (stopNow()) {
                 inputEnded = true;
-            } else if (block.state == Reader::State::End) {
-                file.finish(batch.text);
-                inputEnded = true;
-            } else {
-                file.feed(block.bytes, batch.text);
+                break;
             }
+            if (heldAt == held.size()) {
+                Reader::Block block = reader.next(!batch.text.isEmpty() || !wait);
+                if (block.state == Reader::State::Later)
+                    break;
+                if (block.state == Reader::State::Failed) {
+                    result.readFailed = !stopNow();
+                    inputEnded = true;
+                    break;
+                }
+                if (block.state == Reader::State::End) {
+                    if (!stopNow())
+                        file.finish(batch.text);
+                    inputEnded = true;
+                    break;
+                }
+                held = std::move(block.bytes);
+                heldAt = 0;
+            }
+            // No more bytes than the batch has room for characters; the rest
+            // of the block goes to the next.
+            const qsizetype room = std::max<qsizetype>(batchLimit - batch.text.size(), 1);
+            const qsizetype n = std::min(held.size() - heldAt, room);
+            file.feed(QByteArrayView(held).sliced(heldAt, n), batch.text);
+            heldAt += n;
         }
-        batch.last = inputEnded;
+        batch.last = inputEnded && !result.stopRequested;
     };
     // The batch cut into pieces, converted by the workers.
     std::optional<Workers> workers;
@@ -390,17 +442,23 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         const QStringView text(batch.text);
         const qsizetype count = std::clamp<qsizetype>(text.size() / std::max<qsizetype>(1, stream.pieceChars), 1, stream.threads);
         batch.pieces = std::vector<Piece>(static_cast<std::size_t>(count));
+        // A line longer than a piece takes the next piece's place: the piece
+        // that reaches the end of the text is the last, and only it holds the
+        // line after the last line end.
         qsizetype begin = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            Piece &p = batch.pieces[std::size_t(i)];
+        qsizetype made = 0;
+        do {
+            Piece &p = batch.pieces[std::size_t(made)];
+            ++made;
             p.begin = begin;
-            p.end = i + 1 == count ? text.size() : PieceStart(text, std::max(begin, text.size() * (i + 1) / count));
-            p.last = batch.last && i + 1 == count;
-            p.linesBefore = anyBefore || i > 0 ? 1 : 0; // only whether a line comes before counts here
+            p.end = made == count ? text.size() : PieceStart(text, std::max(begin, text.size() * made / count));
+            p.last = batch.last && p.end == text.size();
+            p.linesBefore = anyBefore || made > 1 ? 1 : 0; // only whether a line comes before counts here
             begin = p.end;
-        }
+        } while (begin < text.size());
+        batch.pieces.resize(std::size_t(made));
         anyBefore = true;
-        batch.done.emplace(count);
+        batch.done.emplace(made);
         for (Piece &p : batch.pieces) {
             workers->post([&p, &batch, text, &settings, &stream] {
                 ConversionRun piece(settings, p.prompter, p.linesBefore, 0, true);
@@ -445,32 +503,45 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
 
     if (!inPieces) {
         Batch batch;
-        while (!inputEnded && !run.stopped()) {
-            fill(batch);
+        while (!inputEnded && !run.stopped() && !stopNow()) {
+            fill(batch, true);
             if (result.readFailed)
                 break;
             inOrder(batch.text, batch.last);
             commitRun();
+            adapt(batch);
         }
     } else {
         // While one batch is converted the next is read, decoded and set
-        // going, so that no core waits for the writing in between.
+        // going, so that no core waits for the writing in between; when
+        // nothing more has come yet (a pipe that waits), the batch in hand
+        // is written first.
         Batch batches[2];
         Batch *now = &batches[0];
         Batch *next = &batches[1];
-        fill(*now);
+        fill(*now, true);
         if (!result.readFailed)
             start(*now);
         while (!result.readFailed) {
-            const bool more = !now->last;
+            const bool more = !inputEnded;
+            bool started = false;
             if (more) {
-                fill(*next);
-                if (!result.readFailed)
+                fill(*next, false);
+                if (!result.readFailed && (!next->text.isEmpty() || inputEnded)) {
                     start(*next);
+                    started = true;
+                }
             }
             finishBatch(*now);
-            if (!more || run.stopped() || result.readFailed)
+            adapt(*now);
+            if (!more || run.stopped() || result.readFailed || stopNow())
                 break;
+            if (!started) {
+                fill(*next, true);
+                if (result.readFailed)
+                    break;
+                start(*next);
+            }
             std::swap(now, next);
         }
         for (Batch &b : batches) {
@@ -482,6 +553,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
         run.finish();
         commitRun();
     }
+    result.lines = run.linesRead();
     const ConversionResult totals = run.result();
     result.points = totals.points;
     result.stop = totals.stop;

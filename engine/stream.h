@@ -18,10 +18,16 @@ struct StreamSettings
     int threads = 1;     // how many batches' pieces are converted at once
     bool crlf = false;   // CR LF line ends out, else LF
     bool cp1251 = false; // Windows-1251 out, else UTF-8
-    // Decoded characters converted at a time, and the least worth a thread:
-    // some 50,000 and 1,500 lines. Two batches are in memory at once.
+    // Decoded characters converted at a time at the most (some 50,000
+    // lines; fewer for a format that writes much a point), and the least
+    // worth a thread (some 450 lines). Two batches are in memory at once.
     qsizetype batchChars = qsizetype(1) << 21;
-    qsizetype pieceChars = 64 * 1024;
+    qsizetype pieceChars = 16 * 1024;
+    // Asked after every batch, and while waiting for input: true ends the run
+    // after the batch in hand, its file closed as at the end (the user
+    // interrupted it, or its output can no longer be written). The lines
+    // after that batch are not read.
+    std::function<bool()> stopRequested;
 };
 
 // The output held a character Windows-1251 lacks: nothing is written from
@@ -49,9 +55,12 @@ struct StreamResult
     std::optional<ConversionStop> stop;
     std::optional<Unencodable> unencodable;
     bool readFailed = false; // the input could not be read to its end
+    bool stopRequested = false; // ended by StreamSettings::stopRequested
+    qint64 lines = 0;          // input lines converted
 };
 
-// Bytes read into `data` (at most `size`): 0 at the end, -1 on failure.
+// Bytes read into `data` (at most `size`): 0 at the end, -1 on failure. Once
+// a stop is requested, 0 ends the reading without ending the input's last line.
 using ReadBytes = std::function<qint64(char *data, qint64 size)>;
 using WriteBytes = std::function<void(QByteArrayView bytes)>;
 

@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -151,13 +152,47 @@ void FileText::feed(QByteArrayView bytes, QString &out)
         started_ = true;
     }
     // Whole lines only: up to the last line end that is certain (a CR at the
-    // very end may be the start of a CR LF).
-    qsizetype end = pending_.size();
-    if (end > 0 && pending_[end - 1] == '\r')
+    // very end may be the start of a CR LF). Only the bytes not looked
+    // through before are, or a long line read in many blocks would be looked
+    // through again with each.
+    qsizetype size = pending_.size();
+    if (size > 0 && pending_[size - 1] == '\r')
+        --size;
+    qsizetype end = size;
+    while (end > searched_ && !IsLineEnd(pending_[end - 1]))
         --end;
-    while (end > 0 && !IsLineEnd(pending_[end - 1]))
-        --end;
+    if (end == searched_)
+        end = whole_;
+    searched_ = size;
     decide(end, out);
+
+    // A long line not yet ended is decoded as it comes while its bytes are
+    // plain ASCII, the same text whatever its line turns out to be, rather
+    // than held as bytes and then as text besides: only the line alone in
+    // the bytes held, without lines waiting before it.
+    constexpr qsizetype kDecodedAhead = 64 * 1024; // bytes
+    if (waiting_ < 0 && whole_ == 0 && searched_ >= kDecodedAhead) {
+        const auto *p = reinterpret_cast<const unsigned char *>(pending_.constData());
+        qsizetype ascii = 0;
+        while (ascii < searched_ && p[ascii] < 0x80)
+            ++ascii;
+        if (ascii >= kDecodedAhead) {
+            partial_.append(QLatin1StringView(pending_.constData(), ascii));
+            pending_.remove(0, ascii);
+            searched_ -= ascii;
+        }
+    }
+}
+
+void FileText::handPartial(QString &out)
+{
+    if (partial_.isEmpty())
+        return;
+    if (out.isEmpty())
+        out.swap(partial_); // a long line alone in its batch is not copied
+    else
+        out += partial_;
+    partial_ = QString();
 }
 
 void FileText::finish(QString &out)
@@ -166,11 +201,13 @@ void FileText::finish(QString &out)
     decide(pending_.size(), out);
     if (waiting_ >= 0) {
         // No line that is not UTF-8 came: the whole file is UTF-8.
+        handPartial(out);
         hand(pending_, true, out);
         pending_.clear();
         waiting_ = -1;
-        scanned_ = 0;
+        scanned_ = whole_ = searched_ = 0;
     }
+    handPartial(out); // the last line, all of it decoded as it came
 }
 
 void FileText::decide(qsizetype end, QString &out)
@@ -199,6 +236,8 @@ void FileText::decide(qsizetype end, QString &out)
         }
     }
     qsizetype handed = end;
+    if (notUtf8_ || waiting_ < 0 ? end > 0 : waiting_ > 0)
+        handPartial(out); // the start of the first line handed
     if (notUtf8_)
         handLineByLine(bytes, out);
     else if (waiting_ >= 0)
@@ -207,6 +246,8 @@ void FileText::decide(qsizetype end, QString &out)
         hand(bytes, true, out);
     pending_.remove(0, handed);
     scanned_ = end - handed;
+    whole_ = end - handed;
+    searched_ = std::max(searched_, end) - handed;
     if (waiting_ >= 0)
         waiting_ -= handed;
 }

@@ -50,17 +50,22 @@ public:
     void feed(QByteArrayView bytes, QString &out);
     void finish(QString &out);
 
-    // Bytes held: a line not yet ended, and lines whose decoding waits.
-    qsizetype held() const noexcept { return pending_.size(); }
+    // Bytes held, and characters: a line not yet ended, and lines whose
+    // decoding waits.
+    qsizetype held() const noexcept { return pending_.size() + partial_.size(); }
 
 private:
     void decide(qsizetype end, QString &out);
     static void hand(QByteArrayView run, bool utf8, QString &out);
     static void handLineByLine(QByteArrayView bytes, QString &out);
+    void handPartial(QString &out);
 
     QByteArray pending_;     // bytes not yet handed on
+    QString partial_;        // the plain start of pending_'s first line, decoded
     qsizetype waiting_ = -1; // where in pending_ the lines that wait start, or -1
     qsizetype scanned_ = 0;  // how much of pending_ has been looked at
+    qsizetype whole_ = 0;    // how much of pending_ is whole lines
+    qsizetype searched_ = 0; // how much of pending_ has been searched for a line end
     bool started_ = false;   // past the place of a byte-order mark
     bool notUtf8_ = false;   // a line that is not UTF-8 has been seen
 };

@@ -217,6 +217,10 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addLayout(options);
     frameLayout->addLayout(form);
+    lblBounds = new QLabel(frame);
+    lblBounds->setObjectName(QStringLiteral("lblBounds"));
+    lblBounds->hide();
+    frameLayout->addWidget(lblBounds);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -315,6 +319,16 @@ bool Param7::take(std::size_t box)
         text.isEmpty() ? 0.0 : ReadNumberEither(text, decimal_, OtherSeparator(decimal_));
     if (!typed)
         return false;
+    if (!DatumNumberInBounds(box, *typed)) {
+        QString label = QString::fromUtf16(kLabels[box]);
+        label.chop(1); // its colon
+        lblBounds->setText(QStringLiteral("%1: по модулю не больше %2")
+                               .arg(label, NumberText(DatumNumberBound(box), decimal_)));
+        lblBounds->show();
+        return false;
+    }
+    lblBounds->hide();
+    lblBounds->clear();
     // The way back shows every number negated.
     choice_.own[box] = Option1->isChecked() ? *typed : -*typed;
     edit->setText(NumberText(*typed, decimal_));

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -49,6 +50,7 @@ public:
     QRadioButton *Option1 = nullptr; // "В WGS-84"
     QRadioButton *Option2 = nullptr; // "Из WGS-84"
     std::array<QLineEdit *, 7> texts{}; // Text1 to Text7
+    QLabel *lblBounds = nullptr; // why a number typed is refused; hidden while none is
     QPushButton *OKButton = nullptr;
 
     Param_Ell *ellipsoid() const { return ellipsoid_.get(); }
@@ -63,7 +65,8 @@ private:
     void chooseSet(int index);
     void showSet(bool toWgs);
     // Takes the number typed into box `box` into the user's own set; false
-    // when the box holds a text that is no number, which stays as typed.
+    // when the box holds a text that is no number, or a number beyond its
+    // bound (said in lblBounds), which stays as typed.
     bool take(std::size_t box);
     void takeAll(); // before the boxes show another set or direction
 

@@ -21,6 +21,12 @@ public:
     int pick(int n) { return n > 0 ? take() % n : 0; }
     bool flag() { return take() & 1; }
 
+    // What is left, as the bytes of a file.
+    QByteArrayView restBytes() const
+    {
+        return {reinterpret_cast<const char *>(data_ + pos_), qsizetype(size_ - pos_)};
+    }
+
     // What is left, as a file's text with CR LF line ends.
     QString rest() const
     {

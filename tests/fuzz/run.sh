@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_reader angle_readers conversion tasks system_list decoding point_files)
+[ ${#targets[@]} -gt 0 ] || targets=(line_reader angle_readers conversion tasks system_list decoding point_files threads)
 
 ./kvadrel.sh deps clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
