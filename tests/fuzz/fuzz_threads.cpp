@@ -18,9 +18,9 @@ class RecordingPrompter final : public Prompter
 {
 public:
     explicit RecordingPrompter(unsigned answers) : answers_(answers) {}
-    bool askYesNo(const QString &title, const QString &text) override
+    bool askYesNo(const QString &title, const QString &text, const QString &detail) override
     {
-        said << title << text;
+        said << title << text << detail;
         return (answers_ >> (asked_++ % 16)) & 1;
     }
     void warn(const QString &title, const QString &text) override { said << title << text; }
