@@ -296,11 +296,13 @@ class XmlPacing
 {
 public:
     // The next decoded text, handed on to `out`; false at a fault.
-    bool take(QStringView text, QString &out)
+    bool take(QStringView text, bool atEnd, QString &out)
     {
         if (fault_)
             return false;
-        out.reserve(out.size() + text.size() + 16);
+        out.reserve(out.size() + held_.size() + text.size() + 16);
+        out += held_;
+        held_.resize(0);
         cut_ = -1;
         for (const QChar c : text) {
             const bool cutAfter = step(c);
@@ -312,6 +314,14 @@ public:
             if (c == u'\n' ? !afterCr_ : c == u'\r')
                 ++line_;
             afterCr_ = c == u'\r';
+        }
+        // Text that ends in "]" or "]]" waits for what follows: the reader
+        // tells "]]>" in text as such only when it is given all three at once.
+        if (!atEnd && state_ == State::Text && marks_ > 0) {
+            const qsizetype n = std::min(marks_, 2);
+            held_ = out.last(n);
+            out.chop(n);
+            cut_ = std::min(cut_, out.size());
         }
         close(out);
         return true;
@@ -614,6 +624,7 @@ private:
     qsizetype unsplitLength_ = 0;
     bool plainTarget_ = true;   // an instruction's name of letters, digits and "_:.-"
     bool afterHighSurrogate_ = false;
+    QString held_;              // the end of the text taken, not yet handed on
     int depth_ = 0;             // elements open
     bool endTag_ = false;       // the tag read is an end tag
     bool emptyElement_ = false; // "/" just before, so that ">" closes an empty element
@@ -705,7 +716,7 @@ private:
             return;
         }
         // Up to a part too long, the points before it are read.
-        const bool paced = pacing_.take(decoded_, seen_);
+        const bool paced = pacing_.take(decoded_, atEnd, seen_);
         xml_.addData(seen_.sliced(from));
         pump(out);
         if (!paced && !sink_.failed())
