@@ -13,6 +13,7 @@
 #endif
 
 #include "allocation_count.h"
+#include "point_file_reads.h"
 
 #include <QTest>
 
@@ -23,41 +24,6 @@ Q_DECLARE_METATYPE(PointFileFormat)
 namespace {
 
 constexpr qsizetype kLongest = 1024 * 1024; // characters of a part that are still read
-
-struct Read
-{
-    QString lines;
-    std::optional<PointFileError> error;
-    qint64 points = 0;
-};
-
-// The file fed in pieces of `piece` bytes (all of it at once when 0).
-Read ReadFile(PointFileFormat format, QByteArrayView bytes, qsizetype piece = 0)
-{
-    PointFileReader reader(format, kPoint);
-    Read read;
-    if (piece <= 0)
-        piece = qMax<qsizetype>(bytes.size(), 1);
-    for (qsizetype at = 0; at < bytes.size(); at += piece)
-        reader.feed(bytes.sliced(at, qMin(piece, bytes.size() - at)), read.lines);
-    reader.finish(read.lines);
-    read.error = reader.error();
-    read.points = reader.points();
-    return read;
-}
-
-QString ErrorText(const std::optional<PointFileError> &error)
-{
-    return error ? QStringLiteral("line %1: %2").arg(error->line).arg(error->reason) : QString();
-}
-
-QString Lines(std::initializer_list<const char *> lines)
-{
-    QString text;
-    for (const char *line : lines)
-        text += QString::fromUtf8(line) + QStringLiteral("\r\n");
-    return text;
-}
 
 QByteArray GeoJsonWithCrs(const QByteArray &crs)
 {
