@@ -62,6 +62,20 @@ bool LetterInsideNumber(QStringView line, qsizetype at) noexcept
     return IsDigitOrSeparator(before) && IsDigitOrSeparator(after) && (IsDigit(before) || IsDigit(after));
 }
 
+bool DigitLetterEndsNumber(QStringView line, qsizetype at) noexcept
+{
+    if (at <= 0 || at >= line.size() || !IsDigit(line[at - 1]))
+        return false;
+    switch (line[at].unicode()) {
+    case u'О': case u'о': case u'O': case u'o': // 0
+    case u'З': case u'з':                       // 3
+    case u'l': case u'I':                       // 1
+        return at + 1 == line.size() || !line[at + 1].isLetterOrNumber();
+    default:
+        return false;
+    }
+}
+
 QString LetterInsideNumberReason(QStringView line, qsizetype runStart, qsizetype letter)
 {
     qsizetype end = letter + 1;
@@ -102,7 +116,7 @@ Outcome<PointFields> RadStr1(QStringView line, bool nameFirst, QChar decimal, in
         // j is now the separator that ends the run, a blank past the end at most.
         if (!run.ok)
             return Outcome<PointFields>::failure(NotANumber(line.sliced(runStart, j - runStart)));
-        if (j < size && !IsFieldBlank(text[j]) && LetterInsideNumber(line, j))
+        if (j < size && !IsFieldBlank(text[j]) && (LetterInsideNumber(line, j) || DigitLetterEndsNumber(line, j)))
             return Outcome<PointFields>::failure(LetterInsideNumberReason(line, runStart, j));
         fields.numbers[std::size_t(fields.count++)] = run.value;
         if (fields.count >= most)

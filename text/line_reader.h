@@ -114,6 +114,11 @@ struct NumberRun
 // of what reads otherwise as two numbers.
 bool LetterInsideNumber(QStringView line, qsizetype at) noexcept;
 
+// A letter that looks like a digit (О, O, З, l, I) typed for the last digit
+// of a number ("15О" for 150): at `at`, right after a digit, and the last
+// character of its word. Read as a separator it would drop that digit.
+bool DigitLetterEndsNumber(QStringView line, qsizetype at) noexcept;
+
 // The reason a line stops at such a letter, `letter`, after the run that
 // begins at `runStart`: "в числе «618123О.567» буква «О»", the number quoted
 // up to the next character that is neither a number character nor a letter.

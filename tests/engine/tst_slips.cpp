@@ -250,6 +250,13 @@ void TestSlips::letterInsideANumber_data()
                                    << "в числе «15О.0» буква «О»";
     QTest::newRow("two letters, the first named") << "6l8l234.567 7412345.678" << false << kPoint
                                                   << "в числе «6l8l234.567» буква «l»";
+    // Before, the letter was a separator and the number lost its last digit.
+    QTest::newRow("Cyrillic О for the last digit") << "P 6181234.567 7412345.678 15О" << true << kPoint
+                                                  << "в числе «15О» буква «О»";
+    QTest::newRow("Latin O after the decimals") << "6181234.567 7412345.67O" << false << kPoint
+                                               << "в числе «7412345.67O» буква «O»";
+    QTest::newRow("З for a last 3, a blank after") << "618123З 7412345.678" << false << kPoint
+                                                  << "в числе «618123З» буква «З»";
     // Names are names; letters beside a number, not inside it, separate as before.
     QTest::newRow("name with a letter after a digit") << "Т1О 6181234.567 7412345.678" << true << kPoint << "";
     QTest::newRow("name with a letter between digits") << "П1а2 6181234.567 7412345.678" << true << kPoint << "";
@@ -257,6 +264,8 @@ void TestSlips::letterInsideANumber_data()
     QTest::newRow("unit after the height") << "6181234.567 7412345.678 150m" << false << kPoint << "";
     QTest::newRow("letter before a number") << "x6181234.567 y7412345.678" << false << kPoint << "";
     QTest::newRow("past the numbers taken") << "6181234.567 7412345.678 1О0" << false << kPoint << "";
+    QTest::newRow("a word after a number") << "6181234.567 7412345.678 150Ом" << false << kPoint << "";
+    QTest::newRow("a name ending in О") << "П12О 6181234.567 7412345.678" << true << kPoint << "";
 }
 
 void TestSlips::letterInsideANumber()

@@ -45,17 +45,24 @@ QString NotANumber(QStringView run)
 // Since then a number with a letter inside it stops the line: the letter
 // that ends a run taken as a number, with a digit or "." or "," on either
 // side of it and a digit on one. The reason quotes the run up to the next
-// character that is neither a number character nor a letter.
+// character that is neither a number character nor a letter. So does a
+// letter like a digit (О, O, З, l, I) after a digit at the end of a word.
 std::optional<QString> LetterInside(QStringView line, qsizetype runStart, qsizetype at)
 {
     const auto digit = [](QChar c) { return c.isDigit() && c.unicode() < 128; };
     const auto digitOrSeparator = [&](QChar c) { return digit(c) || c == u'.' || c == u','; };
-    if (at + 1 >= line.size() || !line[at].isLetter())
+    if (at >= line.size() || !line[at].isLetter())
         return std::nullopt;
     const QChar before = line[at - 1];
-    const QChar after = line[at + 1];
-    if (!digitOrSeparator(before) || !digitOrSeparator(after) || !(digit(before) || digit(after)))
-        return std::nullopt;
+    const bool lastOfWord = at + 1 == line.size() || !line[at + 1].isLetterOrNumber();
+    const bool digitLike = QStringView(u"ОоOoЗзlI").contains(line[at]);
+    if (!(digit(before) && digitLike && lastOfWord)) {
+        if (at + 1 >= line.size())
+            return std::nullopt;
+        const QChar after = line[at + 1];
+        if (!digitOrSeparator(before) || !digitOrSeparator(after) || !(digit(before) || digit(after)))
+            return std::nullopt;
+    }
     qsizetype end = at + 1;
     while (end < line.size() && (IsNumberChar(line[end]) || line[end].isLetter()))
         ++end;
