@@ -507,7 +507,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             return std::nullopt;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok || LetterEndsRun(line, run.end))
+        if (!run.ok || LetterEndsRun(line, run.end) || DigitLetterEndsNumber(line, run.end))
             return std::nullopt;
         values[std::size_t(k)] = run.value;
         digits[std::size_t(k)] = {run.digits, run.plain ? run.decimals : -1};
@@ -543,7 +543,7 @@ std::optional<PointFields> ReadDmsPoint(QStringView line, bool nameFirst, QChar 
         if (j >= size)
             break;
         const NumberRun run = ReadNumberRun(line, j, decimal, other);
-        if (!run.ok || LetterEndsRun(line, run.end))
+        if (!run.ok || LetterEndsRun(line, run.end) || DigitLetterEndsNumber(line, run.end))
             return std::nullopt;
         j = run.end;
         fields.numbers[std::size_t(fields.count++)] = run.value;

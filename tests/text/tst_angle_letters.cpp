@@ -253,6 +253,13 @@ void TestAngleLetters::conversionStopsOnTheLine_data()
     QTest::newRow("decimal degrees") << int(AnglesIn::Degrees) << kPoint
                                      << Crlf({"P1 55.5 37.5 150", "P2 55.5 37.5О5 150"}) << 2
                                      << "в числе «37.5О5» буква «О»";
+    // Before, the fast reading of DMS lines dropped the last digit of 150.
+    QTest::newRow("DMS text, О for the height's last digit")
+        << int(AnglesIn::Dms) << kPoint << Crlf({"P1 55 30 00 37 30 00 150", "P2 55 30 00 37 30 00 15О"}) << 2
+        << "в числе «15О» буква «О»";
+    QTest::newRow("decimal degrees, O for the last digit") << int(AnglesIn::Degrees) << kPoint
+                                                           << Crlf({"P1 55.5 37.5 150", "P2 55.5 37.5 15O"}) << 2
+                                                           << "в числе «15O» буква «O»";
     QTest::newRow("packed DMS") << int(AnglesIn::PackedDms) << kComma
                                 << Crlf({"P1 55,3000 37,3000 150", "P2 55,3000 3l,3000 150"}) << 2
                                 << "в числе «3l,3000» буква «l»";
