@@ -65,6 +65,14 @@ void TestFileSaving::init()
     QVERIFY(QDir().mkpath(folder));
 }
 
+// The file a save is to replace.
+static void WriteOldList(const QString &path)
+{
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+}
+
 void TestFileSaving::saves_data()
 {
     QTest::addColumn<qsizetype>("size");
@@ -79,10 +87,7 @@ void TestFileSaving::saves()
 {
     QFETCH(qsizetype, size);
     const QString path = QDir(folder).filePath("list.txt");
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old\r\n");
-    old.close();
+    WriteOldList(path);
     const QByteArray bytes(size, 'n');
     QCOMPARE(SaveWhole(path, bytes), QString());
     QCOMPARE(ReadAll(path), bytes);
@@ -97,10 +102,7 @@ void TestFileSaving::failedWriteKeepsTheFile()
 {
     QFETCH(qsizetype, size);
     const QString path = QDir(folder).filePath("list.txt");
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old\r\n");
-    old.close();
+    WriteOldList(path);
     const QByteArray bytes(size, 'n');
     QString why;
     {
