@@ -209,20 +209,25 @@ QString KindName(ProjType type)
     case ProjType::LocalZone: return QStringLiteral("zone");
     case ProjType::Sk42Zone: return QStringLiteral("sk42-zone");
     case ProjType::Geodetic: return QStringLiteral("geodetic");
+    case ProjType::TmZone: return QStringLiteral("gk-zone");
+    case ProjType::Geocentric: return QStringLiteral("geocentric");
     case ProjType::None: break;
     }
     return QStringLiteral("none");
 }
 
+// A line a system: its position, its item text, its EPSG code (empty where
+// it has none) and its kind.
 void ListSystems(StandardOutput &out, const UserSystems &users)
 {
     QString text;
-    for (int p = 0; p < SystemItemCount(users); ++p) {
-        if (p >= kBuiltinSystemCount && SystemAt(p, users) == CoordSystem{})
-            continue;
-        text += QStringLiteral("%1\t%2\t%3\n")
+    for (const KnownSystem &system : AllSystems(users)) {
+        const int p = system.position;
+        const int code = SystemEpsgCode(p);
+        text += QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(p)
-                    .arg(SystemItemText(p, users), KindName(SystemAt(p, users).ProjType));
+                    .arg(SystemItemText(p, users), code != 0 ? QStringLiteral("EPSG:%1").arg(code) : QString(),
+                         KindName(SystemAt(p, users).ProjType));
     }
     out.write(text.toUtf8());
 }

@@ -74,7 +74,7 @@ QString BadValue(const QString &option, const QString &value, const QString &acc
 // The user positions count only once a system stands there.
 bool HoldsSystem(int position, const UserSystems &users)
 {
-    if (position >= 0 && position < kBuiltinSystemCount)
+    if ((position >= 0 && position < kBuiltinSystemCount) || IsCataloguePosition(position))
         return true;
     return position >= kBuiltinSystemCount && position < SystemItemCount(users)
         && SystemAt(position, users) != CoordSystem{};
@@ -110,7 +110,9 @@ QString SystemNames(const UserSystems &users)
 
 QString UnknownSystem(const QString &option, const QString &text, const UserSystems &users)
 {
-    return QStringLiteral("%1: unknown system %2 (accepted: %3)").arg(option, InQuotes(text), SystemNames(users));
+    return QStringLiteral("%1: unknown system %2 (accepted: %3); the systems of today by name, position or "
+                          "EPSG:code: see --list-systems")
+        .arg(option, InQuotes(text), SystemNames(users));
 }
 
 // M64, the 1947 and 1953 systems (and, read, the user systems) have no short
@@ -179,12 +181,14 @@ struct DatumEntry
     DatumSet set;
     const char16_t *source;
 };
-constexpr std::array<Choice<DatumEntry>, 3> kDatums{{
+constexpr std::array<Choice<DatumEntry>, 4> kDatums{{
     {u"builtin", {DatumSet::Builtin, u"the program's own set (default)"}},
     {u"epsg5044",
      {DatumSet::Epsg5044, u"EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008; Russia, 3 m"}},
     {u"epsg15865",
      {DatumSet::Epsg15865, u"EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\", via PZ-90; former USSR, 4.5 m"}},
+    {u"gost",
+     {DatumSet::Gost, u"GOST 32453-2017: through PZ-90.11 by the set of each datum (shown: their sum, SK-42 to WGS-84)"}},
 }};
 
 // The seven numbers as --datum takes them and --list-datums writes them.
@@ -200,6 +204,7 @@ QString SetDatum(ConversionSettings &s, const QString &value)
 {
     if (const auto picked = Pick(kDatums, value)) {
         s.datum = DatumParameters({picked->set});
+        s.gostDatum = picked->set == DatumSet::Gost;
         return {};
     }
     const QString accepted =
@@ -563,7 +568,12 @@ QString UsageText()
         "  --from SYSTEM, --to SYSTEM  an item of the system list (\"63 (C2)\", \"M64\",\n"
         "                       \"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
         "                       position: 0 to 19, and 20 and 21 for the user\n"
-        "                       systems once loaded; see --list-systems\n"
+        "                       systems once loaded; or a system of today by its\n"
+        "                       name (\"42(zone14)\", \"95(zone14)\", \"ГСК(zone14)\" or\n"
+        "                       \"GSK(zone14)\", \"GSK3(zone20)\", \"BLH(GSK-2011)\",\n"
+        "                       \"BLH(PZ-90.11)\", \"XYZ(WGS-84)\", ...), its position, or\n"
+        "                       its EPSG code (EPSG:28414, EPSG:20914, EPSG:7683,\n"
+        "                       EPSG:4326, ...); see --list-systems\n"
         "  --layout-in L, --layout-out L   xyh (X; Y; H), nxyh (Name; X;Y;H), xy (X; Y);\n"
         "                       default xyh\n"
         "  --xy-in N            standard, full or short (default standard); M64,\n"
@@ -610,7 +620,15 @@ QString UsageText()
         "                       scale in ppm, Krassovsky to WGS-84; the way back\n"
         "                       takes them negated. Translations beyond 1000 m,\n"
         "                       rotations beyond 60 arc seconds and a scale beyond\n"
-        "                       1000 ppm are a usage error\n"
+        "                       1000 ppm are a usage error. gost (GOST 32453-2017)\n"
+        "                       sends these pairs through PZ-90.11 too. Every other\n"
+        "                       pair of two datums (SK-42, SK-95, GSK-2011, PZ-90.11,\n"
+        "                       WGS-84) always goes up to PZ-90.11 and down again by\n"
+        "                       the seven parameters of GOST 32453-2017 for each\n"
+        "                       datum (coordinate-frame rotations); the 1942 zones\n"
+        "                       4 to 8, the 1963, 1947 and 1953 systems, M64,\n"
+        "                       \"BLH(Kras)\" and the user systems with \"WGS-84\" take\n"
+        "                       the set --datum names\n"
         "  --list-datums        print the word, the seven numbers and the source\n"
         "                       of every set --datum names\n"
         "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
@@ -646,7 +664,7 @@ QString UsageText()
         "                       NAME:SW); ogz: the inverse problem (direction angle and\n"
         "                       distance between consecutive points; an empty line\n"
         "                       closes a traverse)\n"
-        "  --list-systems       print position, item text and kind of every system\n"
+        "  --list-systems       print position, item text, EPSG code and kind of every system\n"
         "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
         "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"
         "                       positions 20 and 21; their names or positions work\n"

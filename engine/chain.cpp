@@ -6,6 +6,7 @@
 #include "geodesy/geocentric.h"
 #include "geodesy/krueger_series.h"
 #include "geodesy/similarity.h"
+#include "geodesy/transverse_mercator.h"
 #include "geodesy/zones.h"
 
 #include <cmath>
@@ -29,6 +30,10 @@ using geodesy::RadToPackedDms;
 using geodesy::Similarity;
 
 bool IsGrid(ProjType type) { return type != ProjType::Geodetic; }
+
+// The systems of the 1942 family are computed by the series of their own
+// methods; those of today's datums on the ellipsoid of each.
+bool OfTheLists(int position) { return !IsCataloguePosition(position); }
 
 // A full turn in the radians of each series: Krueger's take degrees through
 // kDegreesPerRadian, the classical ones arc seconds through
@@ -55,7 +60,7 @@ std::optional<double> TargetMeridian(const CoordSystem &target)
 {
     if (target.ProjType == ProjType::Sk42Zone && target.Zone != 0)
         return geodesy::ZoneMeridian(target.Zone);
-    if (target.ProjType == ProjType::LocalZone)
+    if (target.ProjType == ProjType::LocalZone || target.ProjType == ProjType::TmZone)
         return target.CMeridian / geodesy::kSecondsPerDegree;
     return std::nullopt;
 }
@@ -214,24 +219,198 @@ ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, con
     return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees, toWgs), via, dst);
 }
 
+// ---- Through ПЗ-90.11 ----------------------------------------------------
+
+// The ellipsoid of a datum, for its geocentric coordinates.
+const geodesy::Ellipsoid &EllipsoidOf(Datum datum)
+{
+    switch (datum) {
+    case Datum::Wgs84: return geodesy::kWgs84;
+    case Datum::Gsk2011: return geodesy::kGsk2011;
+    case Datum::Pz90: return geodesy::kPz90;
+    case Datum::Sk42:
+    case Datum::Sk95: break;
+    }
+    return geodesy::kKrassovsky;
+}
+
+// The transverse Mercator series of a datum's zones.
+geodesy::TmSeries SeriesOf(Datum datum)
+{
+    if (datum == Datum::Gsk2011)
+        return geodesy::TmSeriesOf(geodesy::kGsk2011Axis, geodesy::kGsk2011InverseFlattening);
+    return geodesy::TmSeriesOf(geodesy::kKrassovsky.a, geodesy::kKrassovskyInverseFlattening);
+}
+
+// Geocentric coordinates of a datum into ПЗ-90.11 and back, by the sets of
+// GOST 32453-2017; WGS-84 is reached from ПЗ-90.11, so it goes the other way.
+geodesy::Geocentric ToPz90(const geodesy::Geocentric &p, Datum datum)
+{
+    using namespace geodesy;
+    switch (datum) {
+    case Datum::Sk42: return ApplySimilarity(p, kSk42ToPz90);
+    case Datum::Sk95: return ApplySimilarity(p, kSk95ToPz90);
+    case Datum::Gsk2011: return ApplySimilarity(p, kGsk2011ToPz90);
+    case Datum::Wgs84: return ApplySimilarityInverse(p, kPz90ToWgs84);
+    case Datum::Pz90: break;
+    }
+    return p;
+}
+
+geodesy::Geocentric FromPz90(const geodesy::Geocentric &p, Datum datum)
+{
+    using namespace geodesy;
+    switch (datum) {
+    case Datum::Sk42: return ApplySimilarityInverse(p, kSk42ToPz90);
+    case Datum::Sk95: return ApplySimilarityInverse(p, kSk95ToPz90);
+    case Datum::Gsk2011: return ApplySimilarityInverse(p, kGsk2011ToPz90);
+    case Datum::Wgs84: return ApplySimilarity(p, kPz90ToWgs84);
+    case Datum::Pz90: break;
+    }
+    return p;
+}
+
+double ExactRad(double degrees) { return degrees / geodesy::kExactDegreesPerRadian; }
+double ExactDeg(double radians) { return radians * geodesy::kExactDegreesPerRadian; }
+
+// The chain of the lists' own methods between a system of the 1942 family
+// and "BLH(Kras)", either way, geodetic in decimal degrees.
+ChainSystems ListChain(const CoordSystem &system, int position, bool intoKrassovsky)
+{
+    ChainSystems chain;
+    const CoordSystem krassovsky = SystemAt(kKrassovskyPosition, {});
+    chain.source = intoKrassovsky ? system : krassovsky;
+    chain.target = intoKrassovsky ? krassovsky : system;
+    chain.sourcePosition = intoKrassovsky ? position : kKrassovskyPosition;
+    chain.targetPosition = intoKrassovsky ? kKrassovskyPosition : position;
+    chain.degreesIn = true;
+    return chain;
+}
+
+// A point of the source into latitude and longitude (radians) and height on
+// its datum's ellipsoid. A system of the 1942 family goes into "BLH(Kras)"
+// by its own methods first.
+Outcome<GeodeticPosition> SourceGeodetic(const ChainPoint &in, const ChainSystems &systems)
+{
+    const CoordSystem &src = systems.source;
+    switch (src.ProjType) {
+    case ProjType::Geodetic: {
+        const double b = systems.degreesIn ? in.x : geodesy::PackedDmsToDeg(in.x);
+        const double l = systems.degreesIn ? in.y : geodesy::PackedDmsToDeg(in.y);
+        return GeodeticPosition{ExactRad(b), ExactRad(l), in.h};
+    }
+    case ProjType::TmZone: {
+        const MeridianPoint g = geodesy::TmReverse(SeriesOf(src.Datum), in.x - src.FalseNorth, in.y - src.FalseEast);
+        const double meridian = ExactRad(src.CMeridian / geodesy::kSecondsPerDegree);
+        return GeodeticPosition{g.latitude, WithinHalfTurn(meridian + g.longitude, 2 * std::numbers::pi),
+                                std::isnan(g.latitude) ? g.latitude : in.h};
+    }
+    case ProjType::Geocentric: // not asked for: the chain takes it as it stands
+    case ProjType::None:
+        break;
+    case ProjType::LocalZone:
+    case ProjType::Sk42Zone: {
+        const Outcome<ChainPoint> k = ConvertPoint(in, ListChain(src, systems.sourcePosition, true));
+        if (!k.ok())
+            return Outcome<GeodeticPosition>::failure(k.error());
+        return GeodeticPosition{ExactRad(geodesy::PackedDmsToDeg(k->x)), ExactRad(geodesy::PackedDmsToDeg(k->y)), k->h};
+    }
+    }
+    return Outcome<GeodeticPosition>::failure(
+        QStringLiteral("система без типа проекции не связана с геодезическими координатами"));
+}
+
+// Latitude and longitude (radians) and height on the target's datum into the
+// target. A system of the 1942 family takes them as "BLH(Kras)" by its own
+// methods.
+Outcome<ChainPoint> TargetOfGeodetic(const GeodeticPosition &g, const ChainSystems &systems)
+{
+    const CoordSystem &dst = systems.target;
+    const ChainPoint degrees{ExactDeg(g.latitude), ExactDeg(g.longitude), g.height};
+    if (const std::optional<double> meridian = TargetMeridian(dst)) {
+        if (QString beyond = BeyondReach(degrees, true, *meridian); !beyond.isEmpty())
+            return Outcome<ChainPoint>::failure(std::move(beyond));
+    }
+    switch (dst.ProjType) {
+    case ProjType::Geodetic:
+        return ChainPoint{DegToPackedDms(degrees.x), DegToPackedDms(WithinHalfTurn(degrees.y, geodesy::kFullTurn)),
+                          g.height};
+    case ProjType::TmZone: {
+        const double meridian = ExactRad(dst.CMeridian / geodesy::kSecondsPerDegree);
+        const PlanePoint p = geodesy::TmForward(SeriesOf(dst.Datum), g.latitude,
+                                                WithinHalfTurn(g.longitude - meridian, 2 * std::numbers::pi));
+        return ChainPoint{p.northing + dst.FalseNorth, p.easting + dst.FalseEast, g.height};
+    }
+    case ProjType::LocalZone:
+    case ProjType::Sk42Zone:
+        return ConvertPoint(degrees, ListChain(dst, systems.targetPosition, false));
+    case ProjType::Geocentric: // handled by the caller
+    case ProjType::None:
+        break;
+    }
+    return Outcome<ChainPoint>::failure(
+        QStringLiteral("система без типа проекции не связана с геодезическими координатами"));
+}
+
+// Between two datums through ПЗ-90.11, or within one datum of today between
+// its kinds of coordinates.
+Outcome<ChainPoint> ConvertThroughPz90(const ChainPoint &in, const ChainSystems &systems)
+{
+    const CoordSystem &src = systems.source;
+    const CoordSystem &dst = systems.target;
+    const bool xyzIn = src.ProjType == ProjType::Geocentric;
+    const bool xyzOut = dst.ProjType == ProjType::Geocentric;
+    GeodeticPosition g;
+    geodesy::Geocentric xyz{in.x, in.y, in.h};
+    if (!xyzIn) {
+        const Outcome<GeodeticPosition> own = SourceGeodetic(in, systems);
+        if (!own.ok())
+            return Outcome<ChainPoint>::failure(own.error());
+        g = own.value();
+    }
+    if (src.Datum != dst.Datum || xyzIn != xyzOut) {
+        if (!xyzIn)
+            xyz = geodesy::ToGeocentric(g, EllipsoidOf(src.Datum));
+        if (src.Datum != dst.Datum)
+            xyz = FromPz90(ToPz90(xyz, src.Datum), dst.Datum);
+        if (xyzOut)
+            return ChainPoint{xyz.x, xyz.y, xyz.z};
+        g = geodesy::FromGeocentric(xyz, EllipsoidOf(dst.Datum));
+    } else if (xyzOut) { // one geocentric system both ways
+        return in;
+    }
+    return TargetOfGeodetic(g, systems);
+}
+
 } // namespace
 
 ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool degreesIn,
-                          const geodesy::Similarity &toWgs)
+                          const geodesy::Similarity &toWgs, bool gost)
 {
-    return {SystemAt(source, users),
-            SystemAt(target, users),
-            source,
-            target,
-            source == kWgs84Position || target == kWgs84Position,
-            degreesIn,
-            toWgs};
+    ChainSystems chain{SystemAt(source, users),
+                       SystemAt(target, users),
+                       source,
+                       target,
+                       source == kWgs84Position || target == kWgs84Position,
+                       degreesIn,
+                       toWgs};
+    const Datum from = chain.source.Datum;
+    const Datum to = chain.target.Datum;
+    // The lists' pairs keep their own methods: within СК-42, and a list item
+    // of СК-42 with "WGS-84" by the set chosen.
+    const bool listPair = OfTheLists(source) && OfTheLists(target);
+    const bool ownMethods = source == target || (from == Datum::Sk42 && to == Datum::Sk42) || (listPair && !gost);
+    chain.throughPz90 = !ownMethods;
+    chain.heightFromChain = chain.usesWgs || chain.throughPz90;
+    return chain;
 }
 
 Outcome<ChainPoint> ConvertPoint(const ChainPoint &in, const ChainSystems &systems)
 {
     const CoordSystem &src = systems.source;
     const CoordSystem &dst = systems.target;
+    if (systems.throughPz90)
+        return ConvertThroughPz90(in, systems);
 
     // The same system, or systems on one central meridian: only the false
     // values differ.

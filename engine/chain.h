@@ -17,6 +17,13 @@ struct ChainSystems
     bool degreesIn = false; // geodetic input is in decimal degrees, not packed DMS
     // The datum shift, Krassovsky to WGS-84; the way back takes it negated.
     geodesy::Similarity toWgs = geodesy::kKrassovskyToWgs;
+    // The pair goes through ПЗ-90.11 by the sets of GOST 32453-2017: every
+    // pair of two datums but that of a list item of СК-42 with "WGS-84",
+    // which takes `toWgs` unless the run asks for the GOST sets there too.
+    bool throughPz90 = false;
+    // The point's height is that of the chain's result (a datum shift, or Z
+    // of geocentric coordinates), not the height read.
+    bool heightFromChain = false;
 };
 
 // A point on its way through the chain. Grid: X (northing) and Y (easting,
@@ -31,9 +38,10 @@ struct ChainPoint
 
 // The chain between the systems at list positions `source` and `target`,
 // with the user systems, geodetic input in decimal degrees (degreesIn) or
-// packed DMS, and the datum shift's set.
+// packed DMS, and the datum shift's set; `gost` sends a list item of СК-42
+// and "WGS-84" through ПЗ-90.11 as well.
 ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool degreesIn,
-                          const geodesy::Similarity &toWgs);
+                          const geodesy::Similarity &toWgs, bool gost = false);
 
 // Converts one point from the source system to the target system. Fails,
 // with the reason, for a pair that no computation joins, and for a geodetic

@@ -62,10 +62,28 @@ std::optional<double> CentralMeridian(const CoordSystem &system)
     case ProjType::Sk42Zone:
         return geodesy::ZoneMeridian(system.Zone);
     case ProjType::LocalZone:
+    case ProjType::TmZone:
         return system.CMeridian / geodesy::kSecondsPerDegree;
     default:
         return std::nullopt;
     }
+}
+
+// Why a run cannot start with these systems and notations, or empty: a
+// waypoint file names its datum, and OziExplorer's list has СК-42 ("Pulkovo
+// 1942") and WGS-84 of the program's datums only; geocentric points need
+// all three numbers.
+QString SystemsProblem(const ConversionSettings &s, const ChainSystems &systems)
+{
+    const bool waypoints = systems.target.ProjType == ProjType::Geodetic && s.anglesOut == AnglesOut::Ozi
+        && s.fileFormat == PointFileFormat::Text;
+    if (waypoints && s.target != kWgs84Position && s.target != kKrassovskyPosition)
+        return QStringLiteral("файл путевых точек OziExplorer пишется в %1 или %2, а не в %3")
+            .arg(Quoted(u"WGS-84"), Quoted(u"BLH(Kras)"), Quoted(TrimBlanks(SystemItemText(s.target, s.users))));
+    if (systems.source.ProjType == ProjType::Geocentric && s.layoutIn == Layout::XY)
+        return QStringLiteral("у геоцентрических координат %1 три числа: X, Y и Z, а выбрано расположение без Z")
+            .arg(Quoted(TrimBlanks(SystemItemText(s.source, s.users))));
+    return {};
 }
 
 } // namespace
@@ -127,8 +145,9 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
       maxNumbers(s.layoutIn == Layout::XY ? 2 : 3),
       heightOut(s.layoutOut != Layout::XY),
       format{s.layoutOut == Layout::NameXYH, s.xyOut, s.anglesOut, s.decimal},
-      systems(ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum)),
-      toKrassovsky(ChainBetween(s.source, kKrassovskyPosition, s.users, s.anglesIn == AnglesIn::Degrees, s.datum)),
+      systems(ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum, s.gostDatum)),
+      toKrassovsky(ChainBetween(s.source, kKrassovskyPosition, s.users, s.anglesIn == AnglesIn::Degrees, s.datum,
+                                s.gostDatum)),
       sourceMeridian(CentralMeridian(systems.source)),
       geodeticIn(IsGeodetic(systems.source)),
       geodeticOut(IsGeodetic(systems.target)),
@@ -145,7 +164,8 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
             AppendWaypointHeader(out, s.target == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
         ozitail = OziTail(s.waypoints.backgroundColour);
     }
-    if (s.fileFormat != PointFileFormat::Text) {
+    fileProblem = SystemsProblem(s, systems);
+    if (s.fileFormat != PointFileFormat::Text && fileProblem.isEmpty()) {
         fileProblem = FileFormatProblem(s);
         if (fileProblem.isEmpty()) {
             fileOut.emplace(s.fileFormat, !geodeticOut);
@@ -245,6 +265,9 @@ void ConversionRun::State::take(const PointFields &fields)
         point.h = fields.numbers[2];
     if (point.x == 0 && point.y == 0 && !settings.pointFileLines)
         return;
+    // Z of geocentric coordinates is no height to leave out.
+    if (systems.source.ProjType == ProjType::Geocentric && fields.count < 3)
+        return stop(QStringLiteral("у точки нет Z: геоцентрические координаты — три числа X, Y и Z"));
     if (geodeticIn) {
         if (const QString off = OffTheGlobe(point, settings); !off.isEmpty())
             return stop(off);
@@ -260,7 +283,7 @@ void ConversionRun::State::take(const PointFields &fields)
     if (!converted.ok())
         return stop(converted.error());
     const ChainPoint &to = converted.value();
-    const double height = systems.usesWgs ? to.h : point.h;
+    const double height = systems.heightFromChain ? to.h : point.h;
     // Numbers outside every method's domain (X = 1e300, a latitude of
     // 90° into a projection) give no point at all rather than "nan".
     if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(height))
@@ -317,6 +340,15 @@ void ConversionRun::State::sketch(QStringView name, const ChainPoint &point, con
             p.offMeridian = off;
     }
     result.sketch.append(std::move(p));
+}
+
+DatumShifts ShiftsOfRun(const ConversionSettings &s)
+{
+    const ChainSystems chain =
+        ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum, s.gostDatum);
+    if (chain.throughPz90)
+        return DatumShifts::Gost;
+    return chain.usesWgs && chain.source.Datum != chain.target.Datum ? DatumShifts::Chosen : DatumShifts::None;
 }
 
 ConversionRun::ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore,

@@ -55,6 +55,12 @@ struct ConversionResult
 // A run over a piece of a longer input starts with the counts of the lines
 // and points before that piece, and (`piece`) leaves the header and footer
 // of a GPX, KML, GeoJSON or CSV file to the run that writes the whole.
+// The datum shifts a run with these settings takes: none (one datum, or
+// СК-42 within its own family), the set chosen (a list item of СК-42 with
+// "WGS-84"), or the sets of GOST 32453-2017 through ПЗ-90.11.
+enum class DatumShifts { None, Chosen, Gost };
+DatumShifts ShiftsOfRun(const ConversionSettings &settings);
+
 class ConversionRun
 {
 public:

@@ -11,8 +11,10 @@
 
 namespace kvadrel {
 
-// The program's own set (the default), two published ones, and the user's.
-enum class DatumSet { Builtin, Epsg5044, Epsg15865, Own };
+// The program's own set (the default), two published ones, the user's, and
+// GOST 32453-2017's chain through ПЗ-90.11, which every pair of two datums
+// but a list item of СК-42 with "WGS-84" takes anyway.
+enum class DatumSet { Builtin, Epsg5044, Epsg15865, Own, Gost };
 
 // The seven numbers in the order they are shown and typed: translations X,
 // Y, Z in metres, rotations X, Y, Z in arc seconds, the scale in ppm
@@ -48,7 +50,10 @@ struct DatumChoice
     DatumNumbers own = NumbersOf(geodesy::kKrassovskyToWgs);
 };
 
-// The parameters of a choice, Krassovsky to WGS-84.
+// The parameters of a choice, Krassovsky to WGS-84. GOST 32453-2017's chain
+// is shown as the sum of its two sets, СК-42 to ПЗ-90.11 and on to WGS-84,
+// which is what it comes to within a tenth of a millimetre; the chain itself
+// computes with both.
 geodesy::Similarity DatumParameters(const DatumChoice &choice) noexcept;
 
 } // namespace kvadrel

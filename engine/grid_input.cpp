@@ -66,13 +66,15 @@ QString ZoneNumber(double zone) { return NumberText(zone, kPoint); }
 // (a user system) is asked for the zone number itself. Millions that the table
 // has no hint for are named beside the source's zone, unless the source has
 // none to compare them with.
-Question ZoneQuestion(int zonePart, bool lastItem, int sourceZone)
+Question ZoneQuestion(int zonePart, bool lastItem, int sourceZone, bool listItem)
 {
     if (lastItem) {
         const QString line = QStringLiteral("Номер выбранной зоны = %1").arg(ZoneNumber(zonePart / kZoneMillions));
         return {Lines({line, kGoOn}), line};
     }
-    QString hint = ZoneHint(zonePart);
+    // The hints name systems of the lists; a system of today's datums is
+    // told its own zone.
+    QString hint = listItem ? ZoneHint(zonePart) : QString();
     if (hint.isEmpty() && sourceZone != 0) {
         hint = QStringLiteral("В Y указана зона %1, у выбранной системы — зона %2.")
                    .arg(ZoneNumber(zonePart / kZoneMillions), ZoneNumber(sourceZone));
@@ -102,6 +104,10 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter, co
 {
     if (!(std::abs(y) < kYLimit))
         return GridInputResult::failure(QStringLiteral("Y = %1 вне допустимых пределов").arg(NumberText(y, kPoint)));
+    // Geocentric X and Y have no notation of millions and no zone.
+    if (source_.system.ProjType == ProjType::Geocentric)
+        return GridPoint{x, y};
+    const bool listItem = !IsCataloguePosition(source_.position);
     const int zonePart = int(std::trunc(y / kZoneMillions)) * int(kZoneMillions);
 
     if (!lastItem_) {
@@ -111,7 +117,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter, co
         const bool m64 = m64_;
         const bool ownOffset = source_.system.XOffset != 0;
         QString hint;
-        if (!m64 && source_.position < kBuiltinSystemCount && !ownOffset && !digitsAccepted_
+        if (!m64 && (source_.position < kBuiltinSystemCount || !listItem) && !ownOffset && !digitsAccepted_
             && x < kZoneMillions) {
             hint = QStringLiteral("или в формате их записи (У 'X' мало знаков)");
         } else if ((m64 || ownOffset) && !digitsAccepted_ && x > kZoneMillions) {
@@ -126,7 +132,7 @@ GridInputResult GridInputCheck::check(double x, double y, Prompter &prompter, co
     }
 
     if (zonePart != 0 && zonePart != source_.system.Zone * int(kZoneMillions) && !zoneAccepted_) {
-        const Question q = ZoneQuestion(zonePart, lastItem_, source_.system.Zone);
+        const Question q = ZoneQuestion(zonePart, lastItem_, source_.system.Zone, listItem);
         if (!q.text.isEmpty()) {
             zoneAccepted_ = prompter.askYesNo(kTitle.toString(), q.text, LineDetail(line));
             if (!zoneAccepted_)

@@ -71,6 +71,9 @@ struct ConversionSettings
     // The datum shift's seven parameters, Krassovsky to WGS-84 (the way back
     // takes them negated): the set chosen (DatumSet), or the user's own.
     geodesy::Similarity datum = geodesy::kKrassovskyToWgs;
+    // A list item of СК-42 and "WGS-84" go through ПЗ-90.11 by the sets of
+    // GOST 32453-2017, as every other pair of two datums does (DatumSet::Gost).
+    bool gostDatum = false;
 };
 
 } // namespace kvadrel

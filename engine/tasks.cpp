@@ -206,7 +206,8 @@ SheetsResult RunSheetTask(QStringView input, ConversionSettings settings, SheetS
 
 ConversionResult RunCornersTask(QStringView input, const ConversionSettings &settings)
 {
-    const ChainSystems systems = ChainBetween(kKrassovskyPosition, settings.target, settings.users, true, settings.datum);
+    const ChainSystems systems = ChainBetween(kKrassovskyPosition, settings.target, settings.users, true, settings.datum,
+                                              settings.gostDatum);
     const OutputFormat format{settings.layoutOut == Layout::NameXYH, settings.xyOut, settings.anglesOut,
                               settings.decimal};
     ConversionResult result;
@@ -262,7 +263,7 @@ ConversionResult RunCornersTask(QStringView input, const ConversionSettings &set
             const QString cornerName = name + QString::fromUtf16(corners[i].corner);
             // A corner is at height 0 on the Krassovsky ellipsoid.
             const std::optional<double> height =
-                settings.layoutOut != Layout::XY ? std::optional(systems.usesWgs ? to.h : 0) : std::nullopt;
+                settings.layoutOut != Layout::XY ? std::optional(systems.heightFromChain ? to.h : 0) : std::nullopt;
             AppendListPoint(out, cornerName, to.x, to.y, height, systems.target, format);
             if (settings.recordSketch && result.sketch.size() < kSketchCapacity)
                 result.sketch.append({cornerName, geodesy::ToDegrees(corners[i].b), geodesy::ToDegrees(corners[i].l),

@@ -7,10 +7,15 @@
 // radians.
 
 #include <cmath>
+#include <numbers>
 
 namespace kvadrel::geodesy {
 
 inline constexpr double kDegreesPerRadian = 57.2957795131;
+// Degrees in a radian to the last bit, for the systems of today's datums,
+// whose results are checked against other programs to a tenth of a
+// millimetre; the ones above keep their ten decimals.
+inline constexpr double kExactDegreesPerRadian = 180 / std::numbers::pi;
 
 inline constexpr double kMinutesPerDegree = 60;
 inline constexpr double kSecondsPerMinute = 60;

@@ -442,8 +442,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("flag with a value") << QStringList{"--from", "0", "--to", "0", "--translit=1"} << "--translit takes no value";
     QTest::newRow("unreadable file") << QStringList{"--from", "0", "--to", "0", "/nonexistent/list.txt"} << "cannot open /nonexistent/list.txt";
     QTest::newRow("unknown short option") << QStringList{"--from", "0", "--to", "0", "-x"} << "unknown option -x (see --help)";
-    QTest::newRow("unknown datum") << QStringList{"--from", "0", "--to", "0", "--datum", "gost"}
-                                   << "--datum: unknown value \"gost\" (accepted: builtin, epsg5044, epsg15865 or seven numbers";
+    QTest::newRow("unknown datum") << QStringList{"--from", "0", "--to", "0", "--datum", "gost2017"}
+                                   << "--datum: unknown value \"gost2017\" (accepted: builtin, epsg5044, epsg15865, gost or seven numbers";
     QTest::newRow("datum of six numbers") << QStringList{"--from", "0", "--to", "0", "--datum", "1,2,3,4,5,6"}
                                           << "--datum \"1,2,3,4,5,6\": 6 numbers where seven are needed";
     QTest::newRow("datum with decimal commas")
@@ -703,11 +703,17 @@ void TestCli::listSystems()
     const Run r = Convert({"--list-systems"});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 20);
-    QCOMPARE(lines[0], "0\t63 (C2)\tzone");
-    QCOMPARE(lines[10], "10\t42(zone7)\tsk42-zone");
-    QCOMPARE(lines[13], "13\tWGS-84\tgeodetic");
-    QCOMPARE(lines[14], "14\t  47(1)\tzone");
+    // The lists' 20 items, then the 148 systems of the catalogue.
+    QCOMPARE(lines.size(), 168);
+    QCOMPARE(lines[0], "0\t63 (C2)\t\tzone");
+    QCOMPARE(lines[10], "10\t42(zone7)\tEPSG:28407\tsk42-zone");
+    QCOMPARE(lines[12], "12\tBLH(Kras)\tEPSG:4284\tgeodetic");
+    QCOMPARE(lines[13], "13\tWGS-84\tEPSG:4326\tgeodetic");
+    QCOMPARE(lines[14], "14\t  47(1)\t\tzone");
+    QCOMPARE(lines[20], "100\t42(zone2)\tEPSG:28402\tsk42-zone");
+    QVERIFY(lines.contains("167\tГСК(zone14)\tEPSG:20914\tgk-zone"));
+    QVERIFY(lines.contains("243\tГСК 3°(zone64)\tEPSG:21264\tgk-zone"));
+    QCOMPARE(lines.last(), "247\tXYZ(ГСК-2011)\tEPSG:7681\tgeocentric");
 }
 
 void TestCli::datumSets_data()
@@ -750,14 +756,18 @@ void TestCli::listDatums()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0].section('\t', 0, 1), "builtin\t26.3,-132.6,-76.3,-0.22,-0.4,-0.9,-0.12");
     QCOMPARE(lines[1].section('\t', 0, 1), "epsg5044\t23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22");
     QCOMPARE(lines[2].section('\t', 0, 1), "epsg15865\t25,-141,-78.5,0,-0.35,-0.736,0");
     QVERIFY(lines[1].section('\t', 2).startsWith("EPSG:5044 \"Pulkovo 1942 to WGS 84 (20)\", GOST R 51794-2008"));
     QVERIFY(lines[2].section('\t', 2).startsWith("EPSG:15865 \"Pulkovo 1942 to WGS 84 (16)\""));
-    // Each line's numbers are what --datum takes for the same set.
-    for (const QString &line : lines) {
+    // GOST 32453-2017's chain is shown by the sum of its two sets, which is
+    // EPSG:5044's.
+    QCOMPARE(lines[3].section('\t', 0, 1), "gost\t23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22");
+    // Each line's numbers are what --datum takes for the same set; the
+    // chain's sum is shown, not computed with.
+    for (const QString &line : lines.first(3)) {
         const QStringList args{"--from", "42(zone7)", "--to", "WGS-84", "--layout-in", "nxyh", Example("points-42zone7.txt")};
         QCOMPARE(Convert(QStringList(args) << "--datum" << line.section('\t', 1, 1)).out,
                  Convert(QStringList(args) << "--datum" << line.section('\t', 0, 0)).out);
@@ -770,7 +780,7 @@ void TestCli::userSystemsFromAListFile()
                             "--decimal", "."};
     const Run list = Convert(QStringList(users) << "--list-systems");
     QCOMPARE(list.exitCode, 0);
-    QVERIFY2(list.out.endsWith("20\t42(zone9)\tsk42-zone\n21\t63(P4)\tzone\n"), list.out.constData());
+    QVERIFY2(list.out.contains("\n20\t42(zone9)\t\tsk42-zone\n21\t63(P4)\t\tzone\n100\t42(zone2)\t"), list.out.constData());
 
     // Into the user system and back: the point lies 4° from its meridian, so
     // the series bring it back within centimetres.

@@ -8,7 +8,7 @@
 namespace {
 
 const QString kAccepted = QStringLiteral(
-    " (accepted: builtin, epsg5044, epsg15865 or seven numbers DX,DY,DZ,RX,RY,RZ,M (metres, arc seconds, ppm))\n");
+    " (accepted: builtin, epsg5044, epsg15865, gost or seven numbers DX,DY,DZ,RX,RY,RZ,M (metres, arc seconds, ppm))\n");
 
 } // namespace
 

@@ -50,16 +50,16 @@ QByteArray DatabaseShift(int code)
     return pipeline.mid(begin, end + last.size() - begin);
 }
 
-struct Datum
+struct DatumCase
 {
     QByteArray name;
     DatumSet set;
     QByteArray shift; // PROJ's steps, Krassovsky geographic (radians) to WGS-84
 };
 
-const QList<Datum> &Datums()
+const QList<DatumCase> &Datums()
 {
-    static const QList<Datum> datums{{"built-in", DatumSet::Builtin, kBuiltinShift},
+    static const QList<DatumCase> datums{{"built-in", DatumSet::Builtin, kBuiltinShift},
                                      {"EPSG:5044", DatumSet::Epsg5044, DatabaseShift(5044)},
                                      {"EPSG:15865", DatumSet::Epsg15865, DatabaseShift(15865)}};
     return datums;
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
 void TestAgainstProj::initTestCase()
 {
-    for (const Datum &d : Datums())
+    for (const DatumCase &d : Datums())
         QVERIFY2(!d.shift.isEmpty(), d.name + " is not in PROJ's database as a Helmert shift");
 }
 
@@ -153,7 +153,7 @@ void TestAgainstProj::datumShift()
 {
     QFETCH(int, datum);
     QFETCH(bool, intoWgs);
-    const Datum &d = Datums()[datum];
+    const DatumCase &d = Datums()[datum];
     const int source = intoWgs ? kKrassovskyPosition : kWgs84Position;
     const int target = intoWgs ? kWgs84Position : kKrassovskyPosition;
     ChainSystems systems{SystemAt(source, {}), SystemAt(target, {}), source, target, true, true};
