@@ -51,8 +51,8 @@ void TestCoordSystem::table_data()
     QTest::newRow("42(zone6)") << k42Zone6Position << "42(zone6)" << CoordSystem{0, 118800, 500000, sk42, 6, 0};
     QTest::newRow("42(zone7)") << k42Zone7Position << "42(zone7)" << CoordSystem{0, 140400, 500000, sk42, 7, 0};
     QTest::newRow("42(zone8)") << k42Zone8Position << "42(zone8)" << CoordSystem{0, 162000, 500000, sk42, 8, 0};
-    QTest::newRow("BLH(Kras)") << kKrassovskyPosition << "BLH(Kras)" << CoordSystem{0, 0, 500000, geo, 0, 0, Datum::Wgs84};
-    QTest::newRow("WGS-84") << kWgs84Position << "WGS-84" << CoordSystem{0, 0, 500000, geo, 0, 0};
+    QTest::newRow("BLH(Kras)") << kKrassovskyPosition << "BLH(Kras)" << CoordSystem{0, 0, 500000, geo, 0, 0};
+    QTest::newRow("WGS-84") << kWgs84Position << "WGS-84" << CoordSystem{0, 0, 500000, geo, 0, 0, Datum::Wgs84};
     QTest::newRow("47(1)") << k47Zone1Position << "  47(1)" << CoordSystem{-11057.63, 100620, 250000, local, 1, 6200000};
     QTest::newRow("47(2)") << k47Zone2Position << "  47(2)" << CoordSystem{-11057.63, 111420, 250000, local, 2, 6200000};
     QTest::newRow("47(3)") << k47Zone3Position << "  47(3)" << CoordSystem{-11057.63, 122220, 250000, local, 3, 6200000};
