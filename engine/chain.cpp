@@ -238,7 +238,7 @@ const geodesy::Ellipsoid &EllipsoidOf(Datum datum)
 geodesy::TmSeries SeriesOf(Datum datum)
 {
     if (datum == Datum::Gsk2011)
-        return geodesy::TmSeriesOf(geodesy::kGsk2011Axis, geodesy::kGsk2011InverseFlattening);
+        return geodesy::TmSeriesOf(geodesy::kGsk2011.a, geodesy::kGsk2011InverseFlattening);
     return geodesy::TmSeriesOf(geodesy::kKrassovsky.a, geodesy::kKrassovskyInverseFlattening);
 }
 
