@@ -163,8 +163,9 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
 // height is the Krassovsky height after a shift, otherwise the input height.
 ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool degrees, const Similarity &toWgs)
 {
-    // Either notation has the whole degrees in front.
-    const double meridian = zone == 0 ? std::trunc(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
+    // Either notation has the whole degrees in front. West of Greenwich the
+    // zone that holds 175.6° W is the one west of -174°: floor, not trunc.
+    const double meridian = zone == 0 ? std::floor(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
                                       : geodesy::ZoneMeridian(zone); // degrees
     GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
     if (fromWgs)
@@ -213,7 +214,8 @@ ChainPoint GeodeticToGeodetic(const ChainPoint &in, bool intoWgs, bool degrees, 
 ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst,
                                bool fromWgs, bool degrees, const Similarity &toWgs)
 {
-    const double zoneIndex = std::trunc(dst.CMeridian / kZoneWidthSeconds);
+    // The zone west of a western meridian's whole multiple of 6° holds it.
+    const double zoneIndex = std::floor(dst.CMeridian / kZoneWidthSeconds);
     const CoordSystem via{0, zoneIndex * kZoneWidthSeconds + kZoneHalfWidthSeconds, src.FalseEast,
                           ProjType::Sk42Zone, int(zoneIndex) + 1, 0};
     return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees, toWgs), via, dst);

@@ -247,6 +247,8 @@ private Q_SLOTS:
     void pairs();
     void publishedChains_data();
     void publishedChains();
+    void westernLocalZone_data();
+    void westernLocalZone();
 };
 
 void TestDatumsAgainstProj::pairs_data()
@@ -364,6 +366,44 @@ void TestDatumsAgainstProj::publishedChains()
     qInfo("worst %.4f mm in position, %.4f mm in height", worst * 1000, worstHeight * 1000);
     QVERIFY2(worst <= 0.001, qPrintable(QStringLiteral("worst %1 m").arg(worst)));
     QVERIFY2(worstHeight <= 0.001, qPrintable(QStringLiteral("worst height %1 m").arg(worstHeight)));
+}
+
+void TestDatumsAgainstProj::westernLocalZone_data()
+{
+    QTest::addColumn<double>("meridian"); // degrees
+    QTest::newRow("177° W") << -177.0;
+    QTest::newRow("171° W") << -171.0;
+    QTest::newRow("178° W") << -178.0;
+    QTest::newRow("81° E") << 81.0;
+}
+
+// A local zone west of Greenwich is reached from latitude and longitude
+// through the 6-degree zone that holds its meridian, as one east of it is:
+// within 2 mm of PROJ within 2° of its meridian.
+void TestDatumsAgainstProj::westernLocalZone()
+{
+    QFETCH(double, meridian);
+    UserSystems users;
+    users.first = UserSystem{QStringLiteral("Local"), {0, meridian * 3600, 250000, ProjType::LocalZone, 1, 0}};
+    const ChainSystems chain = ChainBetween(kKrassovskyPosition, kFirstUserPosition, users, true, geodesy::kKrassovskyToWgs);
+    const Proj proj(QStringLiteral("+proj=tmerc +lat_0=0 +k=1 +x_0=250000 +y_0=0 +lon_0=%1 +ellps=krass")
+                        .arg(meridian, 0, 'f', 1)
+                        .toLatin1());
+    QVERIFY(proj.ok());
+    std::mt19937_64 rng{std::uint64_t(meridian * 10 + 2000)};
+    std::uniform_real_distribution<double> lat(50, 72);
+    std::uniform_real_distribution<double> off(-2, 2);
+    double worst = 0;
+    for (int i = 0; i < 500; ++i) {
+        const double b = lat(rng);
+        const double l = std::remainder(meridian + off(rng), 360.0);
+        const Outcome<ChainPoint> ours = ConvertPoint({b, l, 0}, chain);
+        QVERIFY(ours.ok());
+        const PJ_COORD ref = proj.trans(proj_torad(l), proj_torad(b), 0);
+        worst = std::max(worst, std::hypot(ours->x - ref.enu.n, ours->y - ref.enu.e));
+    }
+    qInfo("worst %.4f mm", worst * 1000);
+    QVERIFY2(worst <= 0.002, qPrintable(QStringLiteral("worst %1 m").arg(worst)));
 }
 
 QTEST_GUILESS_MAIN(TestDatumsAgainstProj)
