@@ -302,7 +302,7 @@ Outcome<GeodeticPosition> SourceGeodetic(const ChainPoint &in, const ChainSystem
         return GeodeticPosition{ExactRad(b), ExactRad(l), in.h};
     }
     case ProjType::TmZone: {
-        const MeridianPoint g = geodesy::TmReverse(SeriesOf(src.Datum), in.x - src.FalseNorth, in.y - src.FalseEast);
+        const MeridianPoint g = geodesy::TmReverse(systems.sourceSeries, in.x - src.FalseNorth, in.y - src.FalseEast);
         const double meridian = ExactRad(src.CMeridian / geodesy::kSecondsPerDegree);
         return GeodeticPosition{g.latitude, WithinHalfTurn(meridian + g.longitude, 2 * std::numbers::pi),
                                 std::isnan(g.latitude) ? g.latitude : in.h};
@@ -339,7 +339,7 @@ Outcome<ChainPoint> TargetOfGeodetic(const GeodeticPosition &g, const ChainSyste
                           g.height};
     case ProjType::TmZone: {
         const double meridian = ExactRad(dst.CMeridian / geodesy::kSecondsPerDegree);
-        const PlanePoint p = geodesy::TmForward(SeriesOf(dst.Datum), g.latitude,
+        const PlanePoint p = geodesy::TmForward(systems.targetSeries, g.latitude,
                                                 WithinHalfTurn(g.longitude - meridian, 2 * std::numbers::pi));
         return ChainPoint{p.northing + dst.FalseNorth, p.easting + dst.FalseEast, g.height};
     }
@@ -403,6 +403,10 @@ ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool
     const bool listPair = OfTheLists(source) && OfTheLists(target);
     const bool ownMethods = source == target || (from == Datum::Sk42 && to == Datum::Sk42) || (listPair && !gost);
     chain.throughPz90 = !ownMethods;
+    if (chain.source.ProjType == ProjType::TmZone)
+        chain.sourceSeries = SeriesOf(from);
+    if (chain.target.ProjType == ProjType::TmZone)
+        chain.targetSeries = SeriesOf(to);
     chain.heightFromChain = chain.usesWgs || chain.throughPz90;
     return chain;
 }
