@@ -63,6 +63,29 @@ void BM_ChainComputation(benchmark::State &state)
 }
 BENCHMARK(BM_ChainComputation);
 
+// One point through the chains of today's datums, beside the lists' own
+// chain above: 0 СК-42 zone 7 to WGS-84 by the GOST sets, 1 to ГСК-2011's
+// zone 7, 2 ГСК-2011's zone 7 to WGS-84, 3 to geocentric ГСК-2011, 4 to
+// "BLH(Kras)" by the lists' own series.
+void BM_ChainOfToday(benchmark::State &state)
+{
+    const auto named = [](const char16_t *name) { return *FindSystem(name, {}); };
+    const std::pair<int, int> pairs[] = {{kZone7, kWgs84},
+                                         {kZone7, named(u"ГСК(zone7)")},
+                                         {named(u"ГСК(zone7)"), kWgs84},
+                                         {kZone7, named(u"XYZ(ГСК-2011)")},
+                                         {kZone7, kKrassovskyPosition}};
+    const auto [source, target] = pairs[state.range(0)];
+    const ChainSystems systems = ChainBetween(source, target, {}, false, geodesy::kKrassovskyToWgs, true);
+    const std::vector<ChainPoint> points = Points(4096);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ConvertPoint(points[i++ & 4095], systems));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChainOfToday)->DenseRange(0, 4);
+
 void BM_ListTextToText(benchmark::State &state)
 {
     const QString input = PointList(std::size_t(state.range(0)));

@@ -27,8 +27,8 @@ struct ChainSystems
     bool heightFromChain = false;
     // The transverse Mercator series of the source's and the target's
     // datums, for their zones of today.
-    geodesy::TmSeries sourceSeries;
-    geodesy::TmSeries targetSeries;
+    geodesy::TmSeries sourceSeries = {};
+    geodesy::TmSeries targetSeries = {};
 };
 
 // A point on its way through the chain. Grid: X (northing) and Y (easting,
