@@ -6,6 +6,7 @@
 #include "engine/chain.h"
 #include "engine/conversion.h"
 #include "engine/grid_input.h"
+#include "engine/tasks.h"
 #include "geodesy/angles.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void refusedRuns();
     void shiftsOfRun_data();
     void shiftsOfRun();
+    void sheetsOfToday();
+    void cornersIntoToday();
 };
 
 void TestSystemsOfToday::names_data()
@@ -384,6 +387,48 @@ void TestSystemsOfToday::shiftsOfRun()
     ConversionSettings s = Settings(source, target);
     s.gostDatum = gost;
     QCOMPARE(int(ShiftsOfRun(s)), shifts);
+}
+
+// Sheets are named on the latitude and longitude of СК-42, reached from a
+// system of today through ПЗ-90.11: a point of ГСК(zone14) lies on the sheet
+// of its СК-42 coordinates.
+void TestSystemsOfToday::sheetsOfToday()
+{
+    ScriptedPrompter prompter;
+    ConversionSettings s = Settings("ГСК(zone14)", "BLH(Kras)");
+    s.layoutIn = Layout::NameXYH;
+    s.layoutOut = Layout::NameXYH;
+    const SheetsResult gsk = RunSheetTask(u"P1 6112304.552 14512305.861 115.943", s, SheetScale::k100000, prompter);
+    QVERIFY(!gsk.stop);
+    s.source = Named("42(zone14)");
+    const SheetsResult sk42 = RunSheetTask(u"P1 6112345.678 14512345.678 150", s, SheetScale::k100000, prompter);
+    QCOMPARE(gsk.sheets, sk42.sheets);
+    QCOMPARE(gsk.sheets, "P1; N-44-31\r\n");
+    QVERIFY(prompter.questions.isEmpty());
+}
+
+// The corners of a sheet go on from the Krassovsky ellipsoid into any
+// system: into ГСК(zone14) they are the corners' СК-42 points moved by the
+// chain.
+void TestSystemsOfToday::cornersIntoToday()
+{
+    ConversionSettings s = Settings("BLH(Kras)", "ГСК(zone14)");
+    s.layoutOut = Layout::NameXYH;
+    const ConversionResult gsk = RunCornersTask(u"N-44-119", s);
+    QVERIFY(!gsk.stop);
+    s.target = Named("42(zone14)");
+    const ConversionResult sk42 = RunCornersTask(u"N-44-119", s);
+    const QStringList a = gsk.output.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList b = sk42.output.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(a.size(), 4);
+    QCOMPARE(b.size(), 4);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        QCOMPARE(a[i].section(u'\t', 0, 0), b[i].section(u'\t', 0, 0));
+        // СК-42 and ГСК-2011 differ here by some tens of metres.
+        const double dx = a[i].section(u'\t', 1, 1).toDouble() - b[i].section(u'\t', 1, 1).toDouble();
+        const double dy = a[i].section(u'\t', 2, 2).trimmed().toDouble() - b[i].section(u'\t', 2, 2).trimmed().toDouble();
+        QVERIFY2(std::hypot(dx, dy) > 10 && std::hypot(dx, dy) < 100, qPrintable(a[i] + QStringLiteral(" / ") + b[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSystemsOfToday)
