@@ -10,6 +10,7 @@
 #include "geodesy/zones.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace kvadrel {
@@ -328,6 +329,12 @@ Outcome<GeodeticPosition> SourceGeodetic(const ChainPoint &in, const ChainSystem
 Outcome<ChainPoint> TargetOfGeodetic(const GeodeticPosition &g, const ChainSystems &systems)
 {
     const CoordSystem &dst = systems.target;
+    // A point outside a series' domain, or geocentric coordinates with no
+    // place (the centre of the earth), has no latitude: no number either.
+    if (!std::isfinite(g.latitude) || !std::isfinite(g.longitude) || !std::isfinite(g.height)) {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        return ChainPoint{kNaN, kNaN, kNaN};
+    }
     const ChainPoint degrees{ExactDeg(g.latitude), ExactDeg(g.longitude), g.height};
     if (const std::optional<double> meridian = TargetMeridian(dst)) {
         if (QString beyond = BeyondReach(degrees, true, *meridian); !beyond.isEmpty())

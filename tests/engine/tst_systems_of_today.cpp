@@ -64,6 +64,8 @@ private Q_SLOTS:
     void refusedRuns();
     void shiftsOfRun_data();
     void shiftsOfRun();
+    void outsideTheSeries_data();
+    void outsideTheSeries();
     void sheetsOfToday();
     void cornersIntoToday();
 };
@@ -387,6 +389,30 @@ void TestSystemsOfToday::shiftsOfRun()
     ConversionSettings s = Settings(source, target);
     s.gostDatum = gost;
     QCOMPARE(int(ShiftsOfRun(s)), shifts);
+}
+
+void TestSystemsOfToday::outsideTheSeries_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("line");
+    // A northing of a thousand kilometres past the pole has no place.
+    QTest::newRow("into a zone of СК-42") << "ГСК(zone14)" << "42(zone9)" << "1000000000 14500000 0";
+    QTest::newRow("into a zone of today") << "ГСК(zone14)" << "95(zone14)" << "1000000000 14500000 0";
+    QTest::newRow("into latitude and longitude") << "95(zone14)" << "BLH(ГСК-2011)" << "1000000000 14500000 0";
+}
+
+// A point outside the series stops the run as having no place, before the
+// reach of the target's zone is asked of its longitude, which it lacks.
+void TestSystemsOfToday::outsideTheSeries()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, line);
+    ScriptedPrompter prompter({true, true, true});
+    const ConversionResult r = RunConversion(line, Settings(source, target), prompter);
+    QVERIFY(r.stop);
+    QCOMPARE(r.stop->reason, "точка вне области пересчёта: результат не является конечным числом");
 }
 
 // Sheets are named on the latitude and longitude of СК-42, reached from a
