@@ -444,9 +444,9 @@ void TestHelpPage::workedExample()
     constexpr double kZoneMillions = 14e6; // zone 14 in the millions of Y
     const double b = proj_todeg(ref.lpz.phi);
     const double l = proj_todeg(ref.lpz.lam);
-    const QString cct = grid ? QStringLiteral("%1 %2 %3").arg(ref.xyz.x, 0, 'f', 4).arg(ref.xyz.y, 0, 'f', 4)
+    const QString cct = grid ? QStringLiteral("%1 %2 %3 inf").arg(ref.xyz.x, 0, 'f', 4).arg(ref.xyz.y, 0, 'f', 4)
                                    .arg(ref.xyz.z, 0, 'f', 4)
-                             : QStringLiteral("%1 %2 %3").arg(l, 0, 'f', 10).arg(b, 0, 'f', 10)
+                             : QStringLiteral("%1 %2 %3 inf").arg(l, 0, 'f', 10).arg(b, 0, 'f', 10)
                                    .arg(ref.lpz.z, 0, 'f', 10);
     QVERIFY2(lines.contains(cct), qPrintable("the page lacks cct's line " + cct));
     const QString quoted = grid ? QStringLiteral("X = %1 м, Y = %2 м, H = %3 м")
