@@ -163,8 +163,9 @@ GeodeticPosition Sk42ZoneToKrassovsky(const ChainPoint &in, const CoordSystem &s
 // height is the Krassovsky height after a shift, otherwise the input height.
 ChainPoint GeodeticToSk42Zone(const ChainPoint &in, int zone, bool fromWgs, bool degrees, const Similarity &toWgs)
 {
-    // Either notation has the whole degrees in front.
-    const double meridian = zone == 0 ? std::trunc(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
+    // Either notation has the whole degrees in front. West of Greenwich the
+    // zone that holds 175.6° W is the one west of -174°: floor, not trunc.
+    const double meridian = zone == 0 ? std::floor(in.y / kZoneWidth) * kZoneWidth + kZoneHalfWidth
                                       : geodesy::ZoneMeridian(zone); // degrees
     GeodeticPosition k{InputToRad(in.x, degrees), InputToRad(in.y, degrees), in.h};
     if (fromWgs)
@@ -213,7 +214,8 @@ ChainPoint GeodeticToGeodetic(const ChainPoint &in, bool intoWgs, bool degrees, 
 ChainPoint GeodeticToLocalZone(const ChainPoint &in, const CoordSystem &src, const CoordSystem &dst,
                                bool fromWgs, bool degrees, const Similarity &toWgs)
 {
-    const double zoneIndex = std::trunc(dst.CMeridian / kZoneWidthSeconds);
+    // The zone west of a western meridian's whole multiple of 6° holds it.
+    const double zoneIndex = std::floor(dst.CMeridian / kZoneWidthSeconds);
     const CoordSystem via{0, zoneIndex * kZoneWidthSeconds + kZoneHalfWidthSeconds, src.FalseEast,
                           ProjType::Sk42Zone, int(zoneIndex) + 1, 0};
     return ClassicalGridToGrid(GeodeticToSk42Zone(in, via.Zone, fromWgs, degrees, toWgs), via, dst);
@@ -238,7 +240,7 @@ const geodesy::Ellipsoid &EllipsoidOf(Datum datum)
 geodesy::TmSeries SeriesOf(Datum datum)
 {
     if (datum == Datum::Gsk2011)
-        return geodesy::TmSeriesOf(geodesy::kGsk2011Axis, geodesy::kGsk2011InverseFlattening);
+        return geodesy::TmSeriesOf(geodesy::kGsk2011.a, geodesy::kGsk2011InverseFlattening);
     return geodesy::TmSeriesOf(geodesy::kKrassovsky.a, geodesy::kKrassovskyInverseFlattening);
 }
 
@@ -300,7 +302,7 @@ Outcome<GeodeticPosition> SourceGeodetic(const ChainPoint &in, const ChainSystem
         return GeodeticPosition{ExactRad(b), ExactRad(l), in.h};
     }
     case ProjType::TmZone: {
-        const MeridianPoint g = geodesy::TmReverse(SeriesOf(src.Datum), in.x - src.FalseNorth, in.y - src.FalseEast);
+        const MeridianPoint g = geodesy::TmReverse(systems.sourceSeries, in.x - src.FalseNorth, in.y - src.FalseEast);
         const double meridian = ExactRad(src.CMeridian / geodesy::kSecondsPerDegree);
         return GeodeticPosition{g.latitude, WithinHalfTurn(meridian + g.longitude, 2 * std::numbers::pi),
                                 std::isnan(g.latitude) ? g.latitude : in.h};
@@ -337,7 +339,7 @@ Outcome<ChainPoint> TargetOfGeodetic(const GeodeticPosition &g, const ChainSyste
                           g.height};
     case ProjType::TmZone: {
         const double meridian = ExactRad(dst.CMeridian / geodesy::kSecondsPerDegree);
-        const PlanePoint p = geodesy::TmForward(SeriesOf(dst.Datum), g.latitude,
+        const PlanePoint p = geodesy::TmForward(systems.targetSeries, g.latitude,
                                                 WithinHalfTurn(g.longitude - meridian, 2 * std::numbers::pi));
         return ChainPoint{p.northing + dst.FalseNorth, p.easting + dst.FalseEast, g.height};
     }
@@ -401,6 +403,10 @@ ChainSystems ChainBetween(int source, int target, const UserSystems &users, bool
     const bool listPair = OfTheLists(source) && OfTheLists(target);
     const bool ownMethods = source == target || (from == Datum::Sk42 && to == Datum::Sk42) || (listPair && !gost);
     chain.throughPz90 = !ownMethods;
+    if (chain.source.ProjType == ProjType::TmZone)
+        chain.sourceSeries = SeriesOf(from);
+    if (chain.target.ProjType == ProjType::TmZone)
+        chain.targetSeries = SeriesOf(to);
     chain.heightFromChain = chain.usesWgs || chain.throughPz90;
     return chain;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "geodesy/similarity.h"
+#include "geodesy/transverse_mercator.h"
 #include "text/outcome.h"
 
 namespace kvadrel {
@@ -24,6 +25,10 @@ struct ChainSystems
     // The point's height is that of the chain's result (a datum shift, or Z
     // of geocentric coordinates), not the height read.
     bool heightFromChain = false;
+    // The transverse Mercator series of the source's and the target's
+    // datums, for their zones of today.
+    geodesy::TmSeries sourceSeries;
+    geodesy::TmSeries targetSeries;
 };
 
 // A point on its way through the chain. Grid: X (northing) and Y (easting,

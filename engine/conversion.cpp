@@ -159,12 +159,12 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
       lineNo(linesBefore)
 {
     result.points = pointsBefore;
-    if (waypointsOut) {
+    fileProblem = SystemsProblem(s, systems);
+    if (waypointsOut && fileProblem.isEmpty()) {
         if (linesBefore == 0)
             AppendWaypointHeader(out, s.target == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
         ozitail = OziTail(s.waypoints.backgroundColour);
     }
-    fileProblem = SystemsProblem(s, systems);
     if (s.fileFormat != PointFileFormat::Text && fileProblem.isEmpty()) {
         fileProblem = FileFormatProblem(s);
         if (fileProblem.isEmpty()) {
@@ -346,9 +346,9 @@ DatumShifts ShiftsOfRun(const ConversionSettings &s)
 {
     const ChainSystems chain =
         ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum, s.gostDatum);
-    if (chain.throughPz90)
-        return DatumShifts::Gost;
-    return chain.usesWgs && chain.source.Datum != chain.target.Datum ? DatumShifts::Chosen : DatumShifts::None;
+    if (chain.source.Datum == chain.target.Datum)
+        return DatumShifts::None;
+    return chain.throughPz90 ? DatumShifts::Gost : DatumShifts::Chosen;
 }
 
 ConversionRun::ConversionRun(const ConversionSettings &settings, Prompter &prompter, qint64 linesBefore,

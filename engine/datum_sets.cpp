@@ -1,6 +1,6 @@
 #include "engine/datum_sets.h"
 
-#include "geodesy/transverse_mercator.h"
+#include "geodesy/similarity.h"
 #include "text/numbers.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the two transverse Mercator series of this program (Krueger's in
-// krueger_series.h, the classical one in gauss_kruger.h) take and give: a
-// point about one central meridian on the Krassovsky ellipsoid, with no false
-// northing, no false easting and no zone number.
+// What the transverse Mercator series of this program take and give: a point
+// about one central meridian, with no false northing, no false easting and no
+// zone number. Krueger's series in krueger_series.h and the classical one in
+// gauss_kruger.h work on the Krassovsky ellipsoid with stored coefficients;
+// the series of transverse_mercator.h on any ellipsoid.
 
 namespace kvadrel::geodesy {
 

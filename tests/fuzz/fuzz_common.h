@@ -58,8 +58,13 @@ inline double SmallNumber(Bytes &b) { return (int(b.take()) - 128) * 1000.0 + b.
 inline ConversionSettings AnySettings(Bytes &b)
 {
     ConversionSettings s;
-    s.source = b.pick(23) - 1; // -1 to 21
-    s.target = b.pick(23) - 1;
+    // -1 to 21, then the systems of today's datums.
+    const auto system = [&b] {
+        const int p = b.pick(23 + CatalogueCount()) - 1;
+        return p <= kSecondUserPosition ? p : kCatalogueFirst + p - kSecondUserPosition - 1;
+    };
+    s.source = system();
+    s.target = system();
     s.layoutIn = Layout(b.pick(3));
     s.layoutOut = Layout(b.pick(3));
     s.xyIn = XYNotation(b.pick(3));
@@ -80,6 +85,7 @@ inline ConversionSettings AnySettings(Bytes &b)
         if (b.flag())
             s.users.second = UserSystem{QStringLiteral("U2"), record()};
     }
+    s.gostDatum = b.flag();
     return s;
 }
 
