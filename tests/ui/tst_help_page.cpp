@@ -12,12 +12,12 @@
 
 #include <proj.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextTable>
