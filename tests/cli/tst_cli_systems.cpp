@@ -85,7 +85,7 @@ void TestCliSystems::workedExample_data()
                                     << QByteArray("6099958.760\t14499960.171 \t115.899 \n");
     QTest::newRow("to ГСК(zone14), short") << (QStringList(from) << "--to" << "ГСК(zone14)" << "--xy-out" << "short")
                                            << QByteArray("99958.760\t499960.171 \t115.899 \n");
-    // PROJ: 55.0245134 N, 80.9993743 E, 115.3324 m.
+    // PROJ: 55.0245134 N, 80.9993744 E, 115.3323 m.
     QTest::newRow("to WGS-84") << (QStringList(from) << "--to" << "WGS-84")
                                << QByteArray("55°01'28.24831\t80°59'57.74767\t115.332 \n");
     QTest::newRow("to XYZ(ГСК-2011)") << (QStringList(from) << "--to" << "XYZ(ГСК-2011)")
