@@ -138,6 +138,7 @@ private Q_SLOTS:
     void waypointSaveOnlyForListItems();
     void gostSetAndTheStatusLine_data();
     void gostSetAndTheStatusLine();
+    void runOnItsOwnThread();
 
 private:
     void newWindow();
@@ -608,11 +609,6 @@ void TestSystemChooser::sheetTaskWithSystemsOfTheCatalogue()
     window->Combo4->setCurrentIndex(int(Layout::NameXYH));
     window->Txt1->setPlainText("P1 6097000.000 14500000.000 150");
     QAction *millionth = window->mnuTrap->findChild<QAction *>("tr1000000");
-    if (!millionth) {
-        for (QAction *a : window->mnuTrap->actions())
-            if (a->objectName() == "tr1000000")
-                millionth = a;
-    }
     QVERIFY(millionth);
     millionth->trigger();
     QCOMPARE(window->statusText(), "Пересчитано точек: 1");
@@ -675,8 +671,8 @@ void TestSystemChooser::gostSetAndTheStatusLine()
         QTest::mouseClick(window->CmdStart, Qt::LeftButton);
         return window->Txt2->toPlainText();
     };
-    const auto chooseSet = [this](int index, bool expectGostNumbers) {
-        OnNextModal([index, expectGostNumbers](QWidget *modal) {
+    const auto chooseSet = [this, decimal](int index, bool expectGostNumbers) {
+        OnNextModal([index, expectGostNumbers, decimal](QWidget *modal) {
             auto *p = qobject_cast<Param7 *>(modal);
             QVERIFY(p);
             QCOMPARE(p->cmbDatum->count(), 5);
@@ -693,7 +689,7 @@ void TestSystemChooser::gostSetAndTheStatusLine()
                 // The sum of the two sets, read only.
                 const DatumNumbers sum = NumbersOf(DatumParameters({DatumSet::Gost}));
                 for (std::size_t i = 0; i < sum.size(); ++i) {
-                    QCOMPARE(p->texts[i]->text(), NumberText(sum[i], p->texts[i]->text().contains(u',') ? u',' : u'.'));
+                    QCOMPARE(p->texts[i]->text(), NumberText(sum[i], decimal));
                     QVERIFY(!p->texts[i]->isEnabled());
                 }
             }
@@ -757,6 +753,27 @@ void TestSystemChooser::gostSetAndTheStatusLine()
     chooseSet(0, false);
     window->tr200->trigger();
     QCOMPARE(window->datumStatusText(), QString());
+}
+
+// A run on a thread of its own takes the systems and names the sets as a
+// run while the window waits.
+void TestSystemChooser::runOnItsOwnThread()
+{
+    Choose(window->Combo1, "28414");
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    window->setBackgroundThreshold(1);
+    const QString input = QStringLiteral("6097000 14500000 150\n6098000 14501000 151\n6099000 14502000 152");
+    window->Txt1->setPlainText(input);
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    QTRY_VERIFY(!window->conversionRunning());
+    QCOMPARE(window->statusText(), "Пересчитано точек: 3");
+    ScriptedPrompter prompter;
+    const ConversionSettings settings = window->settingsSnapshot();
+    QCOMPARE(settings.source, Position("42(zone14)"));
+    QCOMPARE(window->Txt2->toPlainText(),
+             RunConversion(QString(input).replace(u'\n', QStringLiteral("\r\n")), settings, prompter)
+                 .output.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(window->datumStatusText(), "Параметры перехода: ГОСТ 32453-2017");
 }
 
 int main(int argc, char **argv)
