@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void recentSystemsRule();
     void filterNarrows_data();
     void filterNarrows();
+    void chooserShowsEveryCellWhole();
     void arrowKeysMoveInTheListFromTheFilter();
     void enterWithoutARowChoosesNothing();
     void escapeRestoresTheItem();
@@ -231,6 +233,22 @@ void TestSystemChooser::filterNarrows()
     });
     // Every system: the lists' 20 items and the catalogue.
     QCOMPARE(all, kBuiltinSystemCount + CatalogueCount());
+}
+
+void TestSystemChooser::chooserShowsEveryCellWhole()
+{
+    OpenChooser(window->Combo2, [](SystemChooser *chooser) {
+        const QAbstractItemModel *model = chooser->list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                QVERIFY2(chooser->list->sizeHintForIndex(cell).width() <= chooser->list->columnWidth(column),
+                         qPrintable(cell.data().toString()));
+            }
+        }
+        QVERIFY(chooser->list->viewport()->width() >= chooser->list->header()->length());
+        QTest::keyClick(chooser->filter, Qt::Key_Escape);
+    });
 }
 
 void TestSystemChooser::arrowKeysMoveInTheListFromTheFilter()
