@@ -13,6 +13,7 @@
 #include "ui/message_prompter.h"
 #include "ui/pane_text.h"
 #include "ui/sketch_window.h"
+#include "ui/system_chooser.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -73,7 +76,20 @@ constexpr int kText1Width = 855;
 constexpr int kPaneMargins = 1615;
 constexpr int kStartBelowPane = 200; // ">>" is this much shorter than the panes
 
-constexpr int kLast1942Zone = 7; // list positions above it take a waypoint save
+constexpr int kLast1942Zone = 7; // list items above it take a waypoint save
+
+// The system lists: after their items, the chooser of every system and the
+// systems chosen through it. Each item's data is its system's position.
+const QString kOtherSystems = QStringLiteral("Другие системы…");
+constexpr int kChooserItem = -1; // the data of "Другие системы…", which stands for no system
+const QString kRecentSystemsKey = QStringLiteral("systems/recent");
+
+// What the program remembers between runs, in the user's configuration
+// folder under the application's name.
+QSettings RememberedSettings()
+{
+    return QSettings(QSettings::UserScope, QCoreApplication::applicationName());
+}
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
 
@@ -148,17 +164,27 @@ int WidthShowing(const QWidget *box, const QStringList &texts)
     return text + kEditMargins + frame;
 }
 
-int WidthShowing(const QComboBox *list)
+QStringList ItemTexts(const QComboBox *list)
 {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    return WidthShowing(list, items);
+    return items;
+}
+
+int WidthShowing(const QComboBox *list) { return WidthShowing(list, ItemTexts(list)); }
+
+// The names of the systems beyond the lists' items: a system list is as wide
+// as the widest, so that the toolbar stays as it is whichever are chosen.
+QStringList CatalogueNames()
+{
+    QStringList names;
+    for (int p = kCatalogueFirst; p < kCatalogueFirst + CatalogueCount(); ++p)
+        names << SystemItemText(p, {});
+    return names;
 }
 
 int WidthShowing(const QWidget *box, const QString &text) { return WidthShowing(box, QStringList{text}); }
-
-bool IsGeodeticPosition(int position) { return position == kKrassovskyPosition || position == kWgs84Position; }
 
 QAction *AddItem(QMenu *menu, const QString &caption, const char *name, QActionGroup *group = nullptr)
 {
@@ -217,6 +243,8 @@ Form1::Form1(std::unique_ptr<FileDialogs> dialogs, QWidget *parent)
     buildControls();
     connectControls();
 
+    recentSystems_ = RecentSystemsNamed(RememberedSettings().value(kRecentSystemsKey).toStringList());
+    showRecentSystems();
     // Start: every list at its first item, its handler run as a choice would.
     Combo1->setCurrentIndex(0);
     onSourceSystem(0);
@@ -391,11 +419,13 @@ void Form1::buildControls()
         box->lineEdit()->installEventFilter(this);
         return box;
     };
-    QStringList systems;
-    for (int p = 0; p < SystemItemCount({}); ++p)
-        systems << SystemItemText(p, {});
-    Combo1 = combo("Combo1", systems);
-    Combo2 = combo("Combo2", systems);
+    Combo1 = combo("Combo1", {});
+    Combo2 = combo("Combo2", {});
+    for (QComboBox *list : {Combo1, Combo2}) {
+        for (int p = 0; p < SystemItemCount({}); ++p)
+            list->addItem(SystemItemText(p, {}), p);
+        list->addItem(kOtherSystems, kChooserItem);
+    }
     Combo3 = combo("Combo3", kGridLayouts);
     Combo4 = combo("Combo4", kGridLayouts);
     Combo5 = combo("Combo5", kGeodeticLayouts);
@@ -469,8 +499,8 @@ void Form1::connectControls()
     connect(tbSketch, &QToolButton::clicked, mnuSketch, &QAction::trigger);
     connect(mnuSketch, &QAction::triggered, this, &Form1::showSketch);
 
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::onSourceSystem);
-    connect(Combo2, &QComboBox::currentIndexChanged, this, &Form1::onTargetSystem);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) { onSystemItem(Combo1, index); });
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int index) { onSystemItem(Combo2, index); });
     // The layout lists of each side mirror each other; a list set to the
     // position it holds raises nothing, so the pairs do not loop.
     connect(Combo3, &QComboBox::currentIndexChanged, Combo5, &QComboBox::setCurrentIndex);
@@ -507,8 +537,9 @@ Form1::ToolbarWidths Form1::toolbarWidths() const
     // needs in this font.
     const auto px = [this](int twips) { return toPixels(twips); };
     ToolbarWidths w;
-    w.Combo1 = std::max(px(kCombo1Width), WidthShowing(Combo1));
-    w.Combo2 = std::max(px(kCombo1Width), WidthShowing(Combo2));
+    const QStringList catalogue = CatalogueNames();
+    w.Combo1 = std::max(px(kCombo1Width), WidthShowing(Combo1, ItemTexts(Combo1) + catalogue));
+    w.Combo2 = std::max(px(kCombo1Width), WidthShowing(Combo2, ItemTexts(Combo2) + catalogue));
     w.Combo3 = std::max(px(kCombo3Width), WidthShowing(Combo3));
     w.Combo4 = std::max(px(kCombo3Width), WidthShowing(Combo4));
     w.Combo5 = std::max(px(kCombo6Width), WidthShowing(Combo5));
@@ -671,21 +702,115 @@ void Form1::settleTypedText(QComboBox *list)
     if (typed == list->itemText(list->currentIndex()))
         return;
     const int named = list->findText(typed, Qt::MatchFixedString);
-    if (named >= 0)
+    if (named >= 0) {
         list->setCurrentIndex(named);
+    } else if (list == Combo1 || list == Combo2) {
+        // A system beyond the list's items, typed by its name or its code,
+        // is chosen as through "Другие системы…".
+        const std::optional<int> position = FindSystem(typed, users_);
+        if (position && IsCataloguePosition(*position)) {
+            rememberSystem(*position);
+            list->setCurrentIndex(indexOfPosition(list, *position));
+        }
+    }
     // Also when it names the item already chosen, in other letter case.
     list->setEditText(list->itemText(list->currentIndex()));
     list->lineEdit()->home(false);
+}
+
+int Form1::positionOf(const QComboBox *list) const
+{
+    const int index = list->currentIndex();
+    return index < 0 ? -1 : list->itemData(index).toInt();
+}
+
+int Form1::indexOfPosition(const QComboBox *list, int position) const
+{
+    return list->findData(position);
+}
+
+int &Form1::shownPosition(const QComboBox *list)
+{
+    return list == Combo1 ? sourceShown_ : targetShown_;
+}
+
+bool Form1::isGeodetic(int position) const
+{
+    return SystemAt(position, users_).ProjType == ProjType::Geodetic;
+}
+
+void Form1::onSystemItem(QComboBox *list, int index)
+{
+    if (MySysState == RebuildingLists)
+        return;
+    const int position = index < 0 ? -1 : list->itemData(index).toInt();
+    if (position == kChooserItem && index >= 0) {
+        chooseOtherSystem(list);
+        return;
+    }
+    shownPosition(list) = position;
+    if (list == Combo1)
+        onSourceSystem(position);
+    else
+        onTargetSystem(position);
+}
+
+void Form1::chooseOtherSystem(QComboBox *list)
+{
+    const int before = shownPosition(list);
+    SystemChooser chooser(AllSystems(users_), before, this);
+    const bool chosen = chooser.exec() == QDialog::Accepted;
+    const int position = chosen ? chooser.chosen() : before;
+    if (chosen && IsCataloguePosition(position))
+        rememberSystem(position);
+    const int index = indexOfPosition(list, position);
+    if (position == before) {
+        // The list stands where it stood; nothing was chosen anew.
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(index);
+        list->lineEdit()->home(false);
+    } else {
+        list->setCurrentIndex(index);
+    }
+}
+
+void Form1::rememberSystem(int position)
+{
+    recentSystems_ = WithRecentSystem(recentSystems_, position);
+    RememberedSettings().setValue(kRecentSystemsKey, RecentSystemNames(recentSystems_));
+    showRecentSystems();
+}
+
+void Form1::showRecentSystems()
+{
+    for (QComboBox *list : {Combo1, Combo2}) {
+        const QSignalBlocker block(list);
+        const int current = positionOf(list);
+        const int chooser = indexOfPosition(list, kChooserItem);
+        while (list->count() > chooser + 1)
+            list->removeItem(list->count() - 1);
+        // A list keeps the system it stands on, also when five others have
+        // been chosen since; it leaves at a later change of the recent ones.
+        QList<int> shown = recentSystems_;
+        if (const int standing = shownPosition(list); IsCataloguePosition(standing) && !shown.contains(standing))
+            shown << standing;
+        for (const int p : shown)
+            list->addItem(SystemItemText(p, users_), p);
+        list->setCurrentIndex(indexOfPosition(list, current));
+        list->lineEdit()->home(false);
+    }
+    fitListPopups();
 }
 
 void Form1::onSourceSystem(int position)
 {
     if (MySysState == RebuildingLists)
         return;
-    const bool geodetic = IsGeodeticPosition(position);
+    const bool geodetic = isGeodetic(position);
     Combo5->setVisible(geodetic);
     Combo3->setVisible(!geodetic);
-    mnuOGZ->setEnabled(!geodetic);
+    // The inverse problem is one of the plane.
+    mnuOGZ->setEnabled(!geodetic && SystemAt(position, users_).ProjType != ProjType::Geocentric);
     // M64, the 1947 and 1953 systems and the user systems are read in their
     // standard notation only.
     const bool restricted = !ShortAndFullIn(position);
@@ -700,7 +825,7 @@ void Form1::onTargetSystem(int position)
 {
     if (MySysState == RebuildingLists)
         return;
-    const bool geodetic = IsGeodeticPosition(position);
+    const bool geodetic = isGeodetic(position);
     Combo6->setVisible(geodetic);
     Combo4->setVisible(!geodetic);
     const bool restricted = !ShortAndFullOut(position);
@@ -719,7 +844,8 @@ void Form1::offerUserSystem(QComboBox *list, int position)
         mnuMySist1->setEnabled(true);
         EditMySys(UserSlot::First);
         MaxEnd->setEnabled(true);
-    } else if (position == kSecondUserPosition && list->itemText(position) == u"New...") {
+    } else if (position == kSecondUserPosition
+               && list->itemText(indexOfPosition(list, kSecondUserPosition)) == u"New...") {
         mnuMySist2->setEnabled(true);
         EditMySys(UserSlot::Second);
         MaxEnd->setEnabled(true);
@@ -733,8 +859,8 @@ void Form1::EditMySys(UserSlot slot)
     std::optional<UserSystem> &user = first ? users_.first : users_.second;
     const int p = first ? kFirstUserPosition : kSecondUserPosition;
     // A list that stands on the system now stands on it under its new name.
-    const bool sourceOnIt = Combo1->currentIndex() == p;
-    const bool targetOnIt = Combo2->currentIndex() == p;
+    const bool sourceOnIt = positionOf(Combo1) == p;
+    const bool targetOnIt = positionOf(Combo2) == p;
 
     if (!mySist_)
         mySist_ = std::make_unique<MySist>(numP_, *dialogs_, this);
@@ -752,8 +878,9 @@ void Form1::EditMySys(UserSlot slot)
     for (QComboBox *list : {Combo1, Combo2}) {
         const QSignalBlocker block(list);
         const int at = list->currentIndex();
+        // The user systems' items stand at their positions.
         list->removeItem(p);
-        list->insertItem(p, name);
+        list->insertItem(p, name, p);
         list->setCurrentIndex((list == Combo1 ? sourceOnIt : targetOnIt) ? p : at);
     }
 
@@ -764,11 +891,11 @@ void Form1::EditMySys(UserSlot slot)
                        QStringLiteral("Не число, принято 0: %1").arg(stored.unreadable.join(QStringLiteral(", "))));
 
     entry->setText(name);
-    // The first system defined, the lists offer a second.
-    if (first && Combo1->count() <= kSecondUserPosition) {
+    // The first system defined, the lists offer a second, before "Другие системы…".
+    if (first && indexOfPosition(Combo1, kSecondUserPosition) < 0) {
         for (QComboBox *list : {Combo1, Combo2}) {
             const QSignalBlocker block(list);
-            list->addItem(QStringLiteral("New..."));
+            list->insertItem(kSecondUserPosition, QStringLiteral("New..."), kSecondUserPosition);
         }
     }
     MySysState = UserSystemDefined;
@@ -829,8 +956,14 @@ void Form1::showParameters()
 void Form1::setDatum(const DatumChoice &choice)
 {
     datum_ = choice;
-    const bool builtin = datum_.set == DatumSet::Builtin;
-    datumStatus_->setText(builtin ? QString() : QStringLiteral("Параметры перехода: ") + DatumCaption(datum_.set));
+    showDatumStatus(DatumShifts::None);
+}
+
+void Form1::showDatumStatus(DatumShifts shifts)
+{
+    const DatumSet set = shifts == DatumShifts::Gost ? DatumSet::Gost : datum_.set;
+    const bool builtin = set == DatumSet::Builtin;
+    datumStatus_->setText(builtin ? QString() : QStringLiteral("Параметры перехода: ") + DatumCaption(set));
     datumStatus_->setVisible(!builtin);
 }
 
@@ -849,8 +982,8 @@ void Form1::onExtraLines()
 ConversionSettings Form1::settingsSnapshot() const
 {
     ConversionSettings s;
-    s.source = Combo1->currentIndex();
-    s.target = Combo2->currentIndex();
+    s.source = positionOf(Combo1);
+    s.target = positionOf(Combo2);
     s.layoutIn = Layout(std::max(0, Combo3->currentIndex()));
     s.layoutOut = Layout(std::max(0, Combo4->currentIndex()));
     s.xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
@@ -864,6 +997,7 @@ ConversionSettings Form1::settingsSnapshot() const
     // Settings of Ozi properties never opened are their defaults.
     s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};
     s.datum = DatumParameters(datum_);
+    s.gostDatum = datum_.set == DatumSet::Gost;
     s.pointFileLines = paneHoldsPointFile_;
     return s;
 }
@@ -890,6 +1024,7 @@ void Form1::runConversion()
     ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), Drawn(last.settings), prompter);
     random_ = result.random;
     SetPaneText(Txt2, result.output);
+    showDatumStatus(ShiftsOfRun(last.settings));
     lastConversion_ = std::move(last);
     keepSketch(std::move(result.sketch), result.points);
 
@@ -939,6 +1074,8 @@ void Form1::finishBackgroundRun()
     if (interruptedAt && lastConversion_)
         lastConversion_->linesRead = *interruptedAt - 1;
     keepSketch(std::move(result.sketch), result.points);
+    if (lastConversion_)
+        showDatumStatus(ShiftsOfRun(lastConversion_->settings));
     if (interruptedAt)
         showInterruption(*interruptedAt, result.points);
     else
@@ -1004,7 +1141,9 @@ void Form1::runSheetTask(SheetScale scale)
     Combo2->setCurrentIndex(kKrassovskyPosition);
     mnugms1_->setChecked(true); // packed DMS, and it stays so
     MessageBoxPrompter prompter(this);
-    SheetsResult result = RunSheetTask(PaneContents(Txt1), Drawn(settingsSnapshot()), scale, prompter);
+    const ConversionSettings settings = Drawn(settingsSnapshot());
+    SheetsResult result = RunSheetTask(PaneContents(Txt1), settings, scale, prompter);
+    showDatumStatus(ShiftsOfRun(settings)); // the sheets are named on СК-42's latitude and longitude
     keepSketch(std::move(result.conversion.sketch), result.conversion.points);
     random_ = result.conversion.random;
     SetPaneText(Txt2, result.conversion.output);
@@ -1019,7 +1158,13 @@ void Form1::runCornersTask()
 {
     lastConversion_.reset();
     Txt_Trap->hide();
-    ConversionResult result = RunCornersTask(PaneContents(Txt1), Drawn(settingsSnapshot()));
+    const ConversionSettings settings = Drawn(settingsSnapshot());
+    ConversionResult result = RunCornersTask(PaneContents(Txt1), settings);
+    // The corners go from СК-42's latitude and longitude in degrees.
+    ConversionSettings corners = settings;
+    corners.source = kKrassovskyPosition;
+    corners.anglesIn = AnglesIn::Degrees;
+    showDatumStatus(ShiftsOfRun(corners));
     keepSketch(std::move(result.sketch), result.points);
     SetPaneText(Txt2, result.output);
     showOutcome(result.points, result.stop);
@@ -1231,7 +1376,10 @@ void Form1::saveResults()
 {
     // After a sheet task the sheet names cover the results: they are what is saved.
     const QPlainTextEdit *shown = Txt_Trap->isHidden() ? Txt2 : Txt_Trap;
-    if (shown == Txt2 && Combo2->currentIndex() > kLast1942Zone && fOzi->isChecked()) {
+    // OziExplorer's waypoints are of the lists' items only: a system beyond
+    // them never has its results written as a waypoint file.
+    const int target = positionOf(Combo2);
+    if (shown == Txt2 && target > kLast1942Zone && !IsCataloguePosition(target) && fOzi->isChecked()) {
         // A name without an extension gets the waypoint file's.
         const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
             this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;") + kPointFileFilters

@@ -53,6 +53,13 @@ public:
     // What a conversion reads from the window now.
     ConversionSettings settingsSnapshot() const;
 
+    // The system position of a system list's current item (each item holds
+    // its position; "Другие системы…" holds none: -1).
+    int positionOf(const QComboBox *list) const;
+    // The systems chosen last through "Другие системы…", most recent first,
+    // which both system lists show after that item.
+    const QList<int> &recentSystems() const { return recentSystems_; }
+
     // The layout last applied, in twips.
     const MainLayout &layoutTwips() const { return layout_; }
     // Twips to this screen's pixels.
@@ -173,6 +180,15 @@ private:
     void fitListPopups();
 
     void settleTypedText(QComboBox *list);
+    // The system lists: an item chosen, the chooser of every system, the
+    // systems chosen through it.
+    int indexOfPosition(const QComboBox *list, int position) const;
+    int &shownPosition(const QComboBox *list);
+    void onSystemItem(QComboBox *list, int index);
+    void chooseOtherSystem(QComboBox *list);
+    void rememberSystem(int position);
+    void showRecentSystems();
+    bool isGeodetic(int position) const;
     void onSourceSystem(int position);
     void offerUserSystem(QComboBox *list, int position);
     void onTargetSystem(int position);
@@ -185,6 +201,9 @@ private:
     void showHelp();
     void showParameters();
     void setDatum(const DatumChoice &choice);
+    // The sets a run took, when they are GOST 32453-2017's; otherwise the
+    // set chosen.
+    void showDatumStatus(DatumShifts shifts);
 
     void runConversion();
     void startBackgroundRun();
@@ -259,6 +278,11 @@ private:
     QList<SketchPoint> sketchPoints_;      // of the last conversion or sheet task
     qint64 sketchConverted_ = 0;
     UserSystems users_;              // MySys1 and MySys2
+    QList<int> recentSystems_;       // chosen through "Другие системы…", remembered between runs
+    // The system each list stood on last: the one it goes back to when the
+    // chooser is cancelled.
+    int sourceShown_ = 0;
+    int targetShown_ = 0;
     ColourPicker colourPicker_ = PickColourWithDialog;
 };
 

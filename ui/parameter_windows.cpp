@@ -38,7 +38,7 @@ struct DatumItem
     const char16_t *caption;
     const char16_t *source; // the item's tooltip
 };
-constexpr std::array<DatumItem, 4> kDatumItems{{
+constexpr std::array<DatumItem, 5> kDatumItems{{
     {DatumSet::Builtin, u"Встроенные", u"Собственный набор программы, по умолчанию"},
     {DatumSet::Epsg5044, u"EPSG:5044 (ГОСТ Р 51794-2008)",
      u"EPSG:5044 «Pulkovo 1942 to WGS 84 (20)», ГОСТ Р 51794-2008, через ПЗ-90.02; "
@@ -49,6 +49,9 @@ constexpr std::array<DatumItem, 4> kDatumItems{{
     {DatumSet::Own, u"Свои",
      u"Свои ключи перехода: сдвиги в метрах, повороты в секундах (поворот системы координат, "
      u"EPSG 9607; для поворота вектора положения знаки поворотов меняются), масштаб в мм на км"},
+    {DatumSet::Gost, u"ГОСТ 32453-2017",
+     u"ГОСТ 32453-2017, через ПЗ-90.11 набором каждой системы; "
+     u"показана сумма наборов СК-42 → ПЗ-90.11 → WGS-84"},
 }};
 
 // The seven numbers of a set in the direction shown, in the order of the

@@ -46,7 +46,7 @@ public:
 
     QComboBox *Combo1 = nullptr;
     QPushButton *CmdKras = nullptr;
-    QComboBox *cmbDatum = nullptr; // the sets: built-in, EPSG:5044, EPSG:15865, the user's own
+    QComboBox *cmbDatum = nullptr; // the sets: built-in, EPSG:5044, EPSG:15865, the user's own, GOST 32453-2017
     QRadioButton *Option1 = nullptr; // "В WGS-84"
     QRadioButton *Option2 = nullptr; // "Из WGS-84"
     std::array<QLineEdit *, 7> texts{}; // Text1 to Text7

@@ -568,7 +568,7 @@ void TestDialogs::datumSets()
         QStringList items;
         for (int i = 0; i < p->cmbDatum->count(); ++i)
             items << p->cmbDatum->itemText(i);
-        QCOMPARE(items, QStringList({"Встроенные", "EPSG:5044 (ГОСТ Р 51794-2008)", "EPSG:15865", "Свои"}));
+        QCOMPARE(items, QStringList({"Встроенные", "EPSG:5044 (ГОСТ Р 51794-2008)", "EPSG:15865", "Свои", "ГОСТ 32453-2017"}));
         QCOMPARE(p->cmbDatum->currentIndex(), 0);
         QVERIFY(!editable(p));
         choose(p->cmbDatum, 1);

@@ -120,11 +120,12 @@ void TestMainWindow::cleanup()
 void TestMainWindow::startState()
 {
     QCOMPARE(window->windowTitle(), "Kvadrel_07");
-    QCOMPARE(window->Combo1->count(), 21);
+    QCOMPARE(window->Combo1->count(), 22);
     QCOMPARE(window->Combo1->itemText(k63C2Position), "63 (C2)");
     QCOMPARE(window->Combo1->itemText(k47Zone1Position), "  47(1)");
     QCOMPARE(window->Combo1->itemText(kFirstUserPosition), " New...");
-    QCOMPARE(window->Combo2->count(), 21);
+    QCOMPARE(window->Combo1->itemText(kFirstUserPosition + 1), "Другие системы…");
+    QCOMPARE(window->Combo2->count(), 22);
     QCOMPARE(window->Combo3->itemText(1), " Name; X;Y;H");
     QCOMPARE(window->Combo5->itemText(1), "Name;Lat;Long;H");
     for (QComboBox *c : {window->Combo1, window->Combo2, window->Combo3, window->Combo4})

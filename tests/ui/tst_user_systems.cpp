@@ -201,9 +201,10 @@ void TestUserSystems::firstSystemFromTheTargetList()
     window->Combo2->setCurrentIndex(kFirstUserPosition);
 
     for (QComboBox *list : {window->Combo1, window->Combo2}) {
-        QCOMPARE(list->count(), 22);
+        QCOMPARE(list->count(), 23);
         QCOMPARE(list->itemText(kFirstUserPosition), "Моя");
         QCOMPARE(list->itemText(kSecondUserPosition), "New...");
+        QCOMPARE(list->itemText(kSecondUserPosition + 1), "Другие системы…");
     }
     QCOMPARE(window->Combo2->currentIndex(), kFirstUserPosition);
     QCOMPARE(window->Combo1->currentIndex(), k42Zone7Position);
@@ -271,7 +272,7 @@ void TestUserSystems::secondSystem()
     });
     window->Combo1->setCurrentIndex(kSecondUserPosition);
     for (QComboBox *list : {window->Combo1, window->Combo2}) {
-        QCOMPARE(list->count(), 22);
+        QCOMPARE(list->count(), 23);
         QCOMPARE(list->itemText(kSecondUserPosition), "Вторая");
     }
     QCOMPARE(window->Combo1->currentIndex(), kSecondUserPosition);
