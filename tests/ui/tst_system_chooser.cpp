@@ -355,12 +355,10 @@ void TestSystemChooser::choosesGsk14ByTypingItsCode()
     const ConversionResult engine = RunConversion(input, window->settingsSnapshot(), prompter);
     QCOMPARE(window->Txt2->toPlainText(), engine.output);
     QCOMPARE(window->datumStatusText(), "Параметры перехода: ГОСТ 32453-2017");
-    if (engine.stop)
-        QSKIP(qPrintable("this build does not project onto ГСК-2011's zones yet: " + engine.stop->reason));
+    QVERIFY(!engine.stop);
     QCOMPARE(window->statusText(), "Пересчитано точек: 1");
-    // The name, X northing of some 6 097 km and Y with the zone's 14 in its millions.
-    static const QRegularExpression shape(QStringLiteral("^P1\t609\\d{4}\\.\\d{3}\t14[45]\\d{5}\\.\\d{3} \t\\d+\\.\\d{3} $"));
-    QVERIFY2(shape.match(window->Txt2->toPlainText()).hasMatch(), qPrintable(window->Txt2->toPlainText()));
+    // PROJ's pipeline of the same steps gives 6096958.7455, 14499960.1827, 115.8667.
+    QCOMPARE(window->Txt2->toPlainText(), "P1\t6096958.745\t14499960.184 \t115.867 ");
 }
 
 void TestSystemChooser::convertsWithSystemsOfTheCatalogue_data()
