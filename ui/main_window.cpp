@@ -956,12 +956,23 @@ void Form1::showParameters()
 void Form1::setDatum(const DatumChoice &choice)
 {
     datum_ = choice;
-    showDatumStatus(DatumShifts::None);
+    // Until a run says which it took, the line names the set chosen.
+    showDatumSet(datum_.set);
 }
 
 void Form1::showDatumStatus(DatumShifts shifts)
 {
-    const DatumSet set = shifts == DatumShifts::Gost ? DatumSet::Gost : datum_.set;
+    // A run on one datum took no set at all.
+    switch (shifts) {
+    case DatumShifts::Gost: return showDatumSet(DatumSet::Gost);
+    case DatumShifts::Chosen: return showDatumSet(datum_.set);
+    case DatumShifts::None: break;
+    }
+    showDatumSet(DatumSet::Builtin);
+}
+
+void Form1::showDatumSet(DatumSet set)
+{
     const bool builtin = set == DatumSet::Builtin;
     datumStatus_->setText(builtin ? QString() : QStringLiteral("Параметры перехода: ") + DatumCaption(set));
     datumStatus_->setVisible(!builtin);

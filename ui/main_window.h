@@ -203,7 +203,8 @@ private:
     void setDatum(const DatumChoice &choice);
     // The sets a run took, when they are GOST 32453-2017's; otherwise the
     // set chosen.
-    void showDatumStatus(DatumShifts shifts);
+    void showDatumStatus(DatumShifts shifts); // after a run: the sets it took, unless the built-in one
+    void showDatumSet(DatumSet set);
 
     void runConversion();
     void startBackgroundRun();

@@ -34,13 +34,26 @@ bool AllDigits(QStringView word)
 
 } // namespace
 
+// Digits: zone numbers go to 64.
+constexpr qsizetype kLongestZoneNumber = 2;
+
 bool SystemMatches(const KnownSystem &system, QStringView filter)
 {
     const QString code = CodeText(system.epsg);
     for (const QStringView word : filter.split(u' ', Qt::SkipEmptyParts)) {
-        const bool matches = system.name.contains(word, Qt::CaseInsensitive)
-            || system.ascii.contains(word, Qt::CaseInsensitive) || code.contains(word, Qt::CaseInsensitive)
-            || (system.zone != 0 && AllDigits(word) && word.toInt() == system.zone);
+        bool matches = false;
+        if (AllDigits(word) && word.size() <= kLongestZoneNumber) {
+            // A zone's number, or the family that leads a name ("42", "95"),
+            // not two digits anywhere in a code: "12" is not EPSG:21207.
+            matches = (system.zone != 0 && word.toInt() == system.zone)
+                || system.name.startsWith(word.toString() + u'(');
+        } else if (AllDigits(word)) {
+            // A code as it is typed: from its start ("209" for 20904 to 20932).
+            matches = system.epsg != 0 && QString::number(system.epsg).startsWith(word);
+        } else {
+            matches = system.name.contains(word, Qt::CaseInsensitive)
+                || system.ascii.contains(word, Qt::CaseInsensitive) || code.contains(word, Qt::CaseInsensitive);
+        }
         if (!matches)
             return false;
     }
@@ -130,6 +143,13 @@ SystemChooser::SystemChooser(const QList<KnownSystem> &systems, int current, QWi
     filter->setPlaceholderText(QStringLiteral("название, код EPSG или номер зоны"));
     filter->setClearButtonEnabled(true);
     filter->installEventFilter(this);
+    // Its hint whole, beside the clear button, and the window's title with it.
+    {
+        const QFontMetrics metrics = filter->fontMetrics();
+        const int clear = filter->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, filter);
+        filter->setMinimumWidth(metrics.horizontalAdvance(filter->placeholderText()) + 2 * clear
+                                + 4 * metrics.averageCharWidth());
+    }
     auto *label = new QLabel(QStringLiteral("&Найти:"), this);
     label->setBuddy(filter);
 

@@ -31,7 +31,9 @@ QList<int> RecentSystemsNamed(const QStringList &names);
 
 // Whether a system answers what is typed into the chooser's filter: each
 // word of it (letter case aside) is part of the system's name, of its ASCII
-// name or of "EPSG:" and its code, or is its zone number.
+// name or of "EPSG:" and its code; a word of one or two digits is its zone
+// number or the number its name starts with ("42", "95"), one of more digits
+// the start of its code ("209", "20914").
 bool SystemMatches(const KnownSystem &system, QStringView filter);
 
 // The chooser of every system the program knows, by name, EPSG code and

@@ -198,6 +198,15 @@ void TestSystemChooser::filterNarrows_data()
     QTest::addColumn<QString>("part"); // of every name shown
     const QStringList zone14{"42(zone14)", "95(zone14)", "ГСК(zone14)", "ГСК 3°(zone14)"};
     QTest::newRow("a zone number") << "14" << zone14 << 4 << QString();
+    // Two digits are a zone, not a part of a code: "12" gave every 3-degree
+    // zone as well (EPSG:212nn), "20" every zone of СК-95 and ГСК-2011.
+    QTest::newRow("zone 12") << "12" << QStringList{"42(zone12)", "95(zone12)", "ГСК(zone12)", "ГСК 3°(zone12)"} << 4
+                             << QString();
+    QTest::newRow("zone 20") << "20" << QStringList{"42(zone20)", "95(zone20)", "ГСК(zone20)", "ГСК 3°(zone20)"} << 4
+                             << QString();
+    // The number a name starts with: the 31 zones of СК-42, and 3-degree zone 42.
+    QTest::newRow("a family's number") << "42" << QStringList() << 32 << "42";
+    QTest::newRow("the start of a code") << "209" << QStringList() << 29 << "ГСК(zone";
     QTest::newRow("a code") << "20914" << QStringList{"ГСК(zone14)"} << 1 << QString();
     QTest::newRow("a code as EPSG:N") << "epsg:28414" << QStringList{"42(zone14)"} << 1 << QString();
     QTest::newRow("an ASCII name") << "GSK(zone14" << QStringList{"ГСК(zone14)"} << 1 << QString();
@@ -748,10 +757,16 @@ void TestSystemChooser::gostSetAndTheStatusLine()
     convert(input);
     QCOMPARE(window->datumStatusText(), QString());
 
-    // EPSG:5044 chosen: a run without a datum shift leaves its name.
+    // EPSG:5044 chosen: the line names it; a run without a datum shift took
+    // no set and names none (before, it named EPSG:5044 all the same); a
+    // list item with WGS-84 takes it again.
     chooseSet(1, false);
     QCOMPARE(window->datumStatusText(), "Параметры перехода: EPSG:5044 (ГОСТ Р 51794-2008)");
     window->Combo2->setCurrentIndex(k42Zone8Position);
+    convert(input);
+    QCOMPARE(window->statusText(), "Пересчитано точек: 1");
+    QCOMPARE(window->datumStatusText(), QString());
+    window->Combo2->setCurrentIndex(kWgs84Position);
     convert(input);
     QCOMPARE(window->datumStatusText(), "Параметры перехода: EPSG:5044 (ГОСТ Р 51794-2008)");
 
