@@ -9,7 +9,7 @@
 #include "engine/datum_sets.h"
 #include "geodesy/angles.h"
 
-#include <proj.h>
+#include "proj_pipeline.h"
 
 #include <QTest>
 
@@ -30,25 +30,6 @@ const char *const kBuiltinShift =
     "+convention=coordinate_frame "
     "+step +inv +proj=cart +ellps=WGS84";
 
-// The datum shift of an EPSG operation from PROJ's database: the steps of its
-// pipeline from Krassovsky geocentric to WGS-84 geographic, without the push
-// and pop that keep the height as it was, so that the height is shifted too.
-// Empty when PROJ does not know the operation or writes it otherwise.
-QByteArray DatabaseShift(int code)
-{
-    PJ_CONTEXT *ctx = proj_context_create();
-    PJ *op = proj_create(ctx, QByteArray("urn:ogc:def:coordinateOperation:EPSG::" + QByteArray::number(code)).constData());
-    QByteArray pipeline = op ? QByteArray(proj_as_proj_string(ctx, op, PJ_PROJ_5, nullptr)) : QByteArray();
-    proj_destroy(op);
-    proj_context_destroy(ctx);
-    const QByteArray first = "+step +proj=cart +ellps=krass";
-    const QByteArray last = "+step +inv +proj=cart +ellps=WGS84";
-    const qsizetype begin = pipeline.indexOf(first);
-    const qsizetype end = pipeline.indexOf(last);
-    if (begin < 0 || end < begin || !pipeline.contains("+proj=helmert"))
-        return {};
-    return pipeline.mid(begin, end + last.size() - begin);
-}
 
 struct DatumCase
 {
@@ -65,33 +46,6 @@ const QList<DatumCase> &Datums()
     return datums;
 }
 
-class Proj
-{
-public:
-    explicit Proj(const QByteArray &definition)
-        : ctx_(proj_context_create()), pj_(proj_create(ctx_, definition.constData()))
-    {
-    }
-    ~Proj()
-    {
-        proj_destroy(pj_);
-        proj_context_destroy(ctx_);
-    }
-    Proj(const Proj &) = delete;
-    Proj &operator=(const Proj &) = delete;
-
-    bool ok() const { return pj_ != nullptr; }
-
-    PJ_COORD forward(double a, double b, double c) const { return trans(PJ_FWD, a, b, c); }
-    PJ_COORD trans(PJ_DIRECTION direction, double a, double b, double c) const
-    {
-        return proj_trans(pj_, direction, proj_coord(a, b, c, 0));
-    }
-
-private:
-    PJ_CONTEXT *ctx_;
-    PJ *pj_;
-};
 
 // The Transverse Mercator of a system: x (northing) and y (easting) in PROJ's
 // order of easting, northing.

@@ -12,7 +12,7 @@
 #include "engine/datum_sets.h"
 #include "geodesy/angles.h"
 
-#include <proj.h>
+#include "proj_pipeline.h"
 
 #include <QTest>
 
@@ -142,28 +142,6 @@ bool SameDatum(const Family &a, const Family &b)
             || (a.toPz90 != nullptr && b.toPz90 != nullptr && QByteArray(a.toPz90) == b.toPz90));
 }
 
-class Proj
-{
-public:
-    explicit Proj(const QByteArray &definition)
-        : ctx_(proj_context_create()), pj_(proj_create(ctx_, definition.constData()))
-    {
-    }
-    ~Proj()
-    {
-        proj_destroy(pj_);
-        proj_context_destroy(ctx_);
-    }
-    Proj(const Proj &) = delete;
-    Proj &operator=(const Proj &) = delete;
-
-    bool ok() const { return pj_ != nullptr; }
-    PJ_COORD trans(double a, double b, double c) const { return proj_trans(pj_, PJ_FWD, proj_coord(a, b, c, 0)); }
-
-private:
-    PJ_CONTEXT *ctx_;
-    PJ *pj_;
-};
 
 // The point of a place in a family's own coordinates, by PROJ: what the
 // program is given. Grid: the program's X (northing) and Y (easting with the
@@ -176,7 +154,7 @@ ChainPoint PointIn(const Family &f, const Place &p, double height)
     if (f.kind == Kind::Grid)
         steps = "+proj=pipeline +step " + TmercOf(f, p);
     const Proj proj(steps);
-    const PJ_COORD c = proj.trans(proj_torad(p.longitude), proj_torad(p.latitude), height);
+    const PJ_COORD c = proj.forward(proj_torad(p.longitude), proj_torad(p.latitude), height);
     if (f.kind == Kind::Grid)
         return {c.enu.n, c.enu.e, height};
     return {c.xyz.x, c.xyz.y, c.xyz.z};
@@ -211,24 +189,6 @@ Miss MissOf(const Family &f, const ChainPoint &ours, const PJ_COORD &ref)
     return {};
 }
 
-// PROJ's steps from a published operation of its database between a
-// Krassovsky datum and WGS-84: geocentric Krassovsky to geographic WGS-84,
-// without the push and pop that keep the height, so that it is shifted too.
-QByteArray DatabaseShift(int code)
-{
-    PJ_CONTEXT *ctx = proj_context_create();
-    PJ *op = proj_create(ctx, QByteArray("urn:ogc:def:coordinateOperation:EPSG::" + QByteArray::number(code)).constData());
-    QByteArray pipeline = op ? QByteArray(proj_as_proj_string(ctx, op, PJ_PROJ_5, nullptr)) : QByteArray();
-    proj_destroy(op);
-    proj_context_destroy(ctx);
-    const QByteArray first = "+step +proj=cart +ellps=krass";
-    const QByteArray last = "+step +inv +proj=cart +ellps=WGS84";
-    const qsizetype begin = pipeline.indexOf(first);
-    const qsizetype end = pipeline.indexOf(last);
-    if (begin < 0 || end < begin || !pipeline.contains("+proj=helmert"))
-        return {};
-    return pipeline.mid(begin, end + last.size() - begin);
-}
 
 int PositionOf(const QString &name)
 {
@@ -309,9 +269,9 @@ void TestDatumsAgainstProj::pairs()
         steps += OwnToGeocentric(to, p, true);
         const Proj proj(steps);
         QVERIFY2(proj.ok(), steps.constData());
-        const PJ_COORD ref = from.kind == Kind::Geodetic ? proj.trans(proj_torad(in.y), proj_torad(in.x), in.h)
-                           : from.kind == Kind::Grid     ? proj.trans(in.y, in.x, in.h)
-                                                         : proj.trans(in.x, in.y, in.h);
+        const PJ_COORD ref = from.kind == Kind::Geodetic ? proj.forward(proj_torad(in.y), proj_torad(in.x), in.h)
+                           : from.kind == Kind::Grid     ? proj.forward(in.y, in.x, in.h)
+                                                         : proj.forward(in.x, in.y, in.h);
         const Miss miss = MissOf(to, ours.value(), ref);
         if (miss.position > worst.position)
             worstName = ProgramName(from, p) + QStringLiteral(" to ") + ProgramName(to, p);
@@ -358,7 +318,7 @@ void TestDatumsAgainstProj::publishedChains()
         const double h = height(rng);
         const Outcome<ChainPoint> ours = ConvertPoint({b, l, h}, chain);
         QVERIFY(ours.ok());
-        const PJ_COORD ref = proj.trans(proj_torad(l), proj_torad(b), h);
+        const PJ_COORD ref = proj.forward(proj_torad(l), proj_torad(b), h);
         const Miss miss = MissOf(Families()[2], ours.value(), ref);
         worst = std::max(worst, miss.position);
         worstHeight = std::max(worstHeight, miss.height);
@@ -399,7 +359,7 @@ void TestDatumsAgainstProj::westernLocalZone()
         const double l = std::remainder(meridian + off(rng), 360.0);
         const Outcome<ChainPoint> ours = ConvertPoint({b, l, 0}, chain);
         QVERIFY(ours.ok());
-        const PJ_COORD ref = proj.trans(proj_torad(l), proj_torad(b), 0);
+        const PJ_COORD ref = proj.forward(proj_torad(l), proj_torad(b), 0);
         worst = std::max(worst, std::hypot(ours->x - ref.enu.n, ours->y - ref.enu.e));
     }
     qInfo("worst %.4f mm", worst * 1000);

@@ -8,7 +8,7 @@
 #include "geodesy/similarity.h"
 #include "geodesy/transverse_mercator.h"
 
-#include <proj.h>
+#include "proj_pipeline.h"
 
 #include <QTest>
 
@@ -24,31 +24,6 @@ constexpr double kDegree = 3.14159265358979323846 / 180; // radians
 constexpr double kTolerance = 1e-5;                       // metres: 0.01 mm
 constexpr int kPoints = 10000;                            // random points a row
 
-class Proj
-{
-public:
-    explicit Proj(const QByteArray &definition)
-        : ctx_(proj_context_create()), pj_(proj_create(ctx_, definition.constData()))
-    {
-    }
-    ~Proj()
-    {
-        proj_destroy(pj_);
-        proj_context_destroy(ctx_);
-    }
-    Proj(const Proj &) = delete;
-    Proj &operator=(const Proj &) = delete;
-
-    bool ok() const { return pj_ != nullptr; }
-    PJ_COORD trans(PJ_DIRECTION direction, double a, double b, double c) const
-    {
-        return proj_trans(pj_, direction, proj_coord(a, b, c, 0));
-    }
-
-private:
-    PJ_CONTEXT *ctx_;
-    PJ *pj_;
-};
 
 struct Spheroid
 {

@@ -10,7 +10,7 @@
 #include "geodesy/angles.h"
 #include "scripted_prompter.h"
 
-#include <proj.h>
+#include "proj_pipeline.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
@@ -35,28 +35,6 @@ const QString kHeading = QStringLiteral("Системы координат се�
 constexpr double kMetresPerRadian = 6371000; // the Earth's radius, to turn angles into distances
 constexpr double kMillimetre = 0.001;          // metres: how far the program may be from PROJ
 
-class Proj
-{
-public:
-    explicit Proj(const QByteArray &definition)
-        : ctx_(proj_context_create()), pj_(proj_create(ctx_, definition.constData()))
-    {
-    }
-    ~Proj()
-    {
-        proj_destroy(pj_);
-        proj_context_destroy(ctx_);
-    }
-    Proj(const Proj &) = delete;
-    Proj &operator=(const Proj &) = delete;
-
-    bool ok() const { return pj_ != nullptr; }
-    PJ_COORD forward(double a, double b, double c) const { return proj_trans(pj_, PJ_FWD, proj_coord(a, b, c, 0)); }
-
-private:
-    PJ_CONTEXT *ctx_;
-    PJ *pj_;
-};
 
 // The text of a piece of the page, one line a paragraph, table cell line or
 // line of a <pre> block.
