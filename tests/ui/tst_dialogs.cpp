@@ -536,8 +536,13 @@ void TestDialogs::datumSets()
             QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentIndex(), index);
     };
+    // The box must hold the focus for its Tab to leave it: under load the
+    // dialog may not yet be the active window when it is typed into.
     const auto retype = [](QLineEdit *box, const QString &text) {
+        box->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box->window()));
         box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
