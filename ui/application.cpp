@@ -29,6 +29,19 @@ bool LoadQtTranslations(QApplication &app, const QLocale &locale)
     return true;
 }
 
+bool LoadProgramTranslations(QApplication &app, const QLocale &locale)
+{
+    // The program's captions in the user's language, from its resources; in
+    // any other language they stay as written in the code.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("kvadrel"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        delete translator;
+        return false;
+    }
+    QApplication::installTranslator(translator);
+    return true;
+}
+
 QString FileArgument(const QStringList &arguments)
 {
     bool options = true;
@@ -50,6 +63,7 @@ void SetUpApplication(QApplication &app)
     InitResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvadrel/kvadrel.svg")));
     LoadQtTranslations(app, QLocale());
+    LoadProgramTranslations(app, QLocale());
 }
 
 } // namespace kvadrel::ui

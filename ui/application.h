@@ -17,8 +17,14 @@ inline constexpr char kDesktopFileName[] = "kvadrel";
 // speaks English, and the program's own captions are unchanged either way.
 bool LoadQtTranslations(QApplication &app, const QLocale &locale);
 
+// The program's own captions that the code writes in English (menus, buttons,
+// file filters, the dialogs of the user systems), in the language of
+// `locale` when the program has them: Russian. False otherwise, and the
+// captions stay as written.
+bool LoadProgramTranslations(QApplication &app, const QLocale &locale);
+
 // What every start does before the first window: the program's names, its
-// icon and Qt's texts in the user's language.
+// icon, and Qt's texts and its own in the user's language.
 void SetUpApplication(QApplication &app);
 
 // The file named on the command line (as "Open with" on the desktop gives
