@@ -1,5 +1,10 @@
 #include "ui/dialogs.h"
 
+#include "ui/window_memory.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -37,6 +42,37 @@ void FitColumns(QFileDialog &dialog)
         dialog.resize(dialog.width() + extra, dialog.height());
 }
 
+// The proposal in the folder remembered for the dialog, unless it names a
+// folder of its own.
+QString InFolder(const QString &key, const QString &proposal)
+{
+    if (QFileInfo(proposal).isAbsolute())
+        return proposal;
+    const QString folder = RememberedFolder(RememberedSettings(), key);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return proposal;
+    return proposal.isEmpty() ? folder + u'/' : QDir(folder).filePath(proposal);
+}
+
+void RememberChoice(const QString &key, const QString &chosen)
+{
+    if (chosen.isEmpty())
+        return;
+    QSettings settings = RememberedSettings();
+    RememberFolder(settings, key, QFileInfo(chosen).absolutePath());
+}
+
+// A folder is where the dialog opens; a file name is proposed.
+void ProposeIn(QFileDialog &dialog, const QString &proposal)
+{
+    if (proposal.isEmpty())
+        return;
+    if (QFileInfo(proposal).isDir())
+        dialog.setDirectory(proposal);
+    else
+        dialog.selectFile(proposal);
+}
+
 // Once the dialog is up: it sizes its columns as it shows.
 void FitColumnsWhenShown(QFileDialog &dialog)
 {
@@ -71,8 +107,7 @@ QString SystemFileDialogs::openFile(QWidget *parent, const QString &title, const
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (!proposal.isEmpty())
-        dialog.selectFile(proposal);
+    ProposeIn(dialog, proposal);
     FitColumnsWhenShown(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
@@ -89,12 +124,35 @@ FileDialogs::SaveChoice SystemFileDialogs::chooseSaveFile(QWidget *parent, const
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, defaultSuffix](const QString &f) {
         dialog.setDefaultSuffix(SuffixUnder(f, defaultSuffix));
     });
-    if (!proposal.isEmpty())
-        dialog.selectFile(proposal);
+    ProposeIn(dialog, proposal);
     FitColumnsWhenShown(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return {dialog.selectedFiles().value(0), dialog.selectedNameFilter()};
+}
+
+QString FolderRememberingDialogs::DialogKey(bool save, const QString &filter)
+{
+    const QString suffix = FilterSuffix(filter.section(QStringLiteral(";;"), 0, 0));
+    return (save ? QStringLiteral("save-") : QStringLiteral("open-")) + (suffix.isEmpty() ? QStringLiteral("all") : suffix);
+}
+
+QString FolderRememberingDialogs::openFile(QWidget *parent, const QString &title, const QString &filter,
+                                           const QString &proposal)
+{
+    const QString key = DialogKey(false, filter);
+    const QString path = dialogs_->openFile(parent, title, filter, InFolder(key, proposal));
+    RememberChoice(key, path);
+    return path;
+}
+
+FileDialogs::SaveChoice FolderRememberingDialogs::chooseSaveFile(QWidget *parent, const QString &filter,
+                                                                 const QString &proposal, const QString &defaultSuffix)
+{
+    const QString key = DialogKey(true, filter);
+    SaveChoice choice = dialogs_->chooseSaveFile(parent, filter, InFolder(key, proposal), defaultSuffix);
+    RememberChoice(key, choice.path);
+    return choice;
 }
 
 } // namespace kvadrel::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace kvadrel::ui {
@@ -51,6 +53,26 @@ public:
                      const QString &proposal) override;
     SaveChoice chooseSaveFile(QWidget *parent, const QString &filter, const QString &proposal,
                               const QString &defaultSuffix) override;
+};
+
+// Another set of dialogs that each open in the folder the same dialog chose
+// in last, remembered between runs: a proposal without a folder goes into
+// it. A dialog is known by what it does and the files its first filter
+// names ("open-txt", "save-wpt"), whatever the language of its captions.
+class FolderRememberingDialogs final : public FileDialogs
+{
+public:
+    explicit FolderRememberingDialogs(std::unique_ptr<FileDialogs> dialogs) : dialogs_(std::move(dialogs)) {}
+
+    QString openFile(QWidget *parent, const QString &title, const QString &filter,
+                     const QString &proposal) override;
+    SaveChoice chooseSaveFile(QWidget *parent, const QString &filter, const QString &proposal,
+                              const QString &defaultSuffix) override;
+
+    static QString DialogKey(bool save, const QString &filter);
+
+private:
+    std::unique_ptr<FileDialogs> dialogs_;
 };
 
 } // namespace kvadrel::ui

@@ -19,6 +19,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,6 +47,10 @@
 #include <QToolButton>
 
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kvadrel::ui {
 
@@ -84,11 +90,25 @@ const QString kOtherSystems = QStringLiteral("Другие системы…");
 constexpr int kChooserItem = -1; // the data of "Другие системы…", which stands for no system
 const QString kRecentSystemsKey = QStringLiteral("systems/recent");
 
-// What the program remembers between runs, in the user's configuration
-// folder under the application's name.
-QSettings RememberedSettings()
+// A list emptied by New can be brought back with Ctrl+Z up to this size
+// (characters); a longer one gives its memory back at once instead.
+constexpr qsizetype kMostUndoableNew = 1024 * 1024;
+
+// The memory the panes freed goes back to the system, so that a large list
+// emptied does not keep the window's size.
+void GiveBackFreedMemory()
 {
-    return QSettings(QSettings::UserScope, QCoreApplication::applicationName());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The lines of a pane's text: the empty line after the last line's end is none.
+qint64 LinesIn(const QPlainTextEdit *pane)
+{
+    const QTextDocument *document = pane->document();
+    const qint64 blocks = document->blockCount();
+    return blocks > 1 && document->lastBlock().length() <= 1 ? blocks - 1 : blocks;
 }
 
 const QString kTitle = QStringLiteral("Kvadrel_07");
@@ -186,6 +206,21 @@ QStringList CatalogueNames()
 
 int WidthShowing(const QWidget *box, const QString &text) { return WidthShowing(box, QStringList{text}); }
 
+// The item and menu entry of a user system not defined yet.
+QString UnsetUserSystemText() { return QCoreApplication::translate("Form1", "New..."); }
+
+// A system list's item text: a user system not defined yet in the
+// language of the window.
+QString ListItemText(int position, const UserSystems &users)
+{
+    // The first one's item stands a blank in, as it always has.
+    if (position == kFirstUserPosition && !users.first)
+        return QCoreApplication::translate("Form1", " New...");
+    if (position == kSecondUserPosition && !users.second)
+        return UnsetUserSystemText();
+    return SystemItemText(position, users);
+}
+
 QAction *AddItem(QMenu *menu, const QString &caption, const char *name, QActionGroup *group = nullptr)
 {
     QAction *action = menu->addAction(caption);
@@ -212,6 +247,15 @@ Setting CheckedSetting(const QActionGroup *group, Setting none)
 {
     const QAction *checked = group->checkedAction();
     return checked ? Setting(checked->data().toInt()) : none;
+}
+
+// A Format group's item that stands for `setting` checked, if it may be.
+void CheckSetting(QActionGroup *group, int setting)
+{
+    for (QAction *item : group->actions()) {
+        if (item->data().toInt() == setting && item->isEnabled())
+            item->setChecked(true);
+    }
 }
 
 QMenu *AddMenu(QMenu *parent, const QString &caption, const char *name)
@@ -257,6 +301,10 @@ Form1::Form1(std::unique_ptr<FileDialogs> dialogs, QWidget *parent)
     resize(client.width(), client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     fitListPopups();
     applyLayout();
+    // Then the choices of the last run, where it left them.
+    restore(ReadWindowMemory(RememberedSettings()));
+    // The first keys typed go into the list.
+    Txt1->setFocus();
 }
 
 Form1::~Form1()
@@ -274,59 +322,73 @@ int Form1::toPixels(int twips) const
 void Form1::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuFile = bar->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuClose = AddItem(mnuFile, QStringLiteral("New"), "mnuClose");
-    mnuOpen = AddItem(mnuFile, QStringLiteral("Open..."), "mnuOpen");
-    mnuSave = AddItem(mnuFile, QStringLiteral("Save"), "mnuSave");
+    mnuClose = AddItem(mnuFile, tr("&New"), "mnuClose");
+    mnuOpen = AddItem(mnuFile, tr("&Open..."), "mnuOpen");
+    mnuRecent = AddMenu(mnuFile, QStringLiteral("Последние &файлы"), "mnuRecent");
+    mnuSave = AddItem(mnuFile, tr("&Save"), "mnuSave");
     mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSvAs = AddItem(mnuFile, QStringLiteral("Save as..."), "mnuSvAs");
+    mnuSvAs = AddItem(mnuFile, tr("Save &as..."), "mnuSvAs");
+    mnuSvAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuFile->addSeparator();
-    mnuSvRez = AddItem(mnuFile, QStringLiteral("Save Resultats"), "mnuSvRez");
+    mnuSvRez = AddItem(mnuFile, tr("Save &Results"), "mnuSvRez");
+    mnuSvRez->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuCopyRez = AddItem(mnuFile, QStringLiteral("&Копировать результаты"), "mnuCopyRez");
+    mnuCopyRez->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     mnuFile->addSeparator();
-    mnuExit = AddItem(mnuFile, QStringLiteral("E&xit"), "mnuExit");
+    mnuExit = AddItem(mnuFile, tr("E&xit"), "mnuExit");
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    mnuF = bar->addMenu(QStringLiteral("F&ormat"));
+    mnuF = bar->addMenu(tr("F&ormat"));
     mnuF->setObjectName(QStringLiteral("mnuF"));
-    mnuFBegin = AddMenu(mnuF, QStringLiteral("Lat,Long исходные"), "mnuFBegin");
+    mnuRun = AddItem(mnuF, QStringLiteral("&Пересчитать  >>"), "mnuRun");
+    // F5 first: the menu shows it.
+    mnuRun->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                          QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    mnuSwap = AddItem(mnuF, QStringLiteral("По&менять местами исходную и выходную СК"), "mnuSwap");
+    mnuSwap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuF->addSeparator();
+    mnuFBegin = AddMenu(mnuF, QStringLiteral("&Lat,Long исходные"), "mnuFBegin");
     anglesIn_ = Group(this);
     mnuGGG_0 = AddChoice(mnuFBegin, QStringLiteral("gg.ggggggggg"), "mnuGGG_0", anglesIn_, AnglesIn::Degrees);
     mnugms1 = AddChoice(mnuFBegin, QStringLiteral("gg.mmssssss"), "mnugms1", anglesIn_, AnglesIn::PackedDms);
     mnugms2 = AddChoice(mnuFBegin, QStringLiteral("gg°mm'ss.ssss"), "mnugms2", anglesIn_, AnglesIn::Dms);
-    mnuAshtech = AddChoice(mnuFBegin, QStringLiteral("Ashtech Report"), "mnuAshtech", anglesIn_, AnglesIn::Ashtech);
-    mnuTrimble = AddChoice(mnuFBegin, QStringLiteral("Trimble Report"), "mnuTrimble", anglesIn_, AnglesIn::Trimble);
+    mnuAshtech = AddChoice(mnuFBegin, tr("&Ashtech Report"), "mnuAshtech", anglesIn_, AnglesIn::Ashtech);
+    mnuTrimble = AddChoice(mnuFBegin, tr("&Trimble Report"), "mnuTrimble", anglesIn_, AnglesIn::Trimble);
     mnugms2->setChecked(true);
-    mnuFBeginX = AddMenu(mnuF, QStringLiteral("X , Y  исходные"), "mnuFBeginX");
+    mnuFBeginX = AddMenu(mnuF, QStringLiteral("&X , Y  исходные"), "mnuFBeginX");
     xyIn_ = Group(this);
-    Stand = AddChoice(mnuFBeginX, QStringLiteral("Стандартный"), "Stand", xyIn_, XYNotation::Standard);
-    max1 = AddChoice(mnuFBeginX, QStringLiteral("Полный"), "max1", xyIn_, XYNotation::Full);
-    min1 = AddChoice(mnuFBeginX, QStringLiteral("Краткий"), "min1", xyIn_, XYNotation::Short);
+    Stand = AddChoice(mnuFBeginX, QStringLiteral("&Стандартный"), "Stand", xyIn_, XYNotation::Standard);
+    max1 = AddChoice(mnuFBeginX, QStringLiteral("&Полный"), "max1", xyIn_, XYNotation::Full);
+    min1 = AddChoice(mnuFBeginX, QStringLiteral("&Краткий"), "min1", xyIn_, XYNotation::Short);
     Stand->setChecked(true);
     mnuF->addSeparator();
-    mnuFExit = AddMenu(mnuF, QStringLiteral("Lat,Long на выходе"), "mnuFExit");
+    mnuFExit = AddMenu(mnuF, QStringLiteral("L&at,Long на выходе"), "mnuFExit");
     anglesOut_ = Group(this);
-    mnuGGG = AddChoice(mnuFExit, QStringLiteral("gg.ggg (for ArcView)"), "mnuGGG", anglesOut_, AnglesOut::Degrees);
+    mnuGGG = AddChoice(mnuFExit, tr("gg.ggg (for ArcView)"), "mnuGGG", anglesOut_, AnglesOut::Degrees);
     mnugms1_ = AddChoice(mnuFExit, QStringLiteral("gg.mmssssss"), "mnugms1_", anglesOut_, AnglesOut::PackedDms);
     mnugms2_ = AddChoice(mnuFExit, QStringLiteral("gg°mm'ss.ssss"), "mnugms2_", anglesOut_, AnglesOut::Dms);
-    fOzi = AddChoice(mnuFExit, QStringLiteral("Format OziExplorer"), "fOzi", anglesOut_, AnglesOut::Ozi);
+    fOzi = AddChoice(mnuFExit, tr("Format &OziExplorer"), "fOzi", anglesOut_, AnglesOut::Ozi);
     mnugms2_->setChecked(true);
-    mnuFExitX = AddMenu(mnuF, QStringLiteral("X , Y на выходе"), "mnuFExitX");
+    mnuFExitX = AddMenu(mnuF, QStringLiteral("X , &Y на выходе"), "mnuFExitX");
     xyOut_ = Group(this);
-    StandEnd = AddChoice(mnuFExitX, QStringLiteral("Стандартный"), "StandEnd", xyOut_, XYNotation::Standard);
-    MaxEnd = AddChoice(mnuFExitX, QStringLiteral("Полный"), "MaxEnd", xyOut_, XYNotation::Full);
-    MinEnd = AddChoice(mnuFExitX, QStringLiteral("Краткий"), "MinEnd", xyOut_, XYNotation::Short);
+    StandEnd = AddChoice(mnuFExitX, QStringLiteral("&Стандартный"), "StandEnd", xyOut_, XYNotation::Standard);
+    MaxEnd = AddChoice(mnuFExitX, QStringLiteral("&Полный"), "MaxEnd", xyOut_, XYNotation::Full);
+    MinEnd = AddChoice(mnuFExitX, QStringLiteral("&Краткий"), "MinEnd", xyOut_, XYNotation::Short);
     MaxEnd->setChecked(true);
     mnuF->addSeparator();
-    mnu_ctr_count = AddItem(mnuF, QStringLiteral("Пустые строки"), "mnu_ctr_count");
+    mnu_ctr_count = AddItem(mnuF, QStringLiteral("П&устые строки"), "mnu_ctr_count");
     mnu_ctr_count->setCheckable(true);
 
-    mnuTools = bar->addMenu(QStringLiteral("&Tasks"));
+    mnuTools = bar->addMenu(tr("&Tasks"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
-    mnuOGZ = AddItem(mnuTools, QStringLiteral("Решение ОГЗ"), "mnuOGZ");
-    mnuSketch = AddItem(mnuTools, QStringLiteral("Схема"), "mnuSketch");
-    mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет трапеций"), "mnuTrap");
+    mnuOGZ = AddItem(mnuTools, QStringLiteral("&Решение ОГЗ"), "mnuOGZ");
+    mnuSketch = AddItem(mnuTools, QStringLiteral("&Схема"), "mnuSketch");
+    mnuSketch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuTrap = AddMenu(mnuTools, QStringLiteral("Расчет &трапеций"), "mnuTrap");
     // Every scale's sheets; the two first offered keep their names.
     const auto sheetItem = [this](const char *name, SheetScale scale) {
         QAction *item = AddItem(mnuTrap, ScaleText(scale), name);
@@ -342,18 +404,18 @@ void Form1::buildMenus()
     sheetItem("tr10000", SheetScale::k10000);
     sheetItem("tr5000", SheetScale::k5000);
     sheetItem("tr2000", SheetScale::k2000);
-    mnuCorners = AddItem(mnuTools, QStringLiteral("Углы листа"), "mnuCorners");
-    mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция своей СК"), "mnuMySist");
-    mnuMySist1 = AddItem(mnuMySist, QStringLiteral("New..."), "mnuMySist1");
-    mnuMySist2 = AddItem(mnuMySist, QStringLiteral("New..."), "mnuMySist2");
+    mnuCorners = AddItem(mnuTools, QStringLiteral("&Углы листа"), "mnuCorners");
+    mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция &своей СК"), "mnuMySist");
+    mnuMySist1 = AddItem(mnuMySist, UnsetUserSystemText(), "mnuMySist1");
+    mnuMySist2 = AddItem(mnuMySist, UnsetUserSystemText(), "mnuMySist2");
     mnuMySist1->setEnabled(false);
     mnuMySist2->setEnabled(false);
 
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp = bar->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuF1 = AddItem(mnuHelp, QStringLiteral("Вызов справки"), "mnuF1");
+    mnuF1 = AddItem(mnuHelp, QStringLiteral("&Вызов справки"), "mnuF1");
     mnuF1->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuF2 = AddItem(mnuHelp, QStringLiteral("Параметры перехода между эллпсоидами"), "mnuF2");
+    mnuF2 = AddItem(mnuHelp, QStringLiteral("&Параметры перехода между эллипсоидами"), "mnuF2");
 }
 
 void Form1::buildControls()
@@ -381,7 +443,7 @@ void Form1::buildControls()
     CmdStart = new QPushButton(QStringLiteral(">>"), central);
     CmdStart->setObjectName(QStringLiteral("CmdStart"));
     CmdStart->setToolTip(QStringLiteral("Расчет новых координат"));
-    CmdExit = new QPushButton(QStringLiteral("Exit"), central);
+    CmdExit = new QPushButton(tr("Exit"), central);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setToolTip(QStringLiteral("Закрыть программу"));
 
@@ -404,6 +466,9 @@ void Form1::buildControls()
     tbSaveRez = toolButton("SaveRez", QStringLiteral("Сохранить результаты вычислений"),
                            QStyle::SP_DriveFDIcon);
     tbSketch = toolButton("tbSketch", QStringLiteral("Схема точек"), QStyle::SP_FileDialogContentsView);
+    tbSwap = toolButton("tbSwap", QStringLiteral("Поменять местами исходную и выходную СК (Ctrl+R)"), QStyle::SP_BrowserReload);
+    tbSwap->setIcon({});
+    tbSwap->setText(QStringLiteral("⇄"));
 
     const auto combo = [&](const char *name, const QStringList &items) {
         auto *box = new QComboBox(Toolbar1);
@@ -423,7 +488,7 @@ void Form1::buildControls()
     Combo2 = combo("Combo2", {});
     for (QComboBox *list : {Combo1, Combo2}) {
         for (int p = 0; p < SystemItemCount({}); ++p)
-            list->addItem(SystemItemText(p, {}), p);
+            list->addItem(ListItemText(p, {}), p);
         list->addItem(kOtherSystems, kChooserItem);
     }
     Combo3 = combo("Combo3", kGridLayouts);
@@ -472,12 +537,12 @@ void Form1::connectControls()
 {
     connect(CmdStart, &QPushButton::clicked, this, &Form1::runConversion);
     connect(Txt1, &QPlainTextEdit::textChanged, this, [this] { paneHoldsPointFile_ = false; });
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, CmdStart, &QPushButton::click);
-    }
-    connect(CmdExit, &QPushButton::clicked, qApp, &QApplication::quit);
+    // The menu's item works wherever the focus is, the button's enabled state with it.
+    connect(mnuRun, &QAction::triggered, CmdStart, &QPushButton::click);
+    connect(mnuSwap, &QAction::triggered, this, &Form1::swapSides);
+    connect(tbSwap, &QToolButton::clicked, mnuSwap, &QAction::trigger);
+    connect(mnuCopyRez, &QAction::triggered, this, &Form1::copyResults);
+    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancelKey_->setEnabled(false);
     connect(cancelKey_, &QShortcut::activated, this, [this] {
@@ -490,7 +555,7 @@ void Form1::connectControls()
     connect(mnuSave, &QAction::triggered, this, &Form1::save);
     connect(mnuSvAs, &QAction::triggered, this, [this] { saveAs(fileName_); });
     connect(mnuSvRez, &QAction::triggered, this, &Form1::saveResults);
-    connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     // Toolbar buttons by their keys: the same commands as the menu.
     connect(tbNew, &QToolButton::clicked, mnuClose, &QAction::trigger);
     connect(tbOpen, &QToolButton::clicked, mnuOpen, &QAction::trigger);
@@ -523,6 +588,83 @@ void Form1::connectControls()
     connect(mnuMySist1, &QAction::triggered, this, [this] { EditMySys(UserSlot::First); });
     connect(mnuMySist2, &QAction::triggered, this, [this] { EditMySys(UserSlot::Second); });
     connect(mnuF2, &QAction::triggered, this, &Form1::showParameters);
+}
+
+void Form1::applyChoices(const WindowMemory &m)
+{
+    // The systems first: their handlers set the notations they allow, which
+    // the chosen ones then replace where they are allowed.
+    standOn(Combo1, m.source);
+    standOn(Combo2, m.target);
+    Combo3->setCurrentIndex(int(m.layoutIn));
+    Combo4->setCurrentIndex(int(m.layoutOut));
+    CheckSetting(anglesIn_, int(m.anglesIn));
+    CheckSetting(xyIn_, int(m.xyIn));
+    CheckSetting(anglesOut_, int(m.anglesOut));
+    CheckSetting(xyOut_, int(m.xyOut));
+}
+
+void Form1::restore(const WindowMemory &m)
+{
+    applyChoices(m);
+    txtCount->setText(m.extraLines);
+    if (m.extraLinesShown != mnu_ctr_count->isChecked()) {
+        mnu_ctr_count->setChecked(m.extraLinesShown);
+        onExtraLines();
+    }
+    if (m.datum.set != DatumSet::Builtin || m.datum.own != datum_.own)
+        setDatum(m.datum);
+    userSystemList_ = m.userSystemList;
+    recentFiles_ = m.recentFiles;
+    showRecentFiles();
+    if (!m.geometry.isEmpty())
+        restoreGeometry(m.geometry);
+    applyLayout();
+}
+
+void Form1::standOn(QComboBox *list, int position)
+{
+    // A system beyond the lists' items is shown in them as the one the list stands on.
+    if (indexOfPosition(list, position) < 0) {
+        if (!IsCataloguePosition(position))
+            return;
+        shownPosition(list) = position;
+        showRecentSystems();
+    }
+    list->setCurrentIndex(indexOfPosition(list, position));
+}
+
+WindowMemory Form1::memory() const
+{
+    WindowMemory m;
+    m.source = positionOf(Combo1);
+    m.target = positionOf(Combo2);
+    m.layoutIn = Layout(std::max(0, Combo3->currentIndex()));
+    m.layoutOut = Layout(std::max(0, Combo4->currentIndex()));
+    m.anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
+    m.xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
+    m.anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
+    m.xyOut = CheckedSetting(xyOut_, XYNotation::Full);
+    m.extraLinesShown = mnu_ctr_count->isChecked();
+    m.extraLines = txtCount->text();
+    m.datum = datum_;
+    m.geometry = saveGeometry();
+    m.userSystemList = userSystemList_;
+    m.recentFiles = recentFiles_;
+    return m;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!mayDiscardWork()) {
+        event->ignore();
+        return;
+    }
+    QSettings settings = RememberedSettings();
+    WriteWindowMemory(settings, memory());
+    if (sketch_)
+        sketch_->close();
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -572,6 +714,7 @@ Form1::ToolbarPlaces Form1::placeToolbar(const MainLayout &l, const ToolbarWidth
     t.Text1 = {px(l.text1Left) + shift2 + shift6 + shiftCount, wText1};
     t.saveRezLeft = 3 * px(kToolButtonWidth) + px(l.placeholderWidth);
     t.sketchLeft = t.saveRezLeft - px(kToolButtonWidth);
+    t.swapLeft = t.sketchLeft - px(kToolButtonWidth);
     return t;
 }
 
@@ -590,7 +733,7 @@ QSize Form1::minimumClientSize(const ToolbarWidths &widths) const
         int rightEnd = std::max(t.Combo2.end(), Combo4->isHidden() ? t.Combo6.end() : t.Combo4.end());
         if (!Text1->isHidden())
             rightEnd = std::max(rightEnd, t.Text1.end());
-        if (leftEnd <= t.sketchLeft && rightEnd <= client)
+        if (leftEnd <= t.swapLeft && rightEnd <= client)
             break;
     }
     // The panes show a few lines and ">>" its caption.
@@ -634,6 +777,7 @@ void Form1::applyLayout()
 
     const ToolbarPlaces t = placeToolbar(layout_, widths);
     tbSketch->setGeometry(t.sketchLeft, 0, button, barHeight);
+    tbSwap->setGeometry(t.swapLeft, 0, button, barHeight);
     const auto onBar = [&](QWidget *w, Span span) {
         const int h = std::min(w->sizeHint().height(), barHeight);
         w->setGeometry(span.left, (barHeight - h) / 2, span.width, h);
@@ -682,7 +826,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             }
             drop->acceptProposedAction();
             if (event->type() == QEvent::Drop)
-                openFile(drop->mimeData()->urls().value(0).toLocalFile());
+                openAsked(drop->mimeData()->urls().value(0).toLocalFile());
             return true;
         }
     }
@@ -818,7 +962,7 @@ void Form1::onSourceSystem(int position)
     max1->setEnabled(!restricted);
     if (restricted)
         Stand->setChecked(true);
-    offerUserSystem(Combo1, position);
+    offerUserSystem(position);
 }
 
 void Form1::onTargetSystem(int position)
@@ -835,17 +979,16 @@ void Form1::onTargetSystem(int position)
         StandEnd->setChecked(true);
     else
         MaxEnd->setChecked(true);
-    offerUserSystem(Combo2, position);
+    offerUserSystem(position);
 }
 
-void Form1::offerUserSystem(QComboBox *list, int position)
+void Form1::offerUserSystem(int position)
 {
     if (MySysState == NoUserSystem && position == kFirstUserPosition) {
         mnuMySist1->setEnabled(true);
         EditMySys(UserSlot::First);
         MaxEnd->setEnabled(true);
-    } else if (position == kSecondUserPosition
-               && list->itemText(indexOfPosition(list, kSecondUserPosition)) == u"New...") {
+    } else if (position == kSecondUserPosition && !users_.second) {
         mnuMySist2->setEnabled(true);
         EditMySys(UserSlot::Second);
         MaxEnd->setEnabled(true);
@@ -895,7 +1038,7 @@ void Form1::EditMySys(UserSlot slot)
     if (first && indexOfPosition(Combo1, kSecondUserPosition) < 0) {
         for (QComboBox *list : {Combo1, Combo2}) {
             const QSignalBlocker block(list);
-            list->insertItem(kSecondUserPosition, QStringLiteral("New..."), kSecondUserPosition);
+            list->insertItem(kSecondUserPosition, UnsetUserSystemText(), kSecondUserPosition);
         }
     }
     MySysState = UserSystemDefined;
@@ -1034,7 +1177,7 @@ void Form1::runConversion()
     RecordingPrompter prompter(std::make_unique<MessageBoxPrompter>(this), last.answers);
     ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), Drawn(last.settings), prompter);
     random_ = result.random;
-    SetPaneText(Txt2, result.output);
+    showResults(result.output);
     showDatumStatus(ShiftsOfRun(last.settings));
     lastConversion_ = std::move(last);
     keepSketch(std::move(result.sketch), result.points);
@@ -1044,7 +1187,7 @@ void Form1::runConversion()
 
 void Form1::startBackgroundRun()
 {
-    const qint64 lines = Txt1->document()->blockCount();
+    const qint64 lines = LinesIn(Txt1);
     // The pane's text is read here; the run turns it into its input.
     LastConversion last = paneConversion();
     run_ = new BackgroundConversion([raw = last.rawInput] { return RawTextWithCrLf(raw); }, lines, Drawn(last.settings),
@@ -1056,7 +1199,8 @@ void Form1::startBackgroundRun()
     // is cancelled.
     runOutput_ = std::make_unique<PaneAppender>(Txt2);
     connect(run_, &BackgroundConversion::output, this, [this](const QString &piece) { runOutput_->append(piece); });
-    connect(run_, &BackgroundConversion::progressed, this, [this](qint64 done) { progress_->setValue(int(done)); });
+    connect(run_, &BackgroundConversion::progressed, this,
+            [this](qint64 done) { progress_->setValue(int(std::min<qint64>(done, progress_->maximum()))); });
     connect(run_, &BackgroundConversion::finished, this, &Form1::finishBackgroundRun);
 
     progress_->setRange(0, int(lines));
@@ -1082,6 +1226,7 @@ void Form1::finishBackgroundRun()
     random_ = result.random;
     progress_->hide();
     lockForRun(false);
+    resultsUnsaved_ = !Txt2->document()->isEmpty();
     if (interruptedAt && lastConversion_)
         lastConversion_->linesRead = *interruptedAt - 1;
     keepSketch(std::move(result.sketch), result.points);
@@ -1157,7 +1302,7 @@ void Form1::runSheetTask(SheetScale scale)
     showDatumStatus(ShiftsOfRun(settings)); // the sheets are named on СК-42's latitude and longitude
     keepSketch(std::move(result.conversion.sketch), result.conversion.points);
     random_ = result.conversion.random;
-    SetPaneText(Txt2, result.conversion.output);
+    showResults(result.conversion.output);
     SetPaneText(Txt_Trap, result.sheets);
     Txt_Trap->show();
     Txt_Trap->raise();
@@ -1177,7 +1322,7 @@ void Form1::runCornersTask()
     corners.anglesIn = AnglesIn::Degrees;
     showDatumStatus(ShiftsOfRun(corners));
     keepSketch(std::move(result.sketch), result.points);
-    SetPaneText(Txt2, result.output);
+    showResults(result.output);
     showOutcome(result.points, result.stop);
 }
 
@@ -1205,16 +1350,72 @@ void Form1::runInverseProblem()
     lastConversion_.reset();
     Txt_Trap->hide();
     const ConversionResult result = RunInverseProblem(PaneContents(Txt1), settingsSnapshot());
-    SetPaneText(Txt2, result.output);
+    showResults(result.output);
     showOutcome(result.points, result.stop);
+}
+
+void Form1::showResults(const QString &text)
+{
+    SetPaneText(Txt2, text);
+    resultsUnsaved_ = !text.isEmpty();
+}
+
+bool Form1::mayDiscardWork()
+{
+    const auto ask = [this](const QString &question) {
+        return ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Внимание!"), question,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {}, QMessageBox::Yes);
+    };
+    // An empty list loses nothing, however it came to be empty.
+    if (Txt1->document()->isModified() && !Txt1->document()->isEmpty()) {
+        switch (ask(QStringLiteral("Сохранить изменения в списке точек?"))) {
+        case QMessageBox::Yes:
+            if (!save())
+                return false; // not saved: nothing goes
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    if (resultsUnsaved_ && !Txt2->document()->isEmpty()) {
+        switch (ask(QStringLiteral("Сохранить результаты пересчёта?"))) {
+        case QMessageBox::Yes:
+            if (!saveResults())
+                return false;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 void Form1::newList()
 {
+    if (!mayDiscardWork())
+        return;
     lastConversion_.reset();
-    Txt1->clear();
+    // A list of a usual size goes as an edit that Ctrl+Z brings back; a
+    // larger one gives back its memory.
+    if (Txt1->document()->characterCount() <= kMostUndoableNew) {
+        QTextCursor all(Txt1->document());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    } else {
+        Txt1->clear();
+    }
+    Txt1->document()->setModified(false);
     Txt2->clear();
+    resultsUnsaved_ = false;
+    Txt_Trap->clear();
     Txt_Trap->hide();
+    keepSketch({}, 0);
+    GiveBackFreedMemory();
+    Txt1->setFocus();
     setWindowTitle(kTitle);
     fileName_.clear();
     fileLink_.clear();
@@ -1225,12 +1426,21 @@ void Form1::newList()
 
 void Form1::open()
 {
+    if (!mayDiscardWork())
+        return;
     const QString path = dialogs_->openFile(
-        this, {}, QStringLiteral("(*.txt);;") + kPointFilesOpened + QStringLiteral(";;All (*.*)"), lastDialogName_);
+        this, {}, tr("(*.txt)") + QStringLiteral(";;") + kPointFilesOpened + QStringLiteral(";;") + tr("All (*.*)"),
+        lastDialogName_);
     if (path.isEmpty())
         return;
     lastDialogName_ = path;
     openFile(path);
+}
+
+void Form1::openAsked(const QString &path)
+{
+    if (mayDiscardWork())
+        openFile(path);
 }
 
 void Form1::openFile(const QString &path)
@@ -1282,9 +1492,14 @@ void Form1::openFile(const QString &path)
         bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
     }
     const PaneText pane = PaneFromFile(bytes);
+    bytes = QByteArray();
     fileEncoding_ = pane.encoding;
     SetPaneText(Txt1, pane.text);
+    Txt1->document()->setModified(false);
+    resultsUnsaved_ = false;
     fileReadWhole_ = !tooLarge;
+    rememberFile(path);
+    showStatus(QStringLiteral("Открыт файл %1 (%2 строк)").arg(QFileInfo(path).fileName()).arg(LinesIn(Txt1)));
     if (tooLarge) {
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
     }
@@ -1344,46 +1559,55 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     Combo3->setCurrentIndex(int(Layout::NameXYH));
     lines.chop(2); // the pane's last line is the last point's
     SetPaneText(Txt1, lines);
+    Txt1->document()->setModified(false);
+    resultsUnsaved_ = false;
     paneHoldsPointFile_ = true;
+    rememberFile(path);
     showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(reader.points()));
     if (tooLarge)
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
 }
 
-void Form1::save()
+bool Form1::save()
 {
     if (!fileName_.isEmpty() && !fileReadWhole_) {
         // The pane holds only part of the file, or nothing of it: a new name.
-        saveAs(fileName_);
-        return;
+        return saveAs(fileName_);
     }
     if (!fileName_.isEmpty()) {
         if (!mayWriteThroughLink()) {
             showStatus(QStringLiteral("Не сохранено: ") + QFileInfo(fileName_).fileName());
-            return;
+            return false;
         }
-        if (writeFile(fileName_, FileFromPane(PaneContents(Txt1), fileEncoding_)))
-            fileLink_ = LinkTarget(fileName_);
-        return;
+        if (!writeFile(fileName_, FileFromPane(PaneContents(Txt1), fileEncoding_)))
+            return false;
+        fileLink_ = LinkTarget(fileName_);
+        Txt1->document()->setModified(false);
+        rememberFile(fileName_);
+        return true;
     }
-    saveAs(ProposedFileName(PaneContents(Txt1)));
+    return saveAs(ProposedFileName(PaneContents(Txt1)));
 }
 
-void Form1::saveAs(const QString &proposal)
+bool Form1::saveAs(const QString &proposal)
 {
     const QString path =
-        dialogs_->saveFile(this, QStringLiteral("(*.*);;Текстовый файл (*.txt)"), proposal, {});
+        dialogs_->saveFile(this, tr("(*.*)") + QStringLiteral(";;Текстовый файл (*.txt)"), proposal, {});
     if (path.isEmpty())
-        return;
+        return false;
     lastDialogName_ = path;
     fileName_ = path;
     fileLink_ = LinkTarget(path); // chosen as it stands, a link or not
     setWindowTitle(QStringLiteral("XY/XY : ") + QFileInfo(path).fileName());
-    if (writeFile(path, FileFromPane(PaneContents(Txt1), fileEncoding_)))
-        fileReadWhole_ = true;
+    if (!writeFile(path, FileFromPane(PaneContents(Txt1), fileEncoding_)))
+        return false;
+    fileReadWhole_ = true;
+    Txt1->document()->setModified(false);
+    rememberFile(path);
+    return true;
 }
 
-void Form1::saveResults()
+bool Form1::saveResults()
 {
     // After a sheet task the sheet names cover the results: they are what is saved.
     const QPlainTextEdit *shown = Txt_Trap->isHidden() ? Txt2 : Txt_Trap;
@@ -1393,49 +1617,123 @@ void Form1::saveResults()
     if (shown == Txt2 && target > kLast1942Zone && !IsCataloguePosition(target) && fOzi->isChecked()) {
         // A name without an extension gets the waypoint file's.
         const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
-            this, QStringLiteral("OziExplorer (*.wpt);;Text file (*.txt);;") + kPointFileFilters
-                      + QStringLiteral(";;All.file (*.*)"),
+            this, QStringLiteral("OziExplorer (*.wpt);;") + tr("Text file (*.txt)") + QStringLiteral(";;")
+                      + kPointFileFilters + QStringLiteral(";;") + tr("All.file (*.*)"),
             ProposedWaypointFile(fileName_), QStringLiteral("wpt"));
-        if (!choice.path.isEmpty())
-            saveShown(choice, Txt2);
-        return;
+        return !choice.path.isEmpty() && saveShown(choice, Txt2);
     }
+    // A name typed without an extension under the text filter gets ".txt".
     const FileDialogs::SaveChoice choice = dialogs_->chooseSaveFile(
-        this, QStringLiteral("Text file (*.txt);;") + kPointFileFilters + QStringLiteral(";;All.file (*.*)"),
-        lastDialogName_, {});
+        this, tr("Text file (*.txt)") + QStringLiteral(";;") + kPointFileFilters + QStringLiteral(";;") + tr("All.file (*.*)"),
+        lastDialogName_, QStringLiteral("txt"));
     if (choice.path.isEmpty())
-        return;
+        return false;
     lastDialogName_ = choice.path;
-    saveShown(choice, shown);
+    return saveShown(choice, shown);
 }
 
-void Form1::saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane)
+bool Form1::saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane)
 {
+    bool saved = false;
     if (const PointFileFormat format = SavedFileFormat(choice.path, choice.filter); format != PointFileFormat::Text)
-        savePointFile(choice.path, format);
+        saved = savePointFile(choice.path, format);
     else
-        writeFile(choice.path, FileFromPane(PaneContents(pane), FileEncoding::Cp1251));
+        saved = writeFile(choice.path, FileFromPane(PaneContents(pane), FileEncoding::Cp1251));
+    if (saved)
+        resultsUnsaved_ = false;
+    return saved;
 }
 
-void Form1::savePointFile(const QString &path, PointFileFormat format)
+void Form1::copyResults()
+{
+    // What the pane's own copy would give of the whole of it.
+    const QPlainTextEdit *shown = Txt_Trap->isHidden() ? Txt2 : Txt_Trap;
+    QString text = shown->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    QGuiApplication::clipboard()->setText(text);
+    showStatus(QStringLiteral("Результаты скопированы (%1 строк)").arg(LinesIn(shown)));
+}
+
+void Form1::swapSides()
+{
+    // The target becomes the source with its layout and notations, and the
+    // other way round; what one side has and the other has not is its
+    // default there (the receivers' reports are read only, OziExplorer's
+    // waypoints written only).
+    const int source = positionOf(Combo1), target = positionOf(Combo2);
+    const int layoutIn = Combo3->currentIndex(), layoutOut = Combo4->currentIndex();
+    const AnglesIn anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
+    const AnglesOut anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
+    const XYNotation xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
+    const XYNotation xyOut = CheckedSetting(xyOut_, XYNotation::Standard);
+    if (source < 0 || target < 0)
+        return;
+    WindowMemory swapped = memory();
+    swapped.source = target;
+    swapped.target = source;
+    swapped.layoutIn = Layout(std::max(0, layoutOut));
+    swapped.layoutOut = Layout(std::max(0, layoutIn));
+    switch (anglesOut) {
+    case AnglesOut::Degrees: swapped.anglesIn = AnglesIn::Degrees; break;
+    case AnglesOut::PackedDms: swapped.anglesIn = AnglesIn::PackedDms; break;
+    case AnglesOut::Dms:
+    case AnglesOut::Ozi: swapped.anglesIn = AnglesIn::Dms; break;
+    }
+    switch (anglesIn) {
+    case AnglesIn::Degrees: swapped.anglesOut = AnglesOut::Degrees; break;
+    case AnglesIn::PackedDms: swapped.anglesOut = AnglesOut::PackedDms; break;
+    case AnglesIn::Dms:
+    case AnglesIn::Ashtech:
+    case AnglesIn::Trimble: swapped.anglesOut = AnglesOut::Dms; break;
+    }
+    swapped.xyIn = xyOut;
+    swapped.xyOut = xyIn;
+    applyChoices(swapped);
+    showStatus(QStringLiteral("Исходная и выходная СК поменялись местами"));
+}
+
+void Form1::rememberFile(const QString &path)
+{
+    recentFiles_ = WithRecentFile(recentFiles_, path);
+    QSettings settings = RememberedSettings();
+    WriteRecentFiles(settings, recentFiles_);
+    showRecentFiles();
+}
+
+void Form1::showRecentFiles()
+{
+    mnuRecent->clear();
+    for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
+        const QString path = recentFiles_[i];
+        // "&1 name" with the folder after it: the number is its key.
+        QAction *item = mnuRecent->addAction(QStringLiteral("&%1 %2  (%3)")
+                                                 .arg(i + 1)
+                                                 .arg(QFileInfo(path).fileName(),
+                                                      QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+        connect(item, &QAction::triggered, this, [this, path] { openAsked(path); });
+    }
+    mnuRecent->setEnabled(!recentFiles_.isEmpty());
+}
+
+bool Form1::savePointFile(const QString &path, PointFileFormat format)
 {
     // The points of the conversion the output pane shows, converted again
     // into the file with the answers given then.
     if (!lastConversion_ || !Txt_Trap->isHidden()) {
         complain(QStringLiteral("Файл %1 пишется из результатов пересчёта: сначала нажмите «>>»").arg(FormatName(format)));
-        return;
+        return false;
     }
     ConversionSettings settings = lastConversion_->settings;
     settings.fileFormat = format;
     if (const QString problem = FileFormatProblem(settings); !problem.isEmpty()) {
         complain(Sentence(problem) + u'.');
-        return;
+        return false;
     }
     const QString input = RawTextWithCrLf(lastConversion_->rawInput);
     const QStringView read = lastConversion_->linesRead ? FirstLines(input, *lastConversion_->linesRead) : QStringView(input);
     ReplayingPrompter answers(*lastConversion_->answers);
     const ConversionResult result = RunConversion(read, settings, answers);
-    writeFile(path, result.output.toUtf8()); // UTF-8, its lines ending with CR LF
+    return writeFile(path, result.output.toUtf8()); // UTF-8, its lines ending with CR LF
 }
 
 bool Form1::mayWriteThroughLink()

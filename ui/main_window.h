@@ -10,12 +10,14 @@
 #include "ui/new_system_dialog.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
+#include "ui/window_memory.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QActionGroup;
 class QComboBox;
 class QFile;
@@ -121,6 +123,7 @@ public:
     QWidget *tbPlaceholder = nullptr;
     QToolButton *tbSaveRez = nullptr;
     QToolButton *tbSketch = nullptr;
+    QToolButton *tbSwap = nullptr; // swaps the source and the target side
     QComboBox *Combo1 = nullptr;
     QComboBox *Combo2 = nullptr;
     QComboBox *Combo3 = nullptr;
@@ -132,7 +135,8 @@ public:
 
     QMenu *mnuFile = nullptr;
     QAction *mnuClose = nullptr, *mnuOpen = nullptr, *mnuSave = nullptr, *mnuSvAs = nullptr,
-            *mnuSvRez = nullptr, *mnuExit = nullptr;
+            *mnuSvRez = nullptr, *mnuCopyRez = nullptr, *mnuExit = nullptr;
+    QMenu *mnuRecent = nullptr; // "Последние файлы"
     QMenu *mnuF = nullptr, *mnuFBegin = nullptr, *mnuFBeginX = nullptr, *mnuFExit = nullptr,
           *mnuFExitX = nullptr;
     QAction *mnuGGG_0 = nullptr, *mnugms1 = nullptr, *mnugms2 = nullptr, *mnuAshtech = nullptr,
@@ -141,6 +145,8 @@ public:
     QAction *mnuGGG = nullptr, *mnugms1_ = nullptr, *mnugms2_ = nullptr, *fOzi = nullptr;
     QAction *StandEnd = nullptr, *MaxEnd = nullptr, *MinEnd = nullptr;
     QAction *mnu_ctr_count = nullptr;
+    QAction *mnuRun = nullptr;  // runs ">>"
+    QAction *mnuSwap = nullptr; // swaps the source and the target side
     QMenu *mnuTools = nullptr, *mnuTrap = nullptr, *mnuMySist = nullptr;
     QAction *mnuOGZ = nullptr, *mnuSketch = nullptr, *tr200 = nullptr, *tr50 = nullptr, *mnuCorners = nullptr,
             *mnuMySist1 = nullptr,
@@ -148,8 +154,17 @@ public:
     QMenu *mnuHelp = nullptr;
     QAction *mnuF1 = nullptr, *mnuF2 = nullptr;
 
+    // The files opened or saved last, most recent first, as "Последние
+    // файлы" lists them.
+    const QStringList &recentFiles() const { return recentFiles_; }
+    // Whether the output pane holds a conversion's results that were never saved.
+    bool resultsUnsaved() const { return resultsUnsaved_; }
+    // The choices the window would remember now.
+    WindowMemory memory() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -169,6 +184,7 @@ private:
         Span Combo1, Combo2, Combo3, Combo4, Combo5, Combo6, txtCount, Text1;
         int saveRezLeft = 0;
         int sketchLeft = 0; // the Схема button, just before tbSaveRez
+        int swapLeft = 0;   // the swap button, just before the Схема button
     };
     struct ToolbarWidths
     {
@@ -190,7 +206,7 @@ private:
     void showRecentSystems();
     bool isGeodetic(int position) const;
     void onSourceSystem(int position);
-    void offerUserSystem(QComboBox *list, int position);
+    void offerUserSystem(int position);
     void onTargetSystem(int position);
     void onTrimble();
     void onAshtech();
@@ -222,12 +238,27 @@ private:
 
     void newList();
     void open();
-    void save();
-    void saveAs(const QString &proposal);
-    void saveResults();
-    void savePointFile(const QString &path, PointFileFormat format);
+    // Opens a file the user named outside the open dialog (a recent file, a
+    // drop), once the work in the panes is saved or given up.
+    void openAsked(const QString &path);
+    // Whether the panes may be emptied: yes when nothing in them is unsaved,
+    // or the user has saved it or said it may go. Cancel keeps everything.
+    bool mayDiscardWork();
+    // The save commands say whether the file was written.
+    bool save();
+    bool saveAs(const QString &proposal);
+    bool saveResults();
+    void copyResults();
+    void swapSides();
+    void rememberFile(const QString &path);
+    void showRecentFiles();
+    void restore(const WindowMemory &memory);
+    void applyChoices(const WindowMemory &memory); // the systems, layouts and notations of `memory`
+    void standOn(QComboBox *list, int position);
+    bool savePointFile(const QString &path, PointFileFormat format);
     // The pane's text, or the conversion's points in the file format chosen.
-    void saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
+    bool saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
+    void showResults(const QString &text); // a conversion's or task's output in Txt2, not yet saved
     void openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
     // Whether Save may write the list's file: yes unless it has become a
     // symbolic link since it was opened or saved and the user says no.
@@ -248,6 +279,9 @@ private:
     // Y = 0 is a point; any change to the pane makes it a typed list again.
     bool paneHoldsPointFile_ = false;
     QString lastDialogName_;     // the name last chosen in a file dialog
+    bool resultsUnsaved_ = false; // the output pane's results have not been saved since they came
+    QStringList recentFiles_;    // "Последние файлы", most recent first
+    QString userSystemList_;     // the user systems' list file last loaded
     qint64 paneCapacity_ = kPaneCapacity;
     QLabel *status_ = nullptr;
     QProgressBar *progress_ = nullptr; // in the status line while a run goes on

@@ -464,7 +464,11 @@ void TestMainWindow::tasksFromTheMenu()
     window->Txt1->setPlainText("P1 6181234.567 7412345.678 150");
     window->tr200->trigger();
     QVERIFY(window->Txt_Trap->isVisible());
-    window->mnuClose->trigger();
+    {
+        ModalAnswerer answerer({QMessageBox::No}); // the results go unsaved
+        window->mnuClose->trigger();
+        QCOMPARE(answerer.shown.size(), 1);
+    }
     QVERIFY(!window->Txt_Trap->isVisible());
 }
 
@@ -634,6 +638,7 @@ void TestMainWindow::statusLineStays()
     QCOMPARE(window->statusText(), "Пересчитано точек: 1");
     QVERIFY(window->findChild<QLabel *>("status")->isVisible());
     // New starts afresh.
+    ModalAnswerer answerer({QMessageBox::No});
     window->mnuClose->trigger();
     QCOMPARE(window->statusText(), QString());
 }
@@ -658,8 +663,13 @@ void TestMainWindow::keysRunTheCommands()
     const QString file = dir.filePath("keys.txt");
     WriteAll(file, "K 1 2\r\n");
     dialogs->answers << file;
-    QTest::keyClick(window->Txt1, Qt::Key_O, Qt::ControlModifier);
+    {
+        ModalAnswerer answerer({QMessageBox::No}); // the results of the runs above go unsaved
+        QTest::keyClick(window->Txt1, Qt::Key_O, Qt::ControlModifier);
+    }
     QCOMPARE(window->currentFileName(), file);
+    window->activateWindow(); // again, once the question has gone
+    QTRY_VERIFY(window->isActiveWindow());
     window->Txt1->setPlainText("K 3 4");
     QTest::keyClick(window->Txt1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(ReadAll(file), QByteArray("K 3 4\r\n"));

@@ -649,7 +649,7 @@ void TestSystemChooser::waypointSaveOnlyForListItems_data()
     QTest::addColumn<QString>("target"); // typed into the chooser
     QTest::addColumn<QString>("suffix"); // what Save results proposes
     QTest::newRow("a list item past zone 4") << "28405" << "wpt";
-    QTest::newRow("a zone of the catalogue") << "28414" << "";
+    QTest::newRow("a zone of the catalogue") << "28414" << "txt";
 }
 
 // Waypoint files are written for the lists' items only; a system of the
@@ -671,7 +671,7 @@ void TestSystemChooser::waypointSaveOnlyForListItems()
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->suffixes.size(), 1);
     QCOMPARE(dialogs->suffixes.first(), suffix);
-    QCOMPARE(dialogs->filters.first().startsWith("OziExplorer"), !suffix.isEmpty());
+    QCOMPARE(dialogs->filters.first().startsWith("OziExplorer"), suffix == "wpt");
 }
 
 void TestSystemChooser::gostSetAndTheStatusLine_data()

@@ -254,7 +254,7 @@ void TestWindowTexts::smallestWindowShowsEveryControl()
         if (w->isVisible() && w != window->tbPlaceholder)
             shown << w;
     }
-    QCOMPARE(shown.size(), extraLines ? 11 : 9); // five buttons, two lists each side, the count and its label
+    QCOMPARE(shown.size(), extraLines ? 12 : 10); // six buttons, two lists each side, the count and its label
     for (const QWidget *w : shown) {
         const QRect r = w->geometry();
         QVERIFY2(r.width() > 0 && r.left() >= 0 && r.right() < bar->width(), qPrintable(w->objectName()));
