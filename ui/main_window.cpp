@@ -207,7 +207,7 @@ QStringList CatalogueNames()
 int WidthShowing(const QWidget *box, const QString &text) { return WidthShowing(box, QStringList{text}); }
 
 // The item and menu entry of a user system not defined yet.
-QString UnsetUserSystemText() { return QCoreApplication::translate("Form1", "New..."); }
+QString UnsetUserSystemText() { return QCoreApplication::translate("kvadrel::ui::Form1", "New..."); }
 
 // A system list's item text: a user system not defined yet in the
 // language of the window.
@@ -215,7 +215,7 @@ QString ListItemText(int position, const UserSystems &users)
 {
     // The first one's item stands a blank in, as it always has.
     if (position == kFirstUserPosition && !users.first)
-        return QCoreApplication::translate("Form1", " New...");
+        return QCoreApplication::translate("kvadrel::ui::Form1", " New...");
     if (position == kSecondUserPosition && !users.second)
         return UnsetUserSystemText();
     return SystemItemText(position, users);
@@ -405,7 +405,7 @@ void Form1::buildMenus()
     sheetItem("tr5000", SheetScale::k5000);
     sheetItem("tr2000", SheetScale::k2000);
     mnuCorners = AddItem(mnuTools, QStringLiteral("&Углы листа"), "mnuCorners");
-    mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция &своей СК"), "mnuMySist");
+    mnuMySist = AddMenu(mnuTools, QStringLiteral("Редакция своей С&К"), "mnuMySist");
     mnuMySist1 = AddItem(mnuMySist, UnsetUserSystemText(), "mnuMySist1");
     mnuMySist2 = AddItem(mnuMySist, UnsetUserSystemText(), "mnuMySist2");
     mnuMySist1->setEnabled(false);

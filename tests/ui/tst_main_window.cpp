@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -791,7 +792,14 @@ void TestMainWindow::desktopIntegration()
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QByteArray lines = entry.readAll();
     QVERIFY(lines.contains("\nExec=kvadrel %f\n"));
-    QVERIFY(lines.contains("\nMimeType=text/plain;\n"));
+    // ... and for the point files it opens.
+    QVERIFY(lines.contains("\nMimeType=text/plain;application/gpx+xml;application/vnd.google-earth.kml+xml;"
+                           "application/geo+json;text/csv;\n"));
+    // The tests after this one read the captions as the code writes them.
+    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 void TestMainWindow::savesPointFiles_data()
