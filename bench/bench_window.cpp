@@ -6,13 +6,19 @@
 //
 //   bench_window [N] [replace]   "replace" also times the input pane read
 //                                with QString::replace, as it once was
+//   bench_window [N] new         the window's resident memory at start, with
+//                                the list converted, and after New
 
 #include "engine/conversion.h"
 #include "ui/main_window.h"
 #include "ui/pane_text.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,6 +67,57 @@ void Row(const char *what, qint64 ms, const QString &note = {})
                 qPrintable(note));
 }
 
+// The resident memory of this process, from /proc (MB).
+double ResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// The memory New gives back: a list pasted and converted, then New, every
+// question it asks answered No.
+int MemoryAfterNew(kvadrel::ui::Form1 &window, int count)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    answer.start(5);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    const double fresh = ResidentMegabytes();
+    {
+        QString list;
+        std::mt19937_64 rng(42);
+        std::uniform_real_distribution<double> north(6100000, 6300000);
+        std::uniform_real_distribution<double> east(7300000, 7700000);
+        for (int i = 1; i <= count; ++i)
+            list += QStringLiteral("P%1 %2 %3 150\n").arg(i).arg(north(rng), 0, 'f', 3).arg(east(rng), 0, 'f', 3);
+        window.Txt1->setPlainText(list);
+    }
+    QTest::mouseClick(window.CmdStart, Qt::LeftButton);
+    while (window.conversionRunning())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    const double full = ResidentMegabytes();
+    window.mnuClose->trigger();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    const double after = ResidentMegabytes();
+    std::printf("%d points, resident memory of the window:\n", count);
+    std::printf("  %-52s %8.1f MB\n", "at start", fresh);
+    std::printf("  %-52s %8.1f MB\n", "with the list converted", full);
+    std::printf("  %-52s %8.1f MB   (%+.1f MB from the start)\n", "after New", after, after - fresh);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +127,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool oldReplace = argc > 2 && std::strcmp(argv[2], "replace") == 0;
+    if (argc > 2 && std::strcmp(argv[2], "new") == 0) {
+        kvadrel::ui::Form1 window;
+        window.show();
+        window.Combo1->setCurrentIndex(10); // 42(zone7)
+        window.Combo2->setCurrentIndex(13); // WGS-84
+        window.Combo3->setCurrentIndex(1);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
+        return MemoryAfterNew(window, count);
+    }
 
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> north(6100000, 6300000);

@@ -2,6 +2,7 @@
 # Builds and runs the benchmarks on one core (taskset when it is there).
 #   bench/run.sh               the conversion benchmarks (Google Benchmark)
 #   bench/run.sh window [N]    a list of N points (default 1,000,000) in the window
+#   bench/run.sh window-new [N] the window's memory with N points and after New
 #   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
 #   bench/run.sh limits [--quick] point files that once took quadratic time or
 #                              unbounded memory (bench/point_file_limits.py)
@@ -458,6 +459,11 @@ case "${1:-}" in
     configure
     cmake --build "$build" --target bench_window
     "${pin[@]}" "$build/bin/bench_window" "${2:-1000000}"
+    ;;
+  window-new)
+    configure
+    cmake --build "$build" --target bench_window
+    "${pin[@]}" "$build/bin/bench_window" "${2:-1000000}" new
     ;;
   compare)
     shift
