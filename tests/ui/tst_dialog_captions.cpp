@@ -5,14 +5,17 @@
 #include "modal_answerer.h"
 #include "on_modal.h"
 #include "scripted_dialogs.h"
+#include "system_positions.h"
 #include "text/cp1251.h"
 #include "ui/application.h"
+#include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
 #include "ui/system_list_editor.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -164,6 +167,7 @@ private Q_SLOTS:
     void newSystemCancels_data();
     void newSystemCancels();
     void newSystemOkKeepsTheEdits();
+    void windowKeepsTheRecordOnCancel();
     void listEditorEscapeHandsBackTheDefault();
     void listFileRemembered();
     void unreadableNumberNamed_data();
@@ -376,6 +380,40 @@ void TestDialogCaptions::newSystemOkKeepsTheEdits()
     edited.NameMy = QStringLiteral("Другая");
     edited.T1 = "45";
     QCOMPARE(Strings(d.fields()), Strings(edited));
+}
+
+// Before, the window took the edits of a dialog closed by its box as the
+// system's new record and name.
+void TestDialogCaptions::windowKeepsTheRecordOnCancel()
+{
+    ModalAnswerer answerer({}); // any warning of the window is answered OK
+    Form1 window(std::make_unique<ScriptedDialogs>());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        d->NameMy->setText(QStringLiteral("Моя"));
+        d->T1->setText("45");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window.Combo2->setCurrentIndex(kFirstUserPosition);
+    QVERIFY(window.userSystems().first);
+    const CoordSystem record = window.userSystems().first->record;
+    QCOMPARE(record.CMeridian, 45 * 3600.0 + 29 * 60); // 45°29'
+
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        QCOMPARE(d->NameMy->text(), "Моя");
+        d->NameMy->setText(QStringLiteral("Чужая"));
+        d->T1->setText("50");
+        d->TxZone->setText("9");
+        d->close();
+    });
+    window.mnuMySist1->trigger();
+    QCOMPARE(window.userSystems().first->name, "Моя");
+    QVERIFY(window.userSystems().first->record == record);
+    QCOMPARE(window.Combo2->itemText(kFirstUserPosition), "Моя");
+    QCOMPARE(window.mnuMySist1->text(), "Моя");
 }
 
 // Before, Escape in the list's editor took over the entry chosen there,
