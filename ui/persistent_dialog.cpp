@@ -62,8 +62,9 @@ int TitleBarWidth(const QWidget *window)
 
 double ContrastRatio(const QColor &a, const QColor &b)
 {
-    const auto [darker, lighter] = std::minmax(RelativeLuminance(a), RelativeLuminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void KeepDisabledTextReadable(QWidget *box)

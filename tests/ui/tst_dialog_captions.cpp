@@ -584,6 +584,10 @@ void TestDialogCaptions::readOnlyValuesRead()
                                                            .arg(text.name(), background.name())
                                                            .arg(contrast, 0, 'f', 2)));
         }
+        // Greyed still: a disabled value does not look like one to type over.
+        if (!box->isEnabled())
+            QVERIFY(box->palette().color(QPalette::Disabled, QPalette::Text)
+                    != box->palette().color(QPalette::Active, QPalette::Text));
     }
 }
 
