@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,10 +39,10 @@ QLineEdit *Box(QWidget *parent, const char *name, const QString &text, Qt::Align
 } // namespace
 
 MySist::MySist(QChar decimal, FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), decimal_(decimal), dialogs_(dialogs)
+    : QDialog(parent), decimal_(decimal), dialogs_(dialogs), listFile_(QStringLiteral("Kvadrel06.ini"))
 {
     setObjectName(QStringLiteral("MySist"));
-    setWindowTitle(QStringLiteral("New sistem grid"));
+    setWindowTitle(tr("New system grid"));
 
     NameMy = Box(this, "NameMy", QStringLiteral("63(P4)"), Qt::AlignCenter);
     cUTM = new QComboBox(this);
@@ -55,10 +56,10 @@ MySist::MySist(QChar decimal, FileDialogs &dialogs, QWidget *parent)
     dYmy = Box(this, "dYmy", QStringLiteral("250000.000"));
     dXmy = Box(this, "dXmy", QStringLiteral("-12900.5630"));
     TxZone = Box(this, "TxZone", QStringLiteral("4"), Qt::AlignCenter);
-    cmdLoad = new QPushButton(QStringLiteral("Load ini-file"), this);
+    cmdLoad = new QPushButton(tr("&Load ini-file"), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdLoad->setToolTip(QStringLiteral("Load from Kvadrel.ini"));
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    cmdLoad->setToolTip(tr("Load from Kvadrel.ini"));
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
 
     // The angle boxes sit in one row, each followed by its sign.
@@ -69,13 +70,13 @@ MySist::MySist(QChar decimal, FileDialogs &dialogs, QWidget *parent)
         angle->addWidget(new QLabel(QString::fromUtf16(sign), this));
     }
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Name:"), NameMy);
-    form->addRow(QStringLiteral("Type:"), cUTM);
-    form->addRow(QStringLiteral("Datum:"), Text6);
-    form->addRow(QStringLiteral("C.Meridian"), angle);
-    form->addRow(QStringLiteral("False East.                                           m"), dYmy);
-    form->addRow(QStringLiteral("False North.                                         m"), dXmy);
-    form->addRow(QStringLiteral("№ zone"), TxZone);
+    form->addRow(tr("Name:"), NameMy);
+    form->addRow(tr("Type:"), cUTM);
+    form->addRow(tr("Datum:"), Text6);
+    form->addRow(tr("C.Meridian"), angle);
+    form->addRow(tr("False East.                                           m"), dYmy);
+    form->addRow(tr("False North.                                         m"), dXmy);
+    form->addRow(tr("№ zone"), TxZone);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdLoad);
     buttons->addStretch();
@@ -115,6 +116,29 @@ void MySist::setFields(const SystemFields &f)
     TxZone->setText(f.TxZone);
 }
 
+void MySist::setListFile(const QString &path) { listFile_ = path; }
+
+void MySist::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // shown again after being minimised: still the same opening
+    opened_ = fields();
+    okEnabledOpened_ = OKButton->isEnabled();
+    cancelled_ = false;
+}
+
+void MySist::done(int result)
+{
+    if (result != Accepted)
+        cancelled_ = true; // the box that loses the focus as the dialog hides keeps the text put back
+    QDialog::done(result);
+    if (result != Accepted) {
+        setFields(opened_);
+        OKButton->setEnabled(okEnabledOpened_);
+    }
+}
+
 bool MySist::acceptsKey(QLineEdit *box, QChar c) const
 {
     const bool digit = c >= u'0' && c <= u'9';
@@ -132,7 +156,9 @@ bool MySist::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || key->key() == Qt::Key_Delete)
+        // Escape goes on to the dialog, which it cancels.
+        if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || key->key() == Qt::Key_Delete
+            || key->key() == Qt::Key_Escape)
             return false;
         const QChar c = key->text().at(0);
         if (box == NameMy) {
@@ -147,7 +173,7 @@ bool MySist::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && box != TxZone)
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut && !cancelled_)
         leave(box);
     return false;
 }
@@ -199,8 +225,7 @@ void MySist::confirm()
 
 void MySist::loadIniFile()
 {
-    const QString path = dialogs_.openFile(this, {}, QStringLiteral("(*.ini);;All (*.*)"),
-                                           QStringLiteral("Kvadrel06.ini"));
+    const QString path = dialogs_.openFile(this, {}, tr("(*.ini);;All (*.*)"), listFile_);
     if (path.isEmpty())
         return;
     // Only a plain file is read: a named pipe would wait for a writer.
@@ -211,6 +236,8 @@ void MySist::loadIniFile()
         return;
     }
     IniName = path;
+    listFile_ = path;
+    Q_EMIT listFileChosen(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -219,7 +246,7 @@ void MySist::loadIniFile()
         return;
 
     Trans_ini editor(IniName, bytes, this);
-    editor.setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" (cписок основных и дополнительных СК):"));
+    editor.setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" (список основных и дополнительных СК):"));
     editor.exec();
     // An entry is taken whole or not at all: the boxes keep what they had.
     const QString name = editor.selectedName();

@@ -11,9 +11,11 @@ class QPushButton;
 
 namespace kvadrel::ui {
 
-// "New sistem grid": one user coordinate system on the Krassovsky ellipsoid,
+// "New system grid": one user coordinate system on the Krassovsky ellipsoid,
 // typed in or taken over from a list file. Created once, then only hidden
-// and shown, so its boxes keep their last values.
+// and shown, so its boxes keep their last values. OK keeps what the boxes
+// hold; Cancel (the close box, Escape) puts back what they showed when the
+// dialog opened, so that its fields are the record it was opened on.
 class MySist final : public QDialog
 {
     Q_OBJECT
@@ -23,6 +25,13 @@ public:
 
     SystemFields fields() const;
     void setFields(const SystemFields &fields);
+
+    // The list file "Load ini-file" proposes: at first "Kvadrel06.ini", then
+    // the one last chosen.
+    void setListFile(const QString &path);
+    QString listFile() const { return listFile_; }
+
+    void done(int result) override;
 
     double dLmy = 0;  // central meridian, arc seconds: set by OK
     QString IniName;  // the list file last chosen
@@ -35,8 +44,13 @@ public:
     QPushButton *cmdLoad = nullptr;
     QPushButton *OKButton = nullptr;
 
+Q_SIGNALS:
+    // The user chose a list file to load systems from.
+    void listFileChosen(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool acceptsKey(QLineEdit *box, QChar c) const;
@@ -47,6 +61,11 @@ private:
 
     QChar decimal_;
     FileDialogs &dialogs_;
+    QString listFile_;
+    // What the boxes showed when the dialog opened, put back by Cancel.
+    SystemFields opened_;
+    bool okEnabledOpened_ = true;
+    bool cancelled_ = false; // since Cancel: a box that loses the focus is left as it is
 };
 
 } // namespace kvadrel::ui

@@ -33,7 +33,7 @@ std::optional<QColor> PickColourWithDialog(QWidget *parent, const QColor &start)
 FmOzi::FmOzi(QWidget *parent, ColourPicker pickColour) : PersistentDialog(parent), pickColour_(std::move(pickColour))
 {
     setObjectName(QStringLiteral("FmOzi"));
-    setWindowTitle(QStringLiteral("Ozi-Properties"));
+    setWindowTitle(tr("Ozi-Properties"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
@@ -70,7 +70,7 @@ FmOzi::FmOzi(QWidget *parent, ColourPicker pickColour) : PersistentDialog(parent
         QStringLiteral("С переводом названий в английскую            транскрипцию (для Garmin)"), this);
     C_engl->setObjectName(QStringLiteral("C_engl"));
     C_engl->setLayoutDirection(Qt::RightToLeft); // the box on the right of its caption
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
 

@@ -3,6 +3,7 @@
 #include "geodesy/similarity.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
+#include "ui/message_prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,6 +73,7 @@ public:
     ValueBox(const QString &text, QWidget *parent) : QLineEdit(text, parent)
     {
         setEnabled(false);
+        KeepDisabledTextReadable(this); // greyed, but the value still reads
         texts_ = {text};
     }
 
@@ -108,6 +110,14 @@ private:
     QStringList texts_;
 };
 
+// The caption of box `box` without its colon, as a message names the field.
+QString FieldName(std::size_t box)
+{
+    QString label = QString::fromUtf16(kLabels[box]);
+    label.chop(1);
+    return label;
+}
+
 } // namespace
 
 QString DatumCaption(DatumSet set)
@@ -125,18 +135,20 @@ Param_Ell::Param_Ell(QWidget *parent) : PersistentDialog(parent)
     setWindowTitle(QStringLiteral("Параметры эллипсоида (только чтение):"));
     setWindowFlags(kFixedDialog);
     auto *form = new QFormLayout;
-    const std::array<std::pair<const char16_t *, const char16_t *>, 5> rows = {{
-        {u"Имя", u"Krassovsky"},
-        {u"Основная полуось (м) :", u"6378245"},
-        {u"Дополнительная полуось (м) :", u"6356863.019"},
-        {u"Сжатие (1/f):", u"298.3"},
-        {u"Эксцентриситет:", u"0.081813333583468"},
+    // The ellipsoid's name is a caption, in the user's language; the numbers
+    // are the same in every language.
+    const std::array<std::pair<const char16_t *, QString>, 5> rows = {{
+        {u"Имя", tr("Krassovsky")},
+        {u"Основная полуось (м) :", QStringLiteral("6378245")},
+        {u"Дополнительная полуось (м) :", QStringLiteral("6356863.019")},
+        {u"Сжатие (1/f):", QStringLiteral("298.3")},
+        {u"Эксцентриситет:", QStringLiteral("0.081813333583468")},
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        texts[i] = new ValueBox(QString::fromUtf16(rows[i].second), this);
+        texts[i] = new ValueBox(rows[i].second, this);
         form->addRow(QString::fromUtf16(rows[i].first), texts[i]);
     }
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
@@ -159,7 +171,7 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
     caption->setFont(bold);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItem(QStringLiteral("Krassovsky"));
+    Combo1->addItem(tr("Krassovsky"));
     CmdKras = new QPushButton(QStringLiteral("..."), this);
     CmdKras->setObjectName(QStringLiteral("CmdKras"));
     auto *ellipsoidRow = new QHBoxLayout;
@@ -213,7 +225,7 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
         texts[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
         form->addRow(QString::fromUtf16(kLabels[i]), texts[i]);
         connect(box, &QLineEdit::editingFinished, this, [this, i] {
-            if (!take(i))
+            if (take(i) != Taken::Yes)
                 QApplication::beep();
         });
     }
@@ -225,7 +237,7 @@ Param7::Param7(const DatumChoice &current, QChar decimal, QWidget *parent)
     lblBounds->hide();
     frameLayout->addWidget(lblBounds);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     // Enter in a box of the user's own set is OK, never the ellipsoid's window.
     OKButton->setDefault(true);
@@ -258,13 +270,19 @@ Param7::~Param7() = default;
 void Param7::done(int result)
 {
     // A number typed and not yet left counts too, however the window closes;
-    // OK (and Enter) leaves a text that is no number for the user to mend.
+    // OK (and Enter) leaves a text that is no number for the user to mend,
+    // and says which, and a number beyond its bound, which lblBounds names.
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (!take(i) && result == Accepted) {
-            texts[i]->setFocus();
-            texts[i]->selectAll();
-            return;
+        const Taken taken = take(i);
+        if (taken == Taken::Yes || result != Accepted)
+            continue;
+        if (taken == Taken::NoNumber) {
+            ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Ай-ай-ай..."),
+                           QStringLiteral("В поле «%1» не число: «%2»").arg(FieldName(i), texts[i]->text()));
         }
+        texts[i]->setFocus();
+        texts[i]->selectAll();
+        return;
     }
     PersistentDialog::done(result);
 }
@@ -309,11 +327,11 @@ bool Param7::eventFilter(QObject *watched, QEvent *event)
     return PersistentDialog::eventFilter(watched, event);
 }
 
-bool Param7::take(std::size_t box)
+Param7::Taken Param7::take(std::size_t box)
 {
     QLineEdit *edit = texts[box];
     if (choice_.set != DatumSet::Own || !edit->isModified())
-        return true;
+        return Taken::Yes;
     const QString typedText = edit->text();
     const QStringView text = TrimBlanks(typedText);
     // An empty box is 0, as in the other numeric boxes. Either separator
@@ -321,14 +339,12 @@ bool Param7::take(std::size_t box)
     const std::optional<double> typed =
         text.isEmpty() ? 0.0 : ReadNumberEither(text, decimal_, OtherSeparator(decimal_));
     if (!typed)
-        return false;
+        return Taken::NoNumber;
     if (!DatumNumberInBounds(box, *typed)) {
-        QString label = QString::fromUtf16(kLabels[box]);
-        label.chop(1); // its colon
         lblBounds->setText(QStringLiteral("%1: по модулю не больше %2")
-                               .arg(label, NumberText(DatumNumberBound(box), decimal_)));
+                               .arg(FieldName(box), NumberText(DatumNumberBound(box), decimal_)));
         lblBounds->show();
-        return false;
+        return Taken::Beyond;
     }
     lblBounds->hide();
     lblBounds->clear();
@@ -336,7 +352,7 @@ bool Param7::take(std::size_t box)
     choice_.own[box] = Option1->isChecked() ? *typed : -*typed;
     edit->setText(NumberText(*typed, decimal_));
     Q_EMIT datumChosen(choice_);
-    return true;
+    return Taken::Yes;
 }
 
 void Param7::takeAll()

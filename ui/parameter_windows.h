@@ -64,10 +64,11 @@ protected:
 private:
     void chooseSet(int index);
     void showSet(bool toWgs);
-    // Takes the number typed into box `box` into the user's own set; false
+    enum class Taken { Yes, NoNumber, Beyond };
+    // Takes the number typed into box `box` into the user's own set; not
     // when the box holds a text that is no number, or a number beyond its
     // bound (said in lblBounds), which stays as typed.
-    bool take(std::size_t box);
+    Taken take(std::size_t box);
     void takeAll(); // before the boxes show another set or direction
 
     DatumChoice choice_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QBoxLayout;
+class QColor;
 class QSpacerItem;
 
 namespace kvadrel::ui {
@@ -14,6 +15,17 @@ namespace kvadrel::ui {
 // window manager elides a title that does not fit, and a fixed dialog cannot
 // be widened by the user to read it.
 int TitleBarWidth(const QWidget *window);
+
+// The contrast of two colours as WCAG 2 rates it, from 1 (the same) to 21
+// (black on white), by their relative luminance.
+double ContrastRatio(const QColor &a, const QColor &b);
+
+// Gives a box that shows a value while disabled a text colour that reads on
+// its disabled background (a contrast of at least 4.5:1, WCAG's for body
+// text): the greyed text of the style's palette, as little darker (or, on a
+// dark palette, lighter) as that needs. A palette whose greyed text reads
+// already is kept.
+void KeepDisabledTextReadable(QWidget *box);
 
 // A dialog that OK only hides, so that it keeps its settings for the next
 // time, and that the window's close box destroys, so that the next time it

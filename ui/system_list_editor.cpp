@@ -3,9 +3,9 @@
 #include "text/file_saving.h"
 #include "ui/layout.h"
 #include "ui/message_prompter.h"
+#include "ui/persistent_dialog.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -55,24 +55,26 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true); // nothing can be typed or dropped into it
+    KeepDisabledTextReadable(Text1); // a main entry's parameters show disabled
     Label5 = new QLabel(QStringLiteral("Эта система координат есть в основном списке "), this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-style: italic"));
     Label5->hide();
-    CmdOK = Button(this, "CmdOK", QStringLiteral("OK"));
-    Command2 = Button(this, "Command2", QStringLiteral("Cancel"));
-    CmdSv = Button(this, "CmdSv", QStringLiteral("Save"));
-    CmdAdd = Button(this, "CmdAdd", QStringLiteral("New >>"));
-    Cmd3Add = Button(this, "Cmd3Add", QStringLiteral("<< Add"));
-    CmDel = Button(this, "CmDel", QStringLiteral("Del"));
+    CmdOK = Button(this, "CmdOK", tr("OK"));
+    Command2 = Button(this, "Command2", tr("Cancel"));
+    CmdSv = Button(this, "CmdSv", tr("&Save"));
+    CmdAdd = Button(this, "CmdAdd", tr("&New >>"));
+    Cmd3Add = Button(this, "Cmd3Add", tr("<< &Add"));
+    CmDel = Button(this, "CmDel", tr("&Del"));
     Cmd3Add->hide();
 
-    auto *labels = new QLabel(QStringLiteral("Centr.Meridian   = \nFalse East  (dY) = \nFalse North (dX) =\n"
-                                             "Type projection:\n№ zone      = \nComment:"),
+    // One line of captions for each line of Text1.
+    auto *labels = new QLabel(tr("Centr.Meridian   = \nFalse East  (dY) = \nFalse North (dX) =\n"
+                                 "Type projection:\n№ zone      = \nComment:"),
                               this);
     mainArea_ = new QWidget(this);
     auto *grid = new QGridLayout(mainArea_);
-    grid->addWidget(new QLabel(QStringLiteral("Name: "), mainArea_), 0, 0);
+    grid->addWidget(new QLabel(tr("Name: "), mainArea_), 0, 0);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(labels, 1, 0, Qt::AlignTop);
     grid->addWidget(Text1, 1, 1);
@@ -88,17 +90,18 @@ Trans_ini::Trans_ini(QString inName, QByteArrayView bytes, QWidget *parent)
     Text3->setObjectName(QStringLiteral("Text3"));
     Text2 = new QPlainTextEdit(QStringLiteral("00°00'00.0000\n0.000\n0.000\nUTM\n"), panel);
     Text2->setObjectName(QStringLiteral("Text2"));
-    Command4 = Button(panel, "Command4", QStringLiteral("Cansel"));
+    Command4 = Button(panel, "Command4", tr("Cancel"));
     // Text2's captions, one label a line, stacked from the top; fitToFont()
     // sets them level with Text2's lines.
     auto *captions = new QWidget(panel);
     text2Captions_ = new QVBoxLayout(captions);
     text2Captions_->setSpacing(0);
-    for (const char16_t *caption : {u"C.Meridian   = ", u"False East  = ", u"False North =", u"Type project.:", u"Comment"})
-        text2Captions_->addWidget(new QLabel(QString::fromUtf16(caption), captions));
+    for (const QString &caption : {tr("C.Meridian   = "), tr("False East  = "), tr("False North ="),
+                                   tr("Type project.:"), tr("Comment")})
+        text2Captions_->addWidget(new QLabel(caption, captions));
     text2Captions_->addStretch();
     auto *panelLayout = new QFormLayout(panel);
-    panelLayout->addRow(QStringLiteral("Name:"), Text3);
+    panelLayout->addRow(tr("Name:"), Text3);
     panelLayout->addRow(captions, Text2);
     panelLayout->addRow(Command4);
     panel->hide();
@@ -300,10 +303,11 @@ void Trans_ini::save()
     accept();
 }
 
-void Trans_ini::closeEvent(QCloseEvent *event)
+void Trans_ini::reject()
 {
-    restoreDefault(); // the window's frame hands back the default entry, as Cancel does
-    QDialog::closeEvent(event);
+    // The close box comes here too; before, Escape took the entry chosen.
+    restoreDefault();
+    QDialog::reject();
 }
 
 } // namespace kvadrel::ui

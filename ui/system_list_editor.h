@@ -28,6 +28,10 @@ public:
     QString selectedName() const;
     QString parameterText() const;
 
+    // Cancel in every way (the button, the close box, Escape) hands back the
+    // file's default entry.
+    void reject() override;
+
     QString InName;
     QComboBox *Combo1 = nullptr; // names
     QComboBox *Combo2 = nullptr; // flags, hidden: "!" main, "0" additional
@@ -41,7 +45,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+
+private:
 
 private:
     void select(int index);

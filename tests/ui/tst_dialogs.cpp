@@ -1,6 +1,7 @@
 // The Ozi properties, the help window and the parameter windows, opened from
 // the main window's menus and driven as a person would.
 
+#include "modal_answerer.h"
 #include "on_modal.h"
 #include "scaled_font.h"
 #include "ui/help_window.h"
@@ -604,7 +605,12 @@ void TestDialogs::datumSets()
         QCOMPARE(p->texts[0]->text(), local({"30.5"}).front());
         retype(p->texts[1], "1-2");
         QCOMPARE(p->texts[1]->text(), "1-2");
-        QTest::mouseClick(p->OKButton, Qt::LeftButton);
+        {
+            ModalAnswerer answerer({QMessageBox::Ok}); // OK says which field holds no number
+            QTest::mouseClick(p->OKButton, Qt::LeftButton);
+            QCOMPARE(answerer.shown.size(), 1);
+            QCOMPARE(answerer.shown[0].text, "В поле «Преобразование Y (м)» не число: «1-2»");
+        }
         QVERIFY(p->isVisible());
         QCOMPARE(p->texts[1]->selectedText(), "1-2");
         retype(p->texts[2], "");

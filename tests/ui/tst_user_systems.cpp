@@ -84,9 +84,11 @@ void CheckTextsWhole(QWidget *window, const char *where)
         option.text = button->text();
         const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const QFontMetrics metrics = button->fontMetrics();
-        QVERIFY2(metrics.horizontalAdvance(button->text()) <= room.width() && metrics.height() <= room.height(),
+        // As the button paints it: the & of its Alt letter is not drawn.
+        const int width = metrics.size(Qt::TextShowMnemonic, button->text()).width();
+        QVERIFY2(width <= room.width() && metrics.height() <= room.height(),
                  qPrintable(QStringLiteral("%1: button \"%2\" %3 wide for %4").arg(where, button->text())
-                                .arg(room.width()).arg(metrics.horizontalAdvance(button->text()))));
+                                .arg(room.width()).arg(width)));
     }
 }
 
@@ -185,7 +187,7 @@ void TestUserSystems::firstSystemFromTheTargetList()
     OnNextModal([](QWidget *modal) {
         auto *d = qobject_cast<MySist *>(modal);
         QVERIFY(d);
-        QCOMPARE(d->windowTitle(), "New sistem grid");
+        QCOMPARE(d->windowTitle(), "New system grid");
         QCOMPARE(d->NameMy->text(), "63(P4)");
         QCOMPARE(d->cUTM->currentText(), "UTM");
         QCOMPARE(d->Text6->text(), "KRASS");
@@ -367,7 +369,7 @@ void TestUserSystems::loadIniFile()
         OnNextModal([](QWidget *inner) {
             auto *e = qobject_cast<Trans_ini *>(inner);
             QVERIFY(e);
-            QCOMPARE(e->windowTitle(), "Kvadrel06.ini (cписок основных и дополнительных СК):");
+            QCOMPARE(e->windowTitle(), "Kvadrel06.ini (список основных и дополнительных СК):");
             QCOMPARE(e->Combo1->currentText(), "63(P4)"); // the default entry
             QVERIFY(e->Text1->toPlainText().startsWith("41°29'00.0000\n250000\n-12900.563\nUTM\n4"));
             QVERIFY(!e->CmdSv->isEnabled());

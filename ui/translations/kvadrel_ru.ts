@@ -92,4 +92,157 @@
         <translation>Все файлы (*.*)</translation>
     </message>
 </context>
+<context>
+    <name>kvadrel::ui::FmOzi</name>
+    <message>
+        <source>Ozi-Properties</source>
+        <translation>Свойства точек OziExplorer</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>kvadrel::ui::MySist</name>
+    <message>
+        <source>New system grid</source>
+        <translation>Новая система координат</translation>
+    </message>
+    <message>
+        <source>&amp;Load ini-file</source>
+        <translation>&amp;Загрузить список СК…</translation>
+    </message>
+    <message>
+        <source>Load from Kvadrel.ini</source>
+        <translation>Взять систему из списка СК (файл ini)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>Datum:</source>
+        <translation>Эллипсоид:</translation>
+    </message>
+    <message>
+        <source>C.Meridian</source>
+        <translation>Осевой меридиан:</translation>
+    </message>
+    <message>
+        <source>False East.                                           m</source>
+        <translation>Смещение по Y (м):</translation>
+    </message>
+    <message>
+        <source>False North.                                         m</source>
+        <translation>Смещение по X (м):</translation>
+    </message>
+    <message>
+        <source>№ zone</source>
+        <translation>№ зоны:</translation>
+    </message>
+    <message>
+        <source>(*.ini);;All (*.*)</source>
+        <translation>Списки СК (*.ini);;Все файлы (*.*)</translation>
+    </message>
+</context>
+<context>
+    <name>kvadrel::ui::Param7</name>
+    <message>
+        <source>Krassovsky</source>
+        <translation>Красовского</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>kvadrel::ui::Param_Ell</name>
+    <message>
+        <source>Krassovsky</source>
+        <translation>Красовского</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>kvadrel::ui::Trans_ini</name>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>&amp;New &gt;&gt;</source>
+        <translation>&amp;Новая &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; &amp;Add</source>
+        <translation>&lt;&lt; &amp;Добавить</translation>
+    </message>
+    <message>
+        <source>&amp;Del</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Centr.Meridian   = 
+False East  (dY) = 
+False North (dX) =
+Type projection:
+№ zone      = 
+Comment:</source>
+        <translation>Осевой меридиан = 
+Смещение по Y (dY) = 
+Смещение по X (dX) =
+Тип проекции:
+№ зоны = 
+Комментарий:</translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation>Название: </translation>
+    </message>
+    <message>
+        <source>C.Meridian   = </source>
+        <translation>Осевой меридиан = </translation>
+    </message>
+    <message>
+        <source>False East  = </source>
+        <translation>Смещение по Y = </translation>
+    </message>
+    <message>
+        <source>False North =</source>
+        <translation>Смещение по X =</translation>
+    </message>
+    <message>
+        <source>Type project.:</source>
+        <translation>Тип проекции:</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Название:</translation>
+    </message>
+</context>
 </TS>
