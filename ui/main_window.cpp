@@ -892,11 +892,16 @@ void Form1::onSystemItem(QComboBox *list, int index)
         chooseOtherSystem(list);
         return;
     }
+    const int before = shownPosition(list);
     shownPosition(list) = position;
     if (list == Combo1)
         onSourceSystem(position);
     else
         onTargetSystem(position);
+    // A user system not defined yet is defined as it is chosen; cancelled,
+    // the list goes back to the system it stood on.
+    if (!offerUserSystem(position) && before != position && indexOfPosition(list, before) >= 0)
+        list->setCurrentIndex(indexOfPosition(list, before));
 }
 
 void Form1::chooseOtherSystem(QComboBox *list)
@@ -962,7 +967,6 @@ void Form1::onSourceSystem(int position)
     max1->setEnabled(!restricted);
     if (restricted)
         Stand->setChecked(true);
-    offerUserSystem(position);
 }
 
 void Form1::onTargetSystem(int position)
@@ -979,23 +983,22 @@ void Form1::onTargetSystem(int position)
         StandEnd->setChecked(true);
     else
         MaxEnd->setChecked(true);
-    offerUserSystem(position);
 }
 
-void Form1::offerUserSystem(int position)
+bool Form1::offerUserSystem(int position)
 {
-    if (MySysState == NoUserSystem && position == kFirstUserPosition) {
-        mnuMySist1->setEnabled(true);
-        EditMySys(UserSlot::First);
-        MaxEnd->setEnabled(true);
-    } else if (position == kSecondUserPosition && !users_.second) {
-        mnuMySist2->setEnabled(true);
-        EditMySys(UserSlot::Second);
-        MaxEnd->setEnabled(true);
-    }
+    const bool firstNew = MySysState == NoUserSystem && position == kFirstUserPosition;
+    const bool secondNew = position == kSecondUserPosition && !users_.second;
+    if (!firstNew && !secondNew)
+        return true;
+    if (!EditMySys(firstNew ? UserSlot::First : UserSlot::Second))
+        return false;
+    (firstNew ? mnuMySist1 : mnuMySist2)->setEnabled(true);
+    MaxEnd->setEnabled(true);
+    return true;
 }
 
-void Form1::EditMySys(UserSlot slot)
+bool Form1::EditMySys(UserSlot slot)
 {
     const bool first = slot == UserSlot::First;
     QAction *entry = first ? mnuMySist1 : mnuMySist2;
@@ -1005,8 +1008,17 @@ void Form1::EditMySys(UserSlot slot)
     const bool sourceOnIt = positionOf(Combo1) == p;
     const bool targetOnIt = positionOf(Combo2) == p;
 
-    if (!mySist_)
+    if (!mySist_) {
         mySist_ = std::make_unique<MySist>(numP_, *dialogs_, this);
+        // Its Load proposes the list file loaded last, in this run or before.
+        if (!userSystemList_.isEmpty())
+            mySist_->setListFile(userSystemList_);
+        connect(mySist_.get(), &MySist::listFileChosen, this, [this](const QString &path) {
+            userSystemList_ = path;
+            QSettings settings = RememberedSettings();
+            WriteUserSystemList(settings, path);
+        });
+    }
     // Until the first system is defined its dialog keeps what it showed last;
     // after that, and always for the second, it shows the stored record.
     if (!first || MySysState != NoUserSystem) {
@@ -1014,7 +1026,10 @@ void Form1::EditMySys(UserSlot slot)
         mySist_->setFields(RecordFields(entry->text(), record, numP_));
         mySist_->dLmy = record.CMeridian;
     }
-    mySist_->exec();
+    // Cancelled (its close box, Escape), the dialog has put back what it
+    // showed, and the system stays as it was.
+    if (mySist_->exec() != QDialog::Accepted)
+        return false;
 
     const QString name = mySist_->NameMy->text();
     MySysState = RebuildingLists;
@@ -1045,6 +1060,7 @@ void Form1::EditMySys(UserSlot slot)
     // A new name may be longer than every item before it.
     fitListPopups();
     applyLayout();
+    return true;
 }
 
 void Form1::fitListPopups()

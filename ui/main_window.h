@@ -206,14 +206,16 @@ private:
     void showRecentSystems();
     bool isGeodetic(int position) const;
     void onSourceSystem(int position);
-    void offerUserSystem(int position);
+    // Defines a user system not defined yet when a list is put on it; false
+    // when the user cancels that.
+    bool offerUserSystem(int position);
     void onTargetSystem(int position);
     void onTrimble();
     void onAshtech();
     void onOziFormat();
     void onExtraLines();
     enum class UserSlot { First, Second }; // the user systems 1 and 2
-    void EditMySys(UserSlot slot);
+    bool EditMySys(UserSlot slot); // false when cancelled
     void showHelp();
     void showParameters();
     void setDatum(const DatumChoice &choice);

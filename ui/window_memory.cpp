@@ -119,7 +119,12 @@ void WriteWindowMemory(QSettings &settings, const WindowMemory &m)
     settings.setValue(kDatumOwnKey, own);
     settings.setValue(kGeometryKey, m.geometry);
     if (!m.userSystemList.isEmpty())
-        settings.setValue(kUserListKey, m.userSystemList);
+        WriteUserSystemList(settings, m.userSystemList);
+}
+
+void WriteUserSystemList(QSettings &settings, const QString &path)
+{
+    settings.setValue(kUserListKey, path);
 }
 
 QStringList WithRecentFile(QStringList recent, const QString &path)

@@ -42,6 +42,9 @@ WindowMemory ReadWindowMemory(const QSettings &settings);
 // The choices, not the recent files, which are written as they change.
 void WriteWindowMemory(QSettings &settings, const WindowMemory &memory);
 
+// The user systems' list file, written as soon as it is chosen.
+void WriteUserSystemList(QSettings &settings, const QString &path);
+
 // The files opened or saved last, most recent first, once `path` has been:
 // it goes to the top, once, and the oldest beyond the count goes.
 inline constexpr int kRecentFileCount = 5;

@@ -3,11 +3,13 @@
 // choices kept from one run to the next, and the small commands.
 
 #include "modal_answerer.h"
+#include "on_modal.h"
 #include "scripted_dialogs.h"
 #include "system_positions.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/new_system_dialog.h"
 #include "ui/window_memory.h"
 
 #include <QAction>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void unreadableSettingsGiveTheStartState_data();
     void unreadableSettingsGiveTheStartState();
     void recentFilesInTheFileMenu();
+    void userSystemListRemembered();
+    void cancelledFirstUserSystemLeavesTheList();
     void dialogsOpenWhereTheyChoseLast();
 
     void focusStartsInTheList();
@@ -471,6 +475,53 @@ void TestDailyWindow::recentFilesInTheFileMenu()
     window = newWindow();
     QCOMPARE(window->recentFiles().first(), files[2]);
     QCOMPARE(window->recentFiles().size(), kRecentFileCount);
+}
+
+void TestDailyWindow::userSystemListRemembered()
+{
+    const QString list = dir.filePath(QStringLiteral("Мои СК.ini"));
+    OnNextModal([&list](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        QVERIFY(d);
+        QCOMPARE(d->listFile(), "Kvadrel06.ini"); // the first time
+        Q_EMIT d->listFileChosen(list);          // as its Load does once a file is picked
+        d->close();
+    });
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
+    delete window;
+    window = newWindow();
+    OnNextModal([&list](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        QVERIFY(d);
+        QCOMPARE(d->listFile(), list);
+        d->close();
+    });
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
+    QVERIFY(window->newSystemDialog());
+}
+
+// The close box of the New-system dialog defined the system all the same.
+void TestDailyWindow::cancelledFirstUserSystemLeavesTheList()
+{
+    window->Combo2->setCurrentIndex(kWgs84Position);
+    OnNextModal([](QWidget *modal) { modal->close(); });
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
+    QCOMPARE(window->positionOf(window->Combo2), kWgs84Position);
+    QVERIFY(window->Combo6->isVisible());
+    QVERIFY(!window->userSystems().first);
+    QCOMPARE(window->MySysState, Form1::NoUserSystem);
+    QVERIFY(!window->mnuMySist1->isEnabled());
+    QCOMPARE(window->Combo2->itemText(kFirstUserPosition), " New...");
+    // Chosen again, the dialog comes again, and OK defines it.
+    OnNextModal([](QWidget *modal) {
+        auto *d = qobject_cast<MySist *>(modal);
+        QVERIFY(d);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    window->Combo2->setCurrentIndex(kFirstUserPosition);
+    QCOMPARE(window->positionOf(window->Combo2), kFirstUserPosition);
+    QVERIFY(window->userSystems().first);
+    QVERIFY(window->mnuMySist1->isEnabled());
 }
 
 void TestDailyWindow::dialogsOpenWhereTheyChoseLast()
