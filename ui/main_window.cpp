@@ -1676,34 +1676,29 @@ void Form1::swapSides()
     // other way round; what one side has and the other has not is its
     // default there (the receivers' reports are read only, OziExplorer's
     // waypoints written only).
-    const int source = positionOf(Combo1), target = positionOf(Combo2);
-    const int layoutIn = Combo3->currentIndex(), layoutOut = Combo4->currentIndex();
-    const AnglesIn anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
-    const AnglesOut anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
-    const XYNotation xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
-    const XYNotation xyOut = CheckedSetting(xyOut_, XYNotation::Standard);
-    if (source < 0 || target < 0)
+    const WindowMemory now = memory();
+    if (now.source < 0 || now.target < 0)
         return;
-    WindowMemory swapped = memory();
-    swapped.source = target;
-    swapped.target = source;
-    swapped.layoutIn = Layout(std::max(0, layoutOut));
-    swapped.layoutOut = Layout(std::max(0, layoutIn));
-    switch (anglesOut) {
+    WindowMemory swapped = now;
+    swapped.source = now.target;
+    swapped.target = now.source;
+    swapped.layoutIn = now.layoutOut;
+    swapped.layoutOut = now.layoutIn;
+    switch (now.anglesOut) {
     case AnglesOut::Degrees: swapped.anglesIn = AnglesIn::Degrees; break;
     case AnglesOut::PackedDms: swapped.anglesIn = AnglesIn::PackedDms; break;
     case AnglesOut::Dms:
     case AnglesOut::Ozi: swapped.anglesIn = AnglesIn::Dms; break;
     }
-    switch (anglesIn) {
+    switch (now.anglesIn) {
     case AnglesIn::Degrees: swapped.anglesOut = AnglesOut::Degrees; break;
     case AnglesIn::PackedDms: swapped.anglesOut = AnglesOut::PackedDms; break;
     case AnglesIn::Dms:
     case AnglesIn::Ashtech:
     case AnglesIn::Trimble: swapped.anglesOut = AnglesOut::Dms; break;
     }
-    swapped.xyIn = xyOut;
-    swapped.xyOut = xyIn;
+    swapped.xyIn = now.xyOut;
+    swapped.xyOut = now.xyIn;
     applyChoices(swapped);
     showStatus(QStringLiteral("Исходная и выходная СК поменялись местами"));
 }
