@@ -415,7 +415,8 @@ void TestDailyWindow::choicesKeptFromOneWindowToTheNext()
 void TestDailyWindow::unreadableSettingsGiveTheStartState_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("garbage") << QByteArray("\x00\xff\xfe[[[=\n\x01\x02=\x03\n", 16);
+    static constexpr char kGarbage[] = "\x00\xff\xfe[[[=\n\x01\x02=\x03\n";
+    QTest::newRow("garbage") << QByteArray(kGarbage, sizeof kGarbage - 1);
     QTest::newRow("wrong values") << QByteArray("[window]\nsource=no such system\ntarget=EPSG:99999\nlayoutIn=7\n"
                                                 "layoutOut=-1\nanglesIn=x\nxyIn=3\nanglesOut=99\nxyOut=\n"
                                                 "extraLinesShown=2\nextraLines=abc\ngeometry=@ByteArray(xyz)\n"
