@@ -2,6 +2,8 @@
 # Builds and runs the benchmarks on one core (taskset when it is there).
 #   bench/run.sh               the conversion benchmarks (Google Benchmark)
 #   bench/run.sh window [N]    a list of N points (default 1,000,000) in the window
+#   bench/run.sh sketch [N] [W H] the Схема picture of N points (default 100,000) in a
+#                              view of W x H (default 1200 x 800): every redraw of a pan and a zoom
 #   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
 #   bench/run.sh limits [--quick] point files that once took quadratic time or
 #                              unbounded memory (bench/point_file_limits.py)
@@ -458,6 +460,12 @@ case "${1:-}" in
     configure
     cmake --build "$build" --target bench_window
     "${pin[@]}" "$build/bin/bench_window" "${2:-1000000}"
+    ;;
+  sketch)
+    shift
+    configure
+    cmake --build "$build" --target bench_sketch
+    "${pin[@]}" "$build/bin/bench_sketch" "$@"
     ;;
   compare)
     shift
