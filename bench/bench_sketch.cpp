@@ -2,7 +2,7 @@
 // fitted view, of a pan with the mouse and of a zoom with the wheel, at the
 // sheet scales 1:100 000, 1:2 000 and 1:1 000 000, and zoomed in far where
 // the points are named. Each redraw is the view painted whole into an image
-// as the window's backing store takes it. Run by hand (bench/run.sh sketch
+// as the window's backing store takes it, at 100 % and at 200 %. Run by hand (bench/run.sh sketch
 // [N] [WIDTH HEIGHT]); it needs no display.
 //
 //   bench_sketch [N] [WIDTH HEIGHT]
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +145,26 @@ int main(int argc, char *argv[])
     near.pixelsPerDegree *= 300;
     view.setViewport(near);
     stage("zoomed far in, points named, 1:10 000", SheetScale::k10000, pan, 20);
+
+    // At 200 %: twice the device pixels each way.
+    {
+        QImage doubled(size * 2, QImage::Format_ARGB32_Premultiplied);
+        doubled.setDevicePixelRatio(2);
+        view.setViewport(fitted);
+        view.setScale(SheetScale::k100000);
+        Stage s{"fitted and panned at 200 %, 1:100 000", {}};
+        for (int i = 0; i < 10; ++i) {
+            pan(i);
+            QElapsedTimer t2;
+            t2.start();
+            QPainter painter(&doubled);
+            view.drawSketch(painter, 2);
+            painter.end();
+            s.ms.push_back(double(t2.nsecsElapsed()) / 1e6);
+        }
+        Print(s);
+        stages.push_back(std::move(s));
+    }
 
     double longest = 0;
     for (const Stage &s : stages)
