@@ -64,15 +64,33 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
         item.at = QPointF(x, y);
         x += w + kLegendGap;
     }
-    const double titleHeight = boldMetrics.height() + metrics.height() + 3 * kPadding;
-    const double legendHeight = y + rowHeight / 2 + kPadding;
+    // The title band's second line is built first: its words wrap to the view's width.
+    const double dotsPerInch = view.logicalDpiX(); // of the screen, in pixels of the view
+    const double denominator = MapScaleDenominator(view.viewport(), dotsPerInch);
+    QString scales = QStringLiteral("Разграфка листов %1").arg(SketchScaleText(view.scale()));
+    if (denominator > 0) {
+        scales += QStringLiteral(", масштаб схемы %1 при %2 точках на дюйм")
+                      .arg(ScaleOfDenominator(denominator))
+                      .arg(dotsPerInch * factor);
+    }
+    if (!text.counts.isEmpty())
+        scales += QStringLiteral(". ") + text.counts;
+    const QRectF scalesBox =
+        metrics.boundingRect(QRectF(kPadding, 0, width - 2 * kPadding, 1e6), Qt::AlignLeft | Qt::TextWordWrap, scales);
+    // Whole pixels: the view lands on the image's pixels as on the screen's.
+    const double titleHeight = std::ceil(boldMetrics.height() + scalesBox.height() + 3 * kPadding);
+    const double legendHeight = std::ceil(y + rowHeight / 2 + kPadding);
     const QSizeF whole(width, titleHeight + view.height() + legendHeight);
 
     QImage image((whole * factor).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(factor);
-    const int dotsPerMetre = int(std::lround(kSketchDotsPerInch * factor * kInchesPerMetre));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    // Painted at the view's resolution, so that its texts come out the size they are on the screen.
+    const auto mark = [&image](double dpi) {
+        const int dotsPerMetre = int(std::lround(dpi * kInchesPerMetre));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+    };
+    mark(dotsPerInch);
     image.fill(Qt::white);
 
     QPainter painter(&image);
@@ -82,27 +100,18 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
     painter.drawText(QRectF(kPadding, kPadding, width - 2 * kPadding, boldMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text.title);
     painter.setFont(font);
-    const double denominator = MapScaleDenominator(view.viewport(), kSketchDotsPerInch);
-    QString scales = QStringLiteral("Разграфка листов %1").arg(SketchScaleText(view.scale()));
-    if (denominator > 0) {
-        scales += QStringLiteral(", масштаб схемы %1 при %2 точках на дюйм")
-                      .arg(ScaleOfDenominator(denominator))
-                      .arg(kSketchDotsPerInch * factor);
-    }
-    if (!text.counts.isEmpty())
-        scales += QStringLiteral(". ") + text.counts;
-    painter.drawText(QRectF(kPadding, 2 * kPadding + boldMetrics.height(), width - 2 * kPadding, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, scales);
+    painter.drawText(scalesBox.translated(0, 2 * kPadding + boldMetrics.height()), Qt::AlignLeft | Qt::TextWordWrap, scales);
 
     // The view, its scale bar in its corner.
     painter.save();
     painter.translate(0, titleHeight);
     view.drawSketch(painter, factor);
     painter.restore();
-    painter.setPen(QColor(170, 170, 170));
-    painter.drawLine(QPointF(0, titleHeight - 0.5), QPointF(width, titleHeight - 0.5));
+    // Thin grey rules between the bands and the view, outside the view.
+    const double rule = 1.0 / factor;
     const double legendTop = titleHeight + view.height();
-    painter.drawLine(QPointF(0, legendTop + 0.5), QPointF(width, legendTop + 0.5));
+    painter.fillRect(QRectF(0, titleHeight - rule, width, rule), QColor(170, 170, 170));
+    painter.fillRect(QRectF(0, legendTop, width, rule), QColor(170, 170, 170));
 
     // The legend band.
     for (const Item &item : items) {
@@ -125,6 +134,8 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
                          Qt::AlignLeft | Qt::AlignVCenter, item.what);
     }
     painter.end();
+    // Marked with the resolution at which the stated map scale holds.
+    mark(dotsPerInch * factor);
     return image;
 }
 

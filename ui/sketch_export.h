@@ -14,8 +14,9 @@ class SketchView;
 // the picture's own map scale and what it shows), the view as it is, and a
 // legend band (the dots' colours and the zone lines). `factor` 1 gives the
 // view's own pixels, 2 twice as many each way, drawn afresh and not blown
-// up. The image's resolution is set so that the map scale it states holds
-// when it is printed or shown at that resolution.
+// up. The map scale stated is the view's at the screen's resolution (Qt's
+// logical DPI), and the image is marked with that resolution times `factor`,
+// so that the scale holds where the image is printed or shown at it.
 struct SketchPictureText
 {
     QString title;  // "Схема точек"
@@ -23,8 +24,5 @@ struct SketchPictureText
     QChar decimal = u'.';
 };
 QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int factor);
-
-// Pixels of the view in an inch, as the screen shows them (Qt's logical DPI).
-inline constexpr double kSketchDotsPerInch = 96;
 
 } // namespace kvadrel::ui
