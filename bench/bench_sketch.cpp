@@ -6,10 +6,14 @@
 // [N] [WIDTH HEIGHT]); it needs no display.
 //
 //   bench_sketch [N] [WIDTH HEIGHT]
+//   bench_sketch show [N]   the Схема window with the same points, on the
+//                           display, to look at (and take pictures of)
 
 #include "engine/conversion.h"
 #include "geodesy/sheets.h"
+#include "ui/dialogs.h"
 #include "ui/sketch_view.h"
+#include "ui/sketch_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -87,10 +92,23 @@ void Print(const Stage &stage)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool show = argc > 1 && std::strcmp(argv[1], "show") == 0;
+    if (show) {
+        --argc;
+        ++argv;
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    if (show) {
+        SystemFileDialogs dialogs;
+        SketchWindow window(dialogs);
+        const QList<SketchPoint> points = MakePoints(count);
+        window.setPoints(points, points.size());
+        window.show();
+        return QApplication::exec();
+    }
     const QSize size(argc > 3 ? std::atoi(argv[2]) : 1200, argc > 3 ? std::atoi(argv[3]) : 800);
 
     SketchView view;

@@ -16,6 +16,7 @@ namespace kvadrel::ui {
 namespace {
 
 constexpr double kHundredthsPerSecond = 100;
+constexpr double kTenthsPerSecond = 10;
 constexpr double kMetresPerKilometre = 1000;
 constexpr double kCentimetresPerMetre = 100;
 constexpr double kMetresPerInch = 0.0254;
@@ -42,17 +43,23 @@ QString SketchDmsText(double degrees, QChar decimal)
         .arg(TwoDigits(whole), TwoDigits(minutes), TwoDigits(seconds), QString(decimal), TwoDigits(hundredths));
 }
 
-QString GridLabelText(double degrees)
+QString GridLabelText(double degrees, QChar decimal)
 {
-    const qint64 total = std::llround(std::abs(degrees) * geodesy::kSecondsPerDegree);
-    const qint64 perMinute = qint64(geodesy::kSecondsPerMinute), perDegree = qint64(geodesy::kSecondsPerDegree);
-    const qint64 seconds = total % perMinute;
+    // In tenths of a second: the meridians of 1:2 000 sheets stand 37.5" apart.
+    const qint64 total = std::llround(std::abs(degrees) * geodesy::kSecondsPerDegree * kTenthsPerSecond);
+    const qint64 perMinute = qint64(geodesy::kSecondsPerMinute * kTenthsPerSecond);
+    const qint64 perDegree = qint64(geodesy::kSecondsPerDegree * kTenthsPerSecond);
+    const qint64 tenths = total % perMinute;
     QString text = QStringLiteral("%1%2°%3'")
                        .arg(total == 0 || degrees >= 0 ? QString() : QStringLiteral("-"))
                        .arg(total / perDegree)
                        .arg(TwoDigits(total % perDegree / perMinute));
-    if (seconds != 0)
-        text += TwoDigits(seconds) + u'"';
+    if (tenths != 0) {
+        text += TwoDigits(tenths / qint64(kTenthsPerSecond));
+        if (tenths % qint64(kTenthsPerSecond) != 0)
+            text += decimal + QString::number(tenths % qint64(kTenthsPerSecond));
+        text += u'"';
+    }
     return text;
 }
 

@@ -22,8 +22,9 @@ struct SketchViewport;
 QString SketchDmsText(double degrees, QChar decimal);
 
 // A grid line's label: 55°40', or 55°41'15" where the line is not on a whole
-// minute (the sheets of 1:10 000 and larger).
-QString GridLabelText(double degrees);
+// minute (the sheets of 1:10 000 and larger), 39°01'52.5" with `decimal`
+// where it is not on a whole second (the meridians of 1:2 000).
+QString GridLabelText(double degrees, QChar decimal);
 
 // A longitude taken into [-180°, 180°).
 double WithinHalfTurnDegrees(double longitude);

@@ -642,14 +642,16 @@ void SketchView::drawGridLabels(QPainter &painter, const SheetGridLines &grid) c
         return spacing > 0 ? std::max<qint64>(1, qint64(std::ceil(needed / spacing))) : 0;
     };
     // The meridians along the top edge.
-    const double widest = metrics.horizontalAdvance(GridLabelText(-179.99)) + 2 * kEdgeGap;
+    const QChar decimal = QLocale().decimalPoint().front();
+    // The widest label there is: -179°59'59.9".
+    const double widest = metrics.horizontalAdvance(GridLabelText(-179.99997, decimal)) + 2 * kEdgeGap;
     const qint64 columnStep = every(grid.cellWidth * view_.pixelsPerDegree * view_.longitudeScale, widest);
     for (const double lon : grid.longitudes) {
         const qint64 column = std::llround((lon + geodesy::kHalfTurn) / grid.cellWidth);
         if (columnStep == 0 || column % columnStep != 0)
             continue;
         const double x = SketchToPixels(view_, area, 0, lon).x();
-        const QString text = GridLabelText(WithinHalfTurnDegrees(lon));
+        const QString text = GridLabelText(WithinHalfTurnDegrees(lon), decimal);
         const double width = metrics.horizontalAdvance(text);
         if (x - width / 2 < 0 || x + width / 2 > area.width())
             continue;
@@ -664,7 +666,7 @@ void SketchView::drawGridLabels(QPainter &painter, const SheetGridLines &grid) c
         const double y = SketchToPixels(view_, area, lat, 0).y();
         if (y - lineHeight / 2 < kEdgeGap + kLabelSpacing * lineHeight || y + lineHeight / 2 > area.height())
             continue;
-        const QString text = GridLabelText(lat);
+        const QString text = GridLabelText(lat, decimal);
         DrawHaloText(painter, QRectF(kEdgeGap, y - lineHeight / 2, metrics.horizontalAdvance(text), lineHeight), text);
     }
 }

@@ -370,9 +370,10 @@ void TestSketch::dmsTexts_data()
     QTest::addColumn<double>("degrees");
     QTest::addColumn<QString>("dms");  // "." for the decimal separator
     QTest::addColumn<QString>("grid"); // the grid's label of the same angle
-    QTest::newRow("Moscow's latitude") << 55.7456495 << "55°44'44.34\"" << "55°44'44\"";
+    QTest::newRow("Moscow's latitude") << 55.7456495 << "55°44'44.34\"" << "55°44'44.3\"";
     QTest::newRow("a sheet's edge") << 55.0 + 40.0 / 60 << "55°40'00.00\"" << "55°40'";
     QTest::newRow("a 1:2 000 edge") << 55.0 + 25.0 / 3600 << "55°00'25.00\"" << "55°00'25\"";
+    QTest::newRow("a 1:2 000 meridian") << 39.0 + 112.5 / 3600 << "39°01'52.50\"" << "39°01'52.5\"";
     QTest::newRow("a hair below a whole degree") << 59.99999999 << "60°00'00.00\"" << "60°00'";
     QTest::newRow("west of Greenwich") << -0.5 << "-00°30'00.00\"" << "-0°30'";
     QTest::newRow("three digits") << -175.25 << "-175°15'00.00\"" << "-175°15'";
@@ -386,7 +387,8 @@ void TestSketch::dmsTexts()
     QFETCH(QString, grid);
     QCOMPARE(SketchDmsText(degrees, u'.'), dms);
     QCOMPARE(SketchDmsText(degrees, u','), QString(dms).replace(u'.', u','));
-    QCOMPARE(GridLabelText(degrees), grid);
+    QCOMPARE(GridLabelText(degrees, u'.'), grid);
+    QCOMPARE(GridLabelText(degrees, u','), QString(grid).replace(u'.', u','));
 }
 
 void TestSketch::cursorReadOut_data()
@@ -396,7 +398,8 @@ void TestSketch::cursorReadOut_data()
     QTest::addColumn<QString>("b"); // "." for the decimal separator
     QTest::addColumn<QString>("l");
     QTest::addColumn<int>("zone");
-    QTest::newRow("Moscow, zone 7") << 55.7456495 << 37.6178 << "55°44'44.34\"" << "37°37'04.08\"" << 7;
+    // 42(zone7) 6181234.567, 7412345.678 as the conversion into BLH(Kras) gives it.
+    QTest::newRow("Moscow, zone 7") << 55.7456495 << 37.6042459 << "55°44'44.34\"" << "37°36'15.29\"" << 7;
     QTest::newRow("Kaliningrad, zone 4") << 54.71 << 20.51 << "54°42'36.00\"" << "20°30'36.00\"" << 4;
     QTest::newRow("the Cape, southern, zone 4") << -33.9 << 18.4 << "-33°54'00.00\"" << "18°24'00.00\"" << 4;
     QTest::newRow("Chukotka, west of 180°, zone 31") << 65.5 << -175.25 << "65°30'00.00\"" << "-175°15'00.00\"" << 31;
@@ -429,6 +432,8 @@ void TestSketch::cursorReadOut()
                                .arg(std::llround(grid.northing))
                                .arg(std::llround(grid.easting + 500000 + zone * 1000000.0))),
              qPrintable(text));
+    if (zone == 7) // back where the conversion started, to the metre
+        QVERIFY2(text.endsWith("лист N-37-4   зона 7: X 6181235  Y 7412346"), qPrintable(text));
     // Another scale names another sheet at once.
     window->cmbScale->setCurrentIndex(int(geodesy::SheetScale::k10000));
     QVERIFY2(window->lblCursor->text().contains(QString::fromStdString(
