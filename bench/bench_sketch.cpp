@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
             QElapsedTimer t2;
             t2.start();
             QPainter painter(&doubled);
-            view.drawSketch(painter, 2);
+            view.drawSketch(painter);
             painter.end();
             s.ms.push_back(double(t2.nsecsElapsed()) / 1e6);
         }

@@ -105,7 +105,7 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
     // The view, its scale bar in its corner.
     painter.save();
     painter.translate(0, titleHeight);
-    view.drawSketch(painter, factor);
+    view.drawSketch(painter);
     painter.restore();
     // Thin grey rules between the bands and the view, outside the view.
     const double rule = 1.0 / factor;

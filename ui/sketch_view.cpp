@@ -413,11 +413,15 @@ void SketchView::leaveEvent(QEvent *event)
 void SketchView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    drawSketch(painter, devicePixelRatioF());
+    drawSketch(painter);
 }
 
-void SketchView::drawSketch(QPainter &painter, qreal devicePixelRatio) const
+void SketchView::drawSketch(QPainter &painter) const
 {
+    // Device pixels in a pixel of the view, as the painter maps them: the
+    // screen's at 200 %, 1 when the view is rendered into a plain image.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal devicePixelRatio = std::max(std::hypot(toDevice.m11(), toDevice.m12()), 1e-3);
     const QSizeF area = size();
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), area));

@@ -127,9 +127,9 @@ public:
     bool gridTooFine() const;
     static QString zoomInText();
 
-    // The picture onto any painter: the widget's own paint and the PNG.
-    // `devicePixelRatio`: device pixels in one of the view's pixels.
-    void drawSketch(QPainter &painter, qreal devicePixelRatio) const;
+    // The picture onto any painter, in the view's pixels, as sharp as the
+    // painter's device takes it: the widget's own paint and the PNG.
+    void drawSketch(QPainter &painter) const;
 
     // The colours of the dots and lines, for whoever reads the picture.
     static QColor pointColour();

@@ -685,7 +685,7 @@ void TestSketch::pngHasTitleLegendAndSize()
     view.setDevicePixelRatio(factor);
     {
         QPainter painter(&view);
-        window->view->drawSketch(painter, factor);
+        window->view->drawSketch(painter);
     }
     view.setDevicePixelRatio(1);
     int found = -1;
