@@ -7,6 +7,7 @@
 #include "ui/sketch_readout.h"
 #include "ui/sketch_view.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -136,18 +136,14 @@ void SketchWindow::savePng()
     text.counts = lblStatus->text().section(u'\n', 0, 0);
     text.decimal = QLocale().decimalPoint().front();
     const QImage image = SketchPicture(*view, text, chkPngDouble->isChecked() ? 2 : 1);
-    // Written beside the file and renamed over it once every byte has
-    // arrived: a failed write leaves the file that was there.
-    QSaveFile file(path);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-    } else if (!image.save(&file, "PNG")) {
-        why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("изображение не записано");
-        file.cancelWriting();
-    } else {
-        why = CommitSave(file);
-    }
+    // Made in memory, then written beside the file and renamed over it once
+    // every byte has arrived: a failed write leaves the file that was there,
+    // and never stops the PNG encoder mid-row (where Qt's writer loses its
+    // row buffer).
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const QString why = image.save(&buffer, "PNG") ? SaveWhole(path, png) : QStringLiteral("изображение не записано");
     if (!why.isEmpty())
         complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
 }
