@@ -50,7 +50,7 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
          {}},
         {{}, QPen(SketchView::zoneEdgeColour(), 2), QStringLiteral("граница зоны"), {}},
         {{}, QPen(SketchView::meridianColour(), 1, Qt::DashLine), QStringLiteral("осевой меридиан"), {}},
-        {{}, QPen(QColor(170, 170, 170), 1), QStringLiteral("листы %1").arg(SketchScaleText(view.scale())), {}},
+        {{}, QPen(SketchView::gridColour(), 1), QStringLiteral("листы %1").arg(SketchScaleText(view.scale())), {}},
     };
     const double rowHeight = metrics.height() + kPadding;
     double x = kPadding, y = kPadding + rowHeight / 2;
@@ -110,8 +110,8 @@ QImage SketchPicture(const SketchView &view, const SketchPictureText &text, int 
     // Thin grey rules between the bands and the view, outside the view.
     const double rule = 1.0 / factor;
     const double legendTop = titleHeight + view.height();
-    painter.fillRect(QRectF(0, titleHeight - rule, width, rule), QColor(170, 170, 170));
-    painter.fillRect(QRectF(0, legendTop, width, rule), QColor(170, 170, 170));
+    painter.fillRect(QRectF(0, titleHeight - rule, width, rule), SketchView::gridColour());
+    painter.fillRect(QRectF(0, legendTop, width, rule), SketchView::gridColour());
 
     // The legend band.
     for (const Item &item : items) {

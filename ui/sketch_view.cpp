@@ -34,9 +34,9 @@ constexpr double kMostPixelsPerDegree = 1e7; // a few centimetres a pixel
 constexpr double kLeastPixelsPerDegree = 0.5;
 
 // Dots: their radius a share of the spacing of points spread evenly over
-// the view; up to this many drawn one by one, smoothly, and their names
-// written up to the second number. More are put into an image pixel by
-// pixel, many points in one pixel drawn once.
+// the view. Up to kMostDotsOneByOne in view are drawn one by one, smoothly,
+// and named while no more than kMostNamedPoints; more are put into an image
+// pixel by pixel, many points in one pixel drawn once.
 constexpr double kDotShareOfSpacing = 0.3;
 constexpr qsizetype kMostDotsOneByOne = 3000;
 constexpr qsizetype kMostNamedPoints = 1000;
@@ -47,6 +47,9 @@ constexpr double kTipReach = 3;     // pixels beyond a dot where its tooltip sti
 
 // Texts over the picture stand on a white halo that lets the picture show through a little.
 constexpr int kHaloAlpha = 200;
+QColor LabelColour() { return {60, 60, 60}; } // the grid's labels and the request to zoom in
+QColor SheetNameColour() { return {120, 120, 120}; }
+QColor HaloColour() { return {255, 255, 255, kHaloAlpha}; }
 constexpr double kHaloPadding = 2; // pixels
 constexpr double kEdgeGap = 3;     // pixels between a label and the view's edge
 constexpr double kScaleBarShare = 0.25; // of the view's width: the longest scale bar
@@ -60,7 +63,7 @@ double Clamped(double pixelsPerDegree)
 
 void DrawHaloText(QPainter &painter, const QRectF &box, const QString &text)
 {
-    painter.fillRect(box.adjusted(-kHaloPadding, 0, kHaloPadding, 0), QColor(255, 255, 255, kHaloAlpha));
+    painter.fillRect(box.adjusted(-kHaloPadding, 0, kHaloPadding, 0), HaloColour());
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
@@ -253,6 +256,7 @@ QColor SketchView::pointColour() { return QColor(0, 70, 200); }
 QColor SketchView::offMeridianColour() { return QColor(220, 0, 0); }
 QColor SketchView::zoneEdgeColour() { return QColor(0, 130, 0); }
 QColor SketchView::meridianColour() { return QColor(200, 120, 0); }
+QColor SketchView::gridColour() { return QColor(170, 170, 170); }
 
 QString SketchView::zoomInText() { return QStringLiteral("Увеличьте масштаб"); }
 
@@ -437,7 +441,7 @@ void SketchView::drawSketch(QPainter &painter) const
     // The sheets: thin grey edges; their names come over the points.
     const std::optional<SheetGridLines> grid = SketchGridOf(scale_, view_, area);
     if (grid) {
-        painter.setPen(QPen(QColor(170, 170, 170), 0));
+        painter.setPen(QPen(gridColour(), 0));
         const double top = at(north, 0).y(), bottom = at(south, 0).y();
         for (double lat : grid->latitudes)
             painter.drawLine(QPointF(0, at(lat, 0).y()), QPointF(area.width(), at(lat, 0).y()));
@@ -477,7 +481,7 @@ void SketchView::drawSketch(QPainter &painter) const
             };
             const QList<double> rows = cut(grid->latitudes, south, north);
             const QList<double> columns = cut(grid->longitudes, visible.west, visible.east);
-            painter.setPen(QColor(120, 120, 120));
+            painter.setPen(SheetNameColour());
             for (qsizetype r = 0; r + 1 < rows.size(); ++r) {
                 const double cellSouth = rows[r], cellNorth = rows[r + 1];
                 if (!(cellSouth < cellNorth))
@@ -509,7 +513,7 @@ void SketchView::drawSketch(QPainter &painter) const
             const double width = boldMetrics.horizontalAdvance(text);
             const QRectF box(QPointF((area.width() - width) / 2, kEdgeGap + metrics.height() + kEdgeGap),
                              QSizeF(width, boldMetrics.height()));
-            painter.setPen(QColor(60, 60, 60));
+            painter.setPen(LabelColour());
             DrawHaloText(painter, box.adjusted(-kHaloPadding, -kHaloPadding, kHaloPadding, kHaloPadding), text);
             painter.setFont(font());
         }
@@ -639,7 +643,7 @@ void SketchView::drawGridLabels(QPainter &painter, const SheetGridLines &grid) c
     const QSizeF area = size();
     const QFontMetricsF metrics(font());
     const double lineHeight = metrics.height();
-    painter.setPen(QColor(60, 60, 60));
+    painter.setPen(LabelColour());
     // Labels of every k-th line, counted from the equator and from 180° W,
     // so that they stay on their lines as the picture moves.
     const auto every = [](double spacing, double needed) {
@@ -687,7 +691,7 @@ void SketchView::drawScaleBar(QPainter &painter) const
     const double boxWidth = std::max(bar->pixels, textWidth) + 4 * kEdgeGap;
     const double boxHeight = metrics.height() + kScaleBarTick + 3 * kEdgeGap;
     const QRectF box(area.width() - boxWidth - kEdgeGap, area.height() - boxHeight - kEdgeGap, boxWidth, boxHeight);
-    painter.fillRect(box, QColor(255, 255, 255, kHaloAlpha));
+    painter.fillRect(box, HaloColour());
     const double left = box.right() - 2 * kEdgeGap - bar->pixels, right = box.right() - 2 * kEdgeGap;
     const double base = box.bottom() - kEdgeGap;
     painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));

@@ -136,6 +136,7 @@ public:
     static QColor offMeridianColour();
     static QColor zoneEdgeColour();
     static QColor meridianColour();
+    static QColor gridColour();
 
 Q_SIGNALS:
     // The cursor moved, left, or the picture moved under it.

@@ -638,7 +638,7 @@ void TestSketch::tooFineAGridAsksToZoomIn()
     // The words in bold dark grey across the top middle, and no grid lines.
     const QRect top(kViewSize.width() / 4, 0, kViewSize.width() / 2, 50);
     QVERIFY(CountGreys(wide, 0, 99, top) > 50);
-    QVERIFY(CountColour(wide, QColor(170, 170, 170)) < kViewSize.height()); // not one grid line
+    QVERIFY(CountColour(wide, SketchView::gridColour()) < kViewSize.height()); // not one grid line
     QCOMPARE(SketchView::zoomInText(), "Увеличьте масштаб");
 
     // Zoomed in step by step: the grid shows, and the words go.
@@ -650,7 +650,7 @@ void TestSketch::tooFineAGridAsksToZoomIn()
     QVERIFY(grid);
     QVERIFY(grid->latitudes.size() > 2);
     const QImage near = Rendered(window->view);
-    QVERIFY(CountColour(near, QColor(170, 170, 170)) > kViewSize.width());
+    QVERIFY(CountColour(near, SketchView::gridColour()) > kViewSize.width());
     // Every cell is at least kLeastCellPixels high on the screen.
     const double high = grid->cellHeight * window->view->viewport().pixelsPerDegree;
     QVERIFY2(high >= kLeastCellPixels, qPrintable(QString::number(high)));
