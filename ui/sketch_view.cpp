@@ -605,37 +605,54 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
         return;
     enum : quint8 { kNone, kOrdinary, kOff };
     std::vector<quint8> marks(std::size_t(width) * std::size_t(height), kNone);
+    std::vector<std::size_t> marked; // each pixel marked, once
+    marked.reserve(shown.size());
+    int left = width, right = -1, top = height, bottom = -1;
     for (const Shown &s : shown) {
         const double x = std::floor(s.xy.x() * devicePixelRatio), y = std::floor(s.xy.y() * devicePixelRatio);
         if (x < 0 || y < 0 || x >= width || y >= height)
             continue;
-        quint8 &mark = marks[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-        mark = std::max<quint8>(mark, s.point->offMeridian ? kOff : kOrdinary);
+        const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+        if (marks[at] == kNone) {
+            marked.push_back(at);
+            left = std::min(left, int(x));
+            right = std::max(right, int(x));
+            top = std::min(top, int(y));
+            bottom = std::max(bottom, int(y));
+        }
+        marks[at] = std::max<quint8>(marks[at], s.point->offMeridian ? kOff : kOrdinary);
     }
+    if (marked.empty())
+        return;
     QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     const std::vector<Stamp> stamp = DotStamp(radius * devicePixelRatio);
     auto *bits = reinterpret_cast<quint32 *>(layer.bits());
     const qsizetype stride = layer.bytesPerLine() / qsizetype(sizeof(quint32));
-    for (const quint8 kind : {kOrdinary, kOff}) {
-        const QRgb colour = (kind == kOff ? offMeridianColour() : pointColour()).rgb();
-        for (int y = 0; y < height; ++y) {
-            const quint8 *row = marks.data() + std::size_t(y) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                if (row[x] != kind)
-                    continue;
-                for (const Stamp &s : stamp) {
-                    const int px = x + s.dx, py = y + s.dy;
-                    if (px < 0 || py < 0 || px >= width || py >= height)
-                        continue;
-                    quint32 &pixel = bits[py * stride + px];
-                    pixel = Blended(pixel, colour, s.alpha);
-                }
-            }
+    const auto stampAt = [&](std::size_t at, QRgb colour) {
+        const int x = int(at % std::size_t(width)), y = int(at / std::size_t(width));
+        for (const Stamp &s : stamp) {
+            const int px = x + s.dx, py = y + s.dy;
+            if (px < 0 || py < 0 || px >= width || py >= height)
+                continue;
+            quint32 &pixel = bits[py * stride + px];
+            pixel = Blended(pixel, colour, s.alpha);
         }
+    };
+    std::vector<std::size_t> off;
+    const QRgb ordinary = pointColour().rgb();
+    for (const std::size_t at : marked) {
+        if (marks[at] == kOff)
+            off.push_back(at);
+        else
+            stampAt(at, ordinary);
     }
-    layer.setDevicePixelRatio(devicePixelRatio);
-    painter.drawImage(QPointF(0, 0), layer);
+    for (const std::size_t at : off)
+        stampAt(at, offMeridianColour().rgb());
+    // Only the part that holds dots goes onto the picture.
+    const int reach = stamp.empty() ? 0 : std::max(std::abs(stamp.front().dx), std::abs(stamp.front().dy));
+    const QRect dots = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach) & layer.rect();
+    painter.drawImage(QRectF(QPointF(dots.topLeft()) / devicePixelRatio, QSizeF(dots.size()) / devicePixelRatio), layer, dots);
 }
 
 void SketchView::drawGridLabels(QPainter &painter, const SheetGridLines &grid) const
