@@ -39,6 +39,7 @@ constexpr double kLeastPixelsPerDegree = 0.5;
 // pixel by pixel, many points in one pixel drawn once.
 constexpr double kDotShareOfSpacing = 0.3;
 constexpr qsizetype kMostDotsOneByOne = 3000;
+constexpr qsizetype kMostPointsOverNames = 200;
 constexpr qsizetype kMostNamedPoints = 1000;
 constexpr double kLabelMargin = 50; // pixels: points this far out of view still have their names written
 constexpr int kLabelBucket = 64;   // pixels: the side of a square of the names' collision index
@@ -459,11 +460,11 @@ void SketchView::drawSketch(QPainter &painter) const
         painter.drawLine(QPointF(at(0, lon).x(), 0), QPointF(at(0, lon).x(), area.height()));
 
     // A few points are drawn over the sheets' names and the grid's labels,
-    // which hide none of them; a dense list under them, so that it does not
-    // hide where it lies.
+    // which hide none of them; more under them, so that a crowd of dots
+    // does not hide where it lies.
     const std::vector<Shown> shown = shownPoints();
-    const bool dense = qsizetype(shown.size()) > kMostDotsOneByOne;
-    if (dense)
+    const bool under = qsizetype(shown.size()) > kMostPointsOverNames;
+    if (under)
         drawPoints(painter, devicePixelRatio, shown);
     const auto words = [&] {
         if (grid) {
@@ -519,7 +520,7 @@ void SketchView::drawSketch(QPainter &painter) const
         }
     };
     words();
-    if (!dense)
+    if (!under)
         drawPoints(painter, devicePixelRatio, shown);
     drawScaleBar(painter);
     painter.restore();

@@ -144,6 +144,7 @@ private Q_SLOTS:
     void scaleBarIsRound_data();
     void scaleBarIsRound();
     void gridLabelsAndScaleBarAreDrawn();
+    void densePointsStaySmallUnderTheNames_data();
     void densePointsStaySmallUnderTheNames();
     void tooFineAGridAsksToZoomIn_data();
     void tooFineAGridAsksToZoomIn();
@@ -587,20 +588,31 @@ void TestSketch::gridLabelsAndScaleBarAreDrawn()
     QVERIFY(CountGreys(image, 0, 99, QRect(0, 0, kViewSize.width(), 18)) > 20);
 }
 
+void TestSketch::densePointsStaySmallUnderTheNames_data()
+{
+    QTest::addColumn<int>("side"); // points along each side of a square over N-37-4 and beyond
+    QTest::newRow("40 000 points, put in pixel by pixel") << 200;
+    QTest::newRow("1 600 points, drawn one by one") << 40;
+}
+
 void TestSketch::densePointsStaySmallUnderTheNames()
 {
-    // 40 000 points over one sheet of 1:100 000 and beyond, and one far
-    // from its meridian among them, where others lie too.
+    QFETCH(int, side);
+    // A square of points over one sheet of 1:100 000 and beyond, and one far
+    // from its meridian among them, where another lies too.
     Points points;
-    for (int i = 0; i < 200; ++i) {
-        for (int j = 0; j < 200; ++j)
-            points.append(Point(QStringLiteral("P%1").arg(i * 200 + j), 55.6 + i * 0.0025, 37.4 + j * 0.004, i * 200 + j + 1));
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const int k = i * side + j;
+            points.append(Point(QStringLiteral("P%1").arg(k), 55.6 + i * 0.5 / side, 37.4 + j * 0.8 / side, k + 1));
+        }
     }
-    const SketchPoint red = Point("R", 55.8, 37.8, 40001, 4.0);
+    const SketchPoint red = Point("R", 55.8, 37.8, side * side + 1, 4.0);
     points.append(red);
-    points.append(Point("under R", 55.8, 37.8, 40002));
+    points.append(Point("under R", 55.8, 37.8, side * side + 2));
     window->setPoints(points, points.size());
     QVERIFY(SketchDotRadius(40000, kViewSize) < 1);
+    QVERIFY(SketchDotRadius(1600, kViewSize) < kSketchDotRadius);
     QCOMPARE(SketchDotRadius(3, kViewSize), kSketchDotRadius);
     const QImage image = Rendered(window->view);
     // The red one shows over the blue ones in its place.
