@@ -77,6 +77,10 @@ struct Stamp
     quint32 alpha = 0; // 0 to 255
 };
 
+// Dots of fewer device pixels across than this are stamped without smooth
+// edges: each pixel at least half inside is filled, none blended.
+constexpr double kLeastSmoothDotRadius = 2; // device pixels
+
 std::vector<Stamp> DotStamp(double radius)
 {
     std::vector<Stamp> stamp;
@@ -84,6 +88,8 @@ std::vector<Stamp> DotStamp(double radius)
         stamp.push_back({0, 0, 255});
         return stamp;
     }
+    const bool smooth = radius >= kLeastSmoothDotRadius;
+    constexpr int kSamples = kCoverageSamples * kCoverageSamples;
     const int reach = int(std::ceil(radius));
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
@@ -95,8 +101,8 @@ std::vector<Stamp> DotStamp(double radius)
                     inside += x * x + y * y <= radius * radius;
                 }
             }
-            if (inside > 0)
-                stamp.push_back({dx, dy, quint32(inside * 255 / (kCoverageSamples * kCoverageSamples))});
+            if (smooth ? inside > 0 : 2 * inside >= kSamples)
+                stamp.push_back({dx, dy, smooth ? quint32(inside * 255 / kSamples) : 255u});
         }
     }
     return stamp;
@@ -462,7 +468,7 @@ void SketchView::drawSketch(QPainter &painter) const
     // A few points are drawn over the sheets' names and the grid's labels,
     // which hide none of them; more under them, so that a crowd of dots
     // does not hide where it lies.
-    const std::vector<Shown> shown = shownPoints();
+    const std::vector<Shown> &shown = shownPoints();
     const bool under = qsizetype(shown.size()) > kMostPointsOverNames;
     if (under)
         drawPoints(painter, devicePixelRatio, shown);
@@ -526,17 +532,21 @@ void SketchView::drawSketch(QPainter &painter) const
     painter.restore();
 }
 
-std::vector<SketchView::Shown> SketchView::shownPoints() const
+const std::vector<SketchView::Shown> &SketchView::shownPoints() const
 {
+    // SketchToPixels written out for the hot loop: a scale and an offset each way.
     const QSizeF area = size();
-    std::vector<Shown> shown;
-    const QRectF reach = QRectF(QPointF(0, 0), area).adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin);
+    const double xScale = view_.longitudeScale * view_.pixelsPerDegree, yScale = -view_.pixelsPerDegree;
+    const double xOffset = area.width() / 2 - view_.centreLongitude * xScale;
+    const double yOffset = area.height() / 2 - view_.centreLatitude * yScale;
+    const double least = -kLabelMargin, rightmost = area.width() + kLabelMargin, lowest = area.height() + kLabelMargin;
+    shown_.clear();
     for (const SketchPoint &p : points_) {
-        const QPointF xy = SketchToPixels(view_, area, p.latitude, p.longitude);
-        if (reach.contains(xy))
-            shown.push_back({xy, &p});
+        const double x = p.longitude * xScale + xOffset, y = p.latitude * yScale + yOffset;
+        if (x >= least && x <= rightmost && y >= least && y <= lowest)
+            shown_.push_back({QPointF(x, y), &p});
     }
-    return shown;
+    return shown_;
 }
 
 void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std::vector<Shown> &shown) const
@@ -605,7 +615,9 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
     if (width <= 0 || height <= 0)
         return;
     enum : quint8 { kNone, kOrdinary, kOff };
-    std::vector<quint8> marks(std::size_t(width) * std::size_t(height), kNone);
+    // Kept from one paint to the next, all kNone between them.
+    std::vector<quint8> &marks = marks_;
+    marks.resize(std::size_t(width) * std::size_t(height), kNone);
     std::vector<std::size_t> marked; // each pixel marked, once
     marked.reserve(shown.size());
     int left = width, right = -1, top = height, bottom = -1;
@@ -625,13 +637,26 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
     }
     if (marked.empty())
         return;
+    const auto unmark = [&] {
+        for (const std::size_t at : marked)
+            marks[at] = kNone;
+    };
     QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     const std::vector<Stamp> stamp = DotStamp(radius * devicePixelRatio);
     auto *bits = reinterpret_cast<quint32 *>(layer.bits());
     const qsizetype stride = layer.bytesPerLine() / qsizetype(sizeof(quint32));
+    const int reach = std::max(std::abs(stamp.front().dx), std::abs(stamp.front().dy));
     const auto stampAt = [&](std::size_t at, QRgb colour) {
         const int x = int(at % std::size_t(width)), y = int(at / std::size_t(width));
+        if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
+            quint32 *middle = bits + y * stride + x;
+            for (const Stamp &s : stamp) {
+                quint32 &pixel = middle[s.dy * stride + s.dx];
+                pixel = Blended(pixel, colour, s.alpha);
+            }
+            return;
+        }
         for (const Stamp &s : stamp) {
             const int px = x + s.dx, py = y + s.dy;
             if (px < 0 || py < 0 || px >= width || py >= height)
@@ -650,8 +675,8 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
     }
     for (const std::size_t at : off)
         stampAt(at, offMeridianColour().rgb());
+    unmark();
     // Only the part that holds dots goes onto the picture.
-    const int reach = stamp.empty() ? 0 : std::max(std::abs(stamp.front().dx), std::abs(stamp.front().dy));
     const QRect dots = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach) & layer.rect();
     painter.drawImage(QRectF(QPointF(dots.topLeft()) / devicePixelRatio, QSizeF(dots.size()) / devicePixelRatio), layer, dots);
 }

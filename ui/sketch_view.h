@@ -161,7 +161,7 @@ private:
         QPointF xy;
         const SketchPoint *point;
     };
-    std::vector<Shown> shownPoints() const;
+    const std::vector<Shown> &shownPoints() const;
     void drawPoints(QPainter &painter, qreal devicePixelRatio, const std::vector<Shown> &shown) const;
     void drawGridLabels(QPainter &painter, const SheetGridLines &grid) const;
     void drawScaleBar(QPainter &painter) const;
@@ -173,6 +173,9 @@ private:
     std::optional<QPointF> dragFrom_;
     std::optional<QPointF> cursor_;
     mutable double dotRadius_ = kSketchDotRadius; // as last drawn, for the tooltip's reach
+    // Buffers of the paint, kept so that a redraw allocates nothing.
+    mutable std::vector<Shown> shown_;
+    mutable std::vector<quint8> marks_;
 };
 
 } // namespace kvadrel::ui
