@@ -173,7 +173,7 @@ private:
     std::optional<QPointF> dragFrom_;
     std::optional<QPointF> cursor_;
     mutable double dotRadius_ = kSketchDotRadius; // as last drawn, for the tooltip's reach
-    // Buffers of the paint, kept so that a redraw allocates nothing.
+    // The paint's two largest buffers, kept from one redraw to the next.
     mutable std::vector<Shown> shown_;
     mutable std::vector<quint8> marks_;
 };
