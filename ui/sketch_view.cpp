@@ -77,10 +77,6 @@ struct Stamp
     quint32 alpha = 0; // 0 to 255
 };
 
-// Dots of fewer device pixels across than this are stamped without smooth
-// edges: each pixel at least half inside is filled, none blended.
-constexpr double kLeastSmoothDotRadius = 2; // device pixels
-
 std::vector<Stamp> DotStamp(double radius)
 {
     std::vector<Stamp> stamp;
@@ -88,7 +84,6 @@ std::vector<Stamp> DotStamp(double radius)
         stamp.push_back({0, 0, 255});
         return stamp;
     }
-    const bool smooth = radius >= kLeastSmoothDotRadius;
     constexpr int kSamples = kCoverageSamples * kCoverageSamples;
     const int reach = int(std::ceil(radius));
     for (int dy = -reach; dy <= reach; ++dy) {
@@ -101,8 +96,8 @@ std::vector<Stamp> DotStamp(double radius)
                     inside += x * x + y * y <= radius * radius;
                 }
             }
-            if (smooth ? inside > 0 : 2 * inside >= kSamples)
-                stamp.push_back({dx, dy, smooth ? quint32(inside * 255 / kSamples) : 255u});
+            if (inside > 0)
+                stamp.push_back({dx, dy, quint32(inside * 255 / kSamples)});
         }
     }
     return stamp;
@@ -544,7 +539,7 @@ const std::vector<SketchView::Shown> &SketchView::shownPoints() const
     for (const SketchPoint &p : points_) {
         const double x = p.longitude * xScale + xOffset, y = p.latitude * yScale + yOffset;
         if (x >= least && x <= rightmost && y >= least && y <= lowest)
-            shown_.push_back({QPointF(x, y), &p});
+            shown_.push_back({QPointF(x, y), &p, p.offMeridian.has_value()});
     }
     return shown_;
 }
@@ -600,7 +595,7 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
         for (const bool off : {false, true}) {
             painter.setBrush(off ? offMeridianColour() : pointColour());
             for (const Shown &s : shown) {
-                if (s.point->offMeridian.has_value() == off)
+                if (s.off == off)
                     painter.drawEllipse(s.xy, radius, radius);
             }
         }
@@ -608,77 +603,75 @@ void SketchView::drawPoints(QPainter &painter, qreal devicePixelRatio, const std
         return;
     }
 
-    // Many points: each device pixel that holds one is marked once (red over
-    // blue), then a dot is stamped about every pixel marked.
+    // Many points: each device pixel that holds one is marked once, then the
+    // dot about every pixel marked is stamped as coverage, the largest
+    // coverage of a pixel kept, one layer for each colour; the two layers
+    // become the picture's pixels at the end, red over blue.
     const int width = int(std::ceil(area.width() * devicePixelRatio));
     const int height = int(std::ceil(area.height() * devicePixelRatio));
     if (width <= 0 || height <= 0)
         return;
     enum : quint8 { kNone, kOrdinary, kOff };
-    // Kept from one paint to the next, all kNone between them.
-    std::vector<quint8> &marks = marks_;
-    marks.resize(std::size_t(width) * std::size_t(height), kNone);
-    std::vector<std::size_t> marked; // each pixel marked, once
-    marked.reserve(shown.size());
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    // Kept from one paint to the next, all zero between them.
+    marks_.resize(pixels, kNone);
     int left = width, right = -1, top = height, bottom = -1;
     for (const Shown &s : shown) {
         const double x = std::floor(s.xy.x() * devicePixelRatio), y = std::floor(s.xy.y() * devicePixelRatio);
         if (x < 0 || y < 0 || x >= width || y >= height)
             continue;
-        const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
-        if (marks[at] == kNone) {
-            marked.push_back(at);
-            left = std::min(left, int(x));
-            right = std::max(right, int(x));
-            top = std::min(top, int(y));
-            bottom = std::max(bottom, int(y));
-        }
-        marks[at] = std::max<quint8>(marks[at], s.point->offMeridian ? kOff : kOrdinary);
+        quint8 &mark = marks_[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        mark = std::max<quint8>(mark, s.off ? kOff : kOrdinary);
+        left = std::min(left, int(x));
+        right = std::max(right, int(x));
+        top = std::min(top, int(y));
+        bottom = std::max(bottom, int(y));
     }
-    if (marked.empty())
+    if (right < 0)
         return;
-    const auto unmark = [&] {
-        for (const std::size_t at : marked)
-            marks[at] = kNone;
-    };
-    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
     const std::vector<Stamp> stamp = DotStamp(radius * devicePixelRatio);
-    auto *bits = reinterpret_cast<quint32 *>(layer.bits());
-    const qsizetype stride = layer.bytesPerLine() / qsizetype(sizeof(quint32));
     const int reach = std::max(std::abs(stamp.front().dx), std::abs(stamp.front().dy));
-    const auto stampAt = [&](std::size_t at, QRgb colour) {
-        const int x = int(at % std::size_t(width)), y = int(at / std::size_t(width));
-        if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
-            quint32 *middle = bits + y * stride + x;
-            for (const Stamp &s : stamp) {
-                quint32 &pixel = middle[s.dy * stride + s.dx];
-                pixel = Blended(pixel, colour, s.alpha);
-            }
-            return;
-        }
-        for (const Stamp &s : stamp) {
-            const int px = x + s.dx, py = y + s.dy;
-            if (px < 0 || py < 0 || px >= width || py >= height)
+    const QRect dots = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach)
+                       & QRect(0, 0, width, height);
+    coverage_[0].resize(pixels, 0);
+    coverage_[1].resize(pixels, 0);
+    // Row by row, so that the stamps fall on pixels near those just stamped.
+    for (int y = top; y <= bottom; ++y) {
+        quint8 *marks = marks_.data() + std::size_t(y) * std::size_t(width);
+        for (int x = left; x <= right; ++x) {
+            if (marks[x] == kNone)
                 continue;
-            quint32 &pixel = bits[py * stride + px];
-            pixel = Blended(pixel, colour, s.alpha);
+            quint8 *layer = coverage_[marks[x] == kOff ? 1 : 0].data();
+            marks[x] = kNone;
+            const bool inside = x >= reach && y >= reach && x < width - reach && y < height - reach;
+            for (const Stamp &s : stamp) {
+                const int px = x + s.dx, py = y + s.dy;
+                if (!inside && (px < 0 || py < 0 || px >= width || py >= height))
+                    continue;
+                quint8 &cover = layer[std::size_t(py) * std::size_t(width) + std::size_t(px)];
+                cover = std::max<quint8>(cover, quint8(s.alpha));
+            }
         }
-    };
-    std::vector<std::size_t> off;
-    const QRgb ordinary = pointColour().rgb();
-    for (const std::size_t at : marked) {
-        if (marks[at] == kOff)
-            off.push_back(at);
-        else
-            stampAt(at, ordinary);
     }
-    for (const std::size_t at : off)
-        stampAt(at, offMeridianColour().rgb());
-    unmark();
-    // Only the part that holds dots goes onto the picture.
-    const QRect dots = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-reach, -reach, reach, reach) & layer.rect();
-    painter.drawImage(QRectF(QPointF(dots.topLeft()) / devicePixelRatio, QSizeF(dots.size()) / devicePixelRatio), layer, dots);
+    // The part that holds dots, premultiplied: red by its coverage over blue by its.
+    QImage image(dots.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb blue = pointColour().rgb(), red = offMeridianColour().rgb();
+    for (int y = dots.top(); y <= dots.bottom(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y - dots.top()));
+        quint8 *ordinary = coverage_[0].data() + std::size_t(y) * std::size_t(width);
+        quint8 *off = coverage_[1].data() + std::size_t(y) * std::size_t(width);
+        for (int x = dots.left(); x <= dots.right(); ++x) {
+            const quint32 a = ordinary[x], b = off[x];
+            ordinary[x] = off[x] = 0;
+            quint32 pixel = 0;
+            if (a != 0)
+                pixel = Blended(pixel, blue, a);
+            if (b != 0)
+                pixel = Blended(pixel, red, b);
+            row[x - dots.left()] = pixel;
+        }
+    }
+    painter.drawImage(QRectF(QPointF(dots.topLeft()) / devicePixelRatio, QSizeF(dots.size()) / devicePixelRatio), image);
 }
 
 void SketchView::drawGridLabels(QPainter &painter, const SheetGridLines &grid) const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -160,6 +161,7 @@ private:
     {
         QPointF xy;
         const SketchPoint *point;
+        bool off; // far from its meridian
     };
     const std::vector<Shown> &shownPoints() const;
     void drawPoints(QPainter &painter, qreal devicePixelRatio, const std::vector<Shown> &shown) const;
@@ -173,9 +175,12 @@ private:
     std::optional<QPointF> dragFrom_;
     std::optional<QPointF> cursor_;
     mutable double dotRadius_ = kSketchDotRadius; // as last drawn, for the tooltip's reach
-    // The paint's two largest buffers, kept from one redraw to the next.
+    // The paint's largest buffers, kept from one redraw to the next: the
+    // points in view, the device pixels that hold one, the dots' coverage
+    // of each pixel (blue, red).
     mutable std::vector<Shown> shown_;
     mutable std::vector<quint8> marks_;
+    mutable std::array<std::vector<quint8>, 2> coverage_;
 };
 
 } // namespace kvadrel::ui
