@@ -3,6 +3,9 @@
 #   bench/run.sh               the conversion benchmarks (Google Benchmark)
 #   bench/run.sh window [N]    a list of N points (default 1,000,000) in the window
 #   bench/run.sh window-new [N] the window's memory with N points and after New
+#   bench/run.sh sketch [N] [W H] the Схема picture of N points (default 100,000) in a
+#                              view of W x H (default 1200 x 800): every redraw of a pan and a zoom
+#                              (bench/run.sh sketch show [N]: the window with them, on the display)
 #   bench/run.sh files [N]     N points (default 1,000,000) written as GPX and read back
 #   bench/run.sh limits [--quick] point files that once took quadratic time or
 #                              unbounded memory (bench/point_file_limits.py)
@@ -464,6 +467,12 @@ case "${1:-}" in
     configure
     cmake --build "$build" --target bench_window
     "${pin[@]}" "$build/bin/bench_window" "${2:-1000000}" new
+    ;;
+  sketch)
+    shift
+    configure
+    cmake --build "$build" --target bench_sketch
+    "${pin[@]}" "$build/bin/bench_sketch" "$@"
     ;;
   compare)
     shift

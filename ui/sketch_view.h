@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace kvadrel::ui {
 
@@ -76,8 +78,27 @@ struct ZoneLines
 };
 ZoneLines ZoneLinesIn(const SketchExtent &visible);
 
+// The sheet grid of a scale as the view draws it: only when its cells are at
+// least kLeastCellPixels across, as SheetGrid gives it otherwise. Nothing
+// means the grid is too fine for the view: the user zooms in to see it.
+inline constexpr double kLeastCellPixels = 8;
+std::optional<SheetGridLines> SketchGridOf(geodesy::SheetScale scale, const SketchViewport &view, QSizeF size);
+
+// The radius of the dots when `shown` points are in a view of this size: the
+// full kSketchDotRadius for points far apart, less as they crowd, down to a
+// single pixel, so that a dense list stays points and not a blot.
+inline constexpr double kSketchDotRadius = 3.5;      // pixels
+inline constexpr double kSketchLeastDotRadius = 0.5; // pixels: one pixel
+double SketchDotRadius(qsizetype shown, QSizeF size);
+
+// The view kept through a resize from `from` to `to`: the same centre, and
+// what showed across the old size still shows across the new one.
+SketchViewport Resized(const SketchViewport &view, QSizeF from, QSizeF to);
+
 // The points of the last conversion drawn over the sheet grid and the zones.
-// The wheel zooms about the cursor, the left button drags the picture.
+// The wheel zooms about the cursor, the left button drags the picture; the
+// place under the cursor is read out by cursorText, a point's tooltip names
+// it.
 class SketchView : public QWidget
 {
     Q_OBJECT
@@ -85,35 +106,81 @@ class SketchView : public QWidget
 public:
     explicit SketchView(QWidget *parent = nullptr);
 
-    // New points: the view fits them (again at every resize until the
-    // user moves it).
+    // New points: the view fits them, and fits them again at every resize
+    // until the user moves it; after that a resize keeps what is in view.
     void setPoints(QList<SketchPoint> points);
     const QList<SketchPoint> &points() const { return points_; }
     void setScale(geodesy::SheetScale scale);
     geodesy::SheetScale scale() const { return scale_; }
     const SketchViewport &viewport() const { return view_; }
     void setViewport(const SketchViewport &view);
+    // Every point fitted into the view, which follows resizes again.
+    void showAll();
 
-    // The colours of the dots, for whoever reads the picture.
+    // The place under the cursor, while it is over the view.
+    std::optional<LatLon> cursorPlace() const;
+    // Its latitude, longitude, sheet and zone coordinates; empty when the
+    // cursor is away or beyond the poles.
+    QString cursorText() const;
+    // The tooltip at a pixel: the nearest point within reach of it, or empty.
+    QString toolTipAt(QPointF pixel) const;
+    // Whether the sheet grid is too fine for the view ("Увеличьте масштаб").
+    bool gridTooFine() const;
+    static QString zoomInText();
+
+    // The picture onto any painter, in the view's pixels, as sharp as the
+    // painter's device takes it: the widget's own paint and the PNG.
+    void drawSketch(QPainter &painter) const;
+
+    // The colours of the dots and lines, for whoever reads the picture.
     static QColor pointColour();
     static QColor offMeridianColour();
+    static QColor zoneEdgeColour();
+    static QColor meridianColour();
+    static QColor gridColour();
+
+Q_SIGNALS:
+    // The cursor moved, left, or the picture moved under it.
+    void cursorChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void fit();
+    void moveTo(const SketchViewport &view);
+    // The points within reach of the view, where they fall.
+    struct Shown
+    {
+        QPointF xy;
+        const SketchPoint *point;
+        bool off; // far from its meridian
+    };
+    const std::vector<Shown> &shownPoints() const;
+    void drawPoints(QPainter &painter, qreal devicePixelRatio, const std::vector<Shown> &shown) const;
+    void drawGridLabels(QPainter &painter, const SheetGridLines &grid) const;
+    void drawScaleBar(QPainter &painter) const;
 
     QList<SketchPoint> points_;
     geodesy::SheetScale scale_ = geodesy::SheetScale::k100000;
     SketchViewport view_;
     bool moved_ = false; // by the user: a resize keeps the view then
     std::optional<QPointF> dragFrom_;
+    std::optional<QPointF> cursor_;
+    mutable double dotRadius_ = kSketchDotRadius; // as last drawn, for the tooltip's reach
+    // The paint's largest buffers, kept from one redraw to the next: the
+    // points in view, the device pixels that hold one, the dots' coverage
+    // of each pixel (blue, red).
+    mutable std::vector<Shown> shown_;
+    mutable std::vector<quint8> marks_;
+    mutable std::array<std::vector<quint8>, 2> coverage_;
 };
 
 } // namespace kvadrel::ui

@@ -3,8 +3,12 @@
 #include "geodesy/sheets.h"
 #include "text/file_saving.h"
 #include "ui/message_prompter.h"
+#include "ui/sketch_export.h"
+#include "ui/sketch_readout.h"
 #include "ui/sketch_view.h"
 
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -12,7 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kvadrel::ui {
@@ -23,13 +27,7 @@ constexpr qsizetype kMostListed = 20; // points far from the meridian named in t
 
 } // namespace
 
-QString ScaleText(geodesy::SheetScale scale)
-{
-    QString digits = QString::number(geodesy::ScaleDenominator(scale));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u' ');
-    return QStringLiteral("1:") + digits;
-}
+QString ScaleText(geodesy::SheetScale scale) { return ScaleOfDenominator(geodesy::ScaleDenominator(scale)); }
 
 QString SketchStatus(const QList<SketchPoint> &points, qint64 converted)
 {
@@ -73,9 +71,20 @@ SketchWindow::SketchWindow(FileDialogs &dialogs, QWidget *parent) : QWidget(pare
     cmbScale->setCurrentIndex(int(view->scale()));
     auto *scaleLabel = new QLabel(QStringLiteral("Разграфка листов:"), this);
     scaleLabel->setBuddy(cmbScale);
+    cmdShowAll = new QPushButton(QStringLiteral("Показать все"), this);
+    cmdShowAll->setObjectName(QStringLiteral("cmdShowAll"));
+    cmdShowAll->setToolTip(QStringLiteral("Показать все точки (Home)"));
     cmdSavePng = new QPushButton(QStringLiteral("Сохранить PNG"), this);
     cmdSavePng->setObjectName(QStringLiteral("cmdSavePng"));
-    cmdSavePng->setToolTip(QStringLiteral("Записать схему, как она видна, в файл PNG"));
+    cmdSavePng->setToolTip(QStringLiteral("Записать схему, как она видна, с заголовком и условными знаками в файл PNG"));
+    chkPngDouble = new QCheckBox(QStringLiteral("2×"), this);
+    chkPngDouble->setObjectName(QStringLiteral("chkPngDouble"));
+    chkPngDouble->setToolTip(QStringLiteral("PNG вдвое больше схемы по каждой стороне, для печати"));
+    lblCursor = new QLabel(this);
+    lblCursor->setObjectName(QStringLiteral("lblCursor"));
+    lblCursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // One line kept for it, so that the picture does not jump as the cursor comes and goes.
+    lblCursor->setMinimumHeight(lblCursor->fontMetrics().height());
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
@@ -85,16 +94,25 @@ SketchWindow::SketchWindow(FileDialogs &dialogs, QWidget *parent) : QWidget(pare
     top->addWidget(scaleLabel);
     top->addWidget(cmbScale);
     top->addStretch();
+    top->addWidget(cmdShowAll);
     top->addWidget(cmdSavePng);
+    top->addWidget(chkPngDouble);
     auto *column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addWidget(view, 1);
+    column->addWidget(lblCursor);
     column->addWidget(lblStatus);
     resize(800, 600);
 
     connect(cmbScale, &QComboBox::currentIndexChanged, this,
             [this](int index) { view->setScale(geodesy::kSheetScales[std::size_t(index)]); });
     connect(cmdSavePng, &QPushButton::clicked, this, &SketchWindow::savePng);
+    connect(cmdShowAll, &QPushButton::clicked, view, &SketchView::showAll);
+    connect(view, &SketchView::cursorChanged, this, [this] { lblCursor->setText(view->cursorText()); });
+    auto *home = new QShortcut(QKeySequence(Qt::Key_Home), this);
+    connect(home, &QShortcut::activated, view, &SketchView::showAll);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void SketchWindow::setPoints(QList<SketchPoint> points, qint64 converted)
@@ -113,20 +131,19 @@ void SketchWindow::savePng()
     if (path.isEmpty())
         return;
     lastPng_ = path;
-    QImage image(view->size(), QImage::Format_RGB32);
-    view->render(&image);
-    // Written beside the file and renamed over it once every byte has
-    // arrived: a failed write leaves the file that was there.
-    QSaveFile file(path);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-    } else if (!image.save(&file, "PNG")) {
-        why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("изображение не записано");
-        file.cancelWriting();
-    } else {
-        why = CommitSave(file);
-    }
+    SketchPictureText text;
+    text.title = QStringLiteral("Схема точек");
+    text.counts = lblStatus->text().section(u'\n', 0, 0);
+    text.decimal = QLocale().decimalPoint().front();
+    const QImage image = SketchPicture(*view, text, chkPngDouble->isChecked() ? 2 : 1);
+    // Made in memory, then written beside the file and renamed over it once
+    // every byte has arrived: a failed write leaves the file that was there,
+    // and never stops the PNG encoder mid-row (where Qt's writer loses its
+    // row buffer).
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const QString why = image.save(&buffer, "PNG") ? SaveWhole(path, png) : QStringLiteral("изображение не записано");
     if (!why.isEmpty())
         complain(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), why));
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -17,6 +18,8 @@ class SketchView;
 // The Схема window: the points of the last conversion or task over the
 // sheet grid of a chosen scale and the 6° zones, with the points that lie
 // too far from their system's central meridian in red and listed below.
+// The place under the cursor is read out in a line of its own; Home (or
+// "Показать все") shows every point again, Escape closes the window.
 class SketchWindow : public QWidget
 {
     Q_OBJECT
@@ -33,7 +36,10 @@ public:
 
     SketchView *view = nullptr;
     QComboBox *cmbScale = nullptr;
+    QPushButton *cmdShowAll = nullptr;
     QPushButton *cmdSavePng = nullptr;
+    QCheckBox *chkPngDouble = nullptr; // the PNG at twice the view's size
+    QLabel *lblCursor = nullptr;
     QLabel *lblStatus = nullptr;
 
 private:
