@@ -7,6 +7,7 @@
 #include "scripted_dialogs.h"
 #include "system_positions.h"
 #include "ui/main_window.h"
+#include "ui/window_memory.h"
 #include "ui/new_system_dialog.h"
 #include "ui/system_list_editor.h"
 #include "text/cp1251.h"
@@ -141,6 +142,8 @@ private:
 void TestUserSystems::init()
 {
     QLocale::setDefault(QLocale::c());
+    // Every test starts as the program's first run: no list file loaded before.
+    ForgetEverything();
     openWindow();
 }
 
