@@ -13,6 +13,7 @@
 #include "ui/message_prompter.h"
 #include "ui/pane_text.h"
 #include "ui/sketch_window.h"
+#include "ui/status_label.h"
 #include "ui/system_chooser.h"
 
 #include <QAction>
@@ -101,6 +102,18 @@ void GiveBackFreedMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+// "1 строка", "3 строки", "5 строк": a count of lines as Russian says it.
+QString LinesCount(qint64 n)
+{
+    const qint64 tens = n % 100, ones = n % 10;
+    const char16_t *word = u"строк";
+    if (ones == 1 && tens != 11)
+        word = u"строка";
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        word = u"строки";
+    return QString::number(n) + u' ' + QString::fromUtf16(word);
 }
 
 // The lines of a pane's text: the empty line after the last line's end is none.
@@ -514,7 +527,7 @@ void Form1::buildControls()
 
     // The count or the stop reason stays until the next command: a label of
     // its own, which the menus' hover messages do not erase.
-    status_ = new QLabel(statusBar());
+    status_ = new StatusLabel(statusBar());
     status_->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(status_, 1);
     progress_ = new QProgressBar(statusBar());
@@ -1270,12 +1283,12 @@ void Form1::lockForRun(bool running)
 
 QString Form1::statusText() const
 {
-    return status_->text();
+    return status_->fullText();
 }
 
 void Form1::showStatus(const QString &text)
 {
-    status_->setText(text);
+    status_->setFullText(text);
 }
 
 void Form1::showOutcome(qint64 points, const std::optional<ConversionStop> &stop)
@@ -1515,7 +1528,7 @@ void Form1::openFile(const QString &path)
     resultsUnsaved_ = false;
     fileReadWhole_ = !tooLarge;
     rememberFile(path);
-    showStatus(QStringLiteral("Открыт файл %1 (%2 строк)").arg(QFileInfo(path).fileName()).arg(LinesIn(Txt1)));
+    showStatus(QStringLiteral("Открыт файл %1 (%2)").arg(QFileInfo(path).fileName(), LinesCount(LinesIn(Txt1))));
     if (tooLarge) {
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
     }
@@ -1667,7 +1680,7 @@ void Form1::copyResults()
     QString text = shown->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     QGuiApplication::clipboard()->setText(text);
-    showStatus(QStringLiteral("Результаты скопированы (%1 строк)").arg(LinesIn(shown)));
+    showStatus(QStringLiteral("Результаты скопированы (%1)").arg(LinesCount(LinesIn(shown))));
 }
 
 void Form1::swapSides()

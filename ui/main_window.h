@@ -35,6 +35,7 @@ namespace kvadrel::ui {
 class BackgroundConversion;
 class PaneAppender;
 class SketchWindow;
+class StatusLabel;
 
 // The main window: the input and output panes, the system and layout lists,
 // the Format menu and the file commands. It keeps every setting in its
@@ -285,7 +286,7 @@ private:
     QStringList recentFiles_;    // "Последние файлы", most recent first
     QString userSystemList_;     // the user systems' list file last loaded
     qint64 paneCapacity_ = kPaneCapacity;
-    QLabel *status_ = nullptr;
+    StatusLabel *status_ = nullptr; // cut with "…" when the window is narrow, whole in its tooltip
     QProgressBar *progress_ = nullptr; // in the status line while a run goes on
     QLabel *datumStatus_ = nullptr;    // in the status line unless the set is the built-in one
     DatumChoice datum_;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void focusStartsInTheList();
     void swapTurnsTheSidesRound();
     void copyResultsAndTheOpenStatus();
+    void openStatusCountsInRussian_data();
+    void openStatusCountsInRussian();
+    void longStatusCutWithAnEllipsis();
     void textResultsGetTheirSuffix();
     void progressCountsOnlyLines();
 
@@ -590,7 +594,7 @@ void TestDailyWindow::copyResultsAndTheOpenStatus()
     const QString file = dir.filePath(QStringLiteral("three.txt"));
     WriteAll(file, "6543210 250000\r\n6543211 250001\r\n6543212 250002\r\n");
     window->openFile(file);
-    QCOMPARE(window->statusText(), "Открыт файл three.txt (3 строк)");
+    QCOMPARE(window->statusText(), "Открыт файл three.txt (3 строки)");
     QTest::mouseClick(window->CmdStart, Qt::LeftButton);
     QGuiApplication::clipboard()->clear();
     window->activateWindow();
@@ -598,6 +602,56 @@ void TestDailyWindow::copyResultsAndTheOpenStatus()
     QTest::keyClick(window->Txt1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), window->Txt2->toPlainText());
     QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 3);
+}
+
+void TestDailyWindow::openStatusCountsInRussian_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("1") << 1 << "1 строка";
+    QTest::newRow("4") << 4 << "4 строки";
+    QTest::newRow("5") << 5 << "5 строк";
+    QTest::newRow("11") << 11 << "11 строк";
+    QTest::newRow("12") << 12 << "12 строк";
+    QTest::newRow("21") << 21 << "21 строка";
+    QTest::newRow("22") << 22 << "22 строки";
+    QTest::newRow("111") << 111 << "111 строк";
+}
+
+void TestDailyWindow::openStatusCountsInRussian()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, count);
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "P" + QByteArray::number(i) + " 1 2\r\n";
+    const QString file = dir.filePath(QStringLiteral("count.txt"));
+    WriteAll(file, text);
+    window->openFile(file);
+    QCOMPARE(window->statusText(), "Открыт файл count.txt (" + count + ")");
+}
+
+// A long message was cut at the window's edge mid-word, with nothing to say so.
+void TestDailyWindow::longStatusCutWithAnEllipsis()
+{
+    // Y in the millions of another zone, and the question about it answered No.
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Txt1->setPlainText(QStringLiteral("6181234.567 8412345.678"));
+    {
+        ModalAnswerer answerer({QMessageBox::No});
+        QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+        QCOMPARE(answerer.shown.size(), 1);
+    }
+    auto *label = window->findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(label);
+    const QString full = window->statusText();
+    QVERIFY2(full.startsWith(u"Строка 1:"), qPrintable(full));
+    window->resize(window->minimumSize());
+    QTRY_VERIFY(label->text() != full);
+    QVERIFY(label->text().endsWith(u'…'));
+    QVERIFY(full.startsWith(label->text().chopped(1)));
+    QCOMPARE(label->toolTip(), full);
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
 }
 
 void TestDailyWindow::textResultsGetTheirSuffix()
