@@ -649,15 +649,17 @@ void Form1::standOn(QComboBox *list, int position)
 
 WindowMemory Form1::memory() const
 {
+    // The choices as a conversion reads them, and what only the window keeps.
+    const ConversionSettings s = settingsSnapshot();
     WindowMemory m;
-    m.source = positionOf(Combo1);
-    m.target = positionOf(Combo2);
-    m.layoutIn = Layout(std::max(0, Combo3->currentIndex()));
-    m.layoutOut = Layout(std::max(0, Combo4->currentIndex()));
-    m.anglesIn = CheckedSetting(anglesIn_, AnglesIn::Dms);
-    m.xyIn = CheckedSetting(xyIn_, XYNotation::Standard);
-    m.anglesOut = CheckedSetting(anglesOut_, AnglesOut::Dms);
-    m.xyOut = CheckedSetting(xyOut_, XYNotation::Full);
+    m.source = s.source;
+    m.target = s.target;
+    m.layoutIn = s.layoutIn;
+    m.layoutOut = s.layoutOut;
+    m.anglesIn = s.anglesIn;
+    m.xyIn = s.xyIn;
+    m.anglesOut = s.anglesOut;
+    m.xyOut = s.xyOut;
     m.extraLinesShown = mnu_ctr_count->isChecked();
     m.extraLines = txtCount->text();
     m.datum = datum_;
@@ -1391,36 +1393,22 @@ void Form1::showResults(const QString &text)
 
 bool Form1::mayDiscardWork()
 {
-    const auto ask = [this](const QString &question) {
-        return ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Внимание!"), question,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {}, QMessageBox::Yes);
+    // Yes saves, and a save cancelled or failed keeps everything; No lets
+    // the work go; Cancel keeps everything.
+    const auto settled = [this](const QString &question, bool (Form1::*saveIt)()) {
+        switch (ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Внимание!"), question,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {}, QMessageBox::Yes)) {
+        case QMessageBox::Yes: return (this->*saveIt)();
+        case QMessageBox::No: return true;
+        default: return false;
+        }
     };
     // An empty list loses nothing, however it came to be empty.
-    if (Txt1->document()->isModified() && !Txt1->document()->isEmpty()) {
-        switch (ask(QStringLiteral("Сохранить изменения в списке точек?"))) {
-        case QMessageBox::Yes:
-            if (!save())
-                return false; // not saved: nothing goes
-            break;
-        case QMessageBox::No:
-            break;
-        default:
-            return false;
-        }
-    }
-    if (resultsUnsaved_ && !Txt2->document()->isEmpty()) {
-        switch (ask(QStringLiteral("Сохранить результаты пересчёта?"))) {
-        case QMessageBox::Yes:
-            if (!saveResults())
-                return false;
-            break;
-        case QMessageBox::No:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
+    if (Txt1->document()->isModified() && !Txt1->document()->isEmpty()
+        && !settled(QStringLiteral("Сохранить изменения в списке точек?"), &Form1::save))
+        return false;
+    return !resultsUnsaved_ || Txt2->document()->isEmpty()
+        || settled(QStringLiteral("Сохранить результаты пересчёта?"), &Form1::saveResults);
 }
 
 void Form1::newList()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvadrel::ui {
@@ -38,12 +39,18 @@ Choice ChoiceAt(const QSettings &settings, const QString &key, int count, Choice
     return ok && value >= 0 && value < count ? Choice(value) : fallback;
 }
 
+// A user system is not remembered: its record is not either.
+bool IsUserPosition(int position)
+{
+    return position == kFirstUserPosition || position == kSecondUserPosition;
+}
+
 // A system remembered by its ASCII name, which stays when positions might
 // not; one the program no longer knows, or a user system, is the fallback.
 int SystemNamed(const QSettings &settings, const QString &key, int fallback)
 {
     const std::optional<int> position = FindSystem(settings.value(key).toString(), {});
-    if (!position || *position == kFirstUserPosition || *position == kSecondUserPosition)
+    if (!position || IsUserPosition(*position))
         return fallback;
     return *position;
 }
@@ -100,9 +107,9 @@ WindowMemory ReadWindowMemory(const QSettings &settings)
 
 void WriteWindowMemory(QSettings &settings, const WindowMemory &m)
 {
-    if (m.source != kFirstUserPosition && m.source != kSecondUserPosition)
+    if (!IsUserPosition(m.source))
         settings.setValue(kSourceKey, SystemAsciiName(m.source, {}));
-    if (m.target != kFirstUserPosition && m.target != kSecondUserPosition)
+    if (!IsUserPosition(m.target))
         settings.setValue(kTargetKey, SystemAsciiName(m.target, {}));
     settings.setValue(kLayoutInKey, int(m.layoutIn));
     settings.setValue(kLayoutOutKey, int(m.layoutOut));

@@ -6,6 +6,7 @@
 #include "on_modal.h"
 #include "scripted_dialogs.h"
 #include "system_positions.h"
+#include "translators.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -334,10 +334,7 @@ void TestDailyWindow::captionsInRussianUnderARussianLocale()
                 QVERIFY2(!english.match(Plain(a->text())).hasMatch(), qPrintable(a->text()));
         }
     }
-    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
+    RemoveTranslators(); // the tests after this one read the captions as the code writes them
 }
 
 void TestDailyWindow::usageInTheUsersLanguage_data()

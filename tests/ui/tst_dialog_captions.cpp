@@ -39,6 +39,13 @@ using namespace kvadrel::ui;
 
 namespace {
 
+// The shipped list file at `path`, in place of what was there.
+bool CopyExampleList(const QString &path)
+{
+    QFile::remove(path);
+    return QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), path);
+}
+
 constexpr double kReadable = 4.5; // WCAG 2, level AA, for text of the usual size
 
 // The program's Russian captions for as long as it lives, loaded as the
@@ -295,8 +302,7 @@ void TestDialogCaptions::everyTranslationFinished()
 void TestDialogCaptions::listEditorTitleInCyrillic()
 {
     const QString ini = dir.filePath("Kvadrel06.ini");
-    QFile::remove(ini);
-    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
+    QVERIFY(CopyExampleList(ini));
     ScriptedDialogs dialogs;
     dialogs.answers << ini;
     MySist d(u'.', dialogs);
@@ -421,8 +427,7 @@ void TestDialogCaptions::windowKeepsTheRecordOnCancel()
 void TestDialogCaptions::listEditorEscapeHandsBackTheDefault()
 {
     const QString ini = dir.filePath("Kvadrel06.ini");
-    QFile::remove(ini);
-    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
+    QVERIFY(CopyExampleList(ini));
     ScriptedDialogs dialogs;
     dialogs.answers << ini;
     MySist d(u'.', dialogs);
@@ -444,8 +449,7 @@ void TestDialogCaptions::listEditorEscapeHandsBackTheDefault()
 void TestDialogCaptions::listFileRemembered()
 {
     const QString ini = dir.filePath("my list.ini");
-    QFile::remove(ini);
-    QVERIFY(QFile::copy(QStringLiteral(KVADREL_EXAMPLES "/Kvadrel06.ini"), ini));
+    QVERIFY(CopyExampleList(ini));
     ScriptedDialogs dialogs;
     MySist d(u'.', dialogs);
     QSignalSpy chosen(&d, &MySist::listFileChosen);

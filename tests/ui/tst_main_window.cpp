@@ -6,6 +6,7 @@
 #include "on_modal.h"
 #include "scripted_dialogs.h"
 #include "system_positions.h"
+#include "translators.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTranslator>
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -795,11 +795,7 @@ void TestMainWindow::desktopIntegration()
     // ... and for the point files it opens.
     QVERIFY(lines.contains("\nMimeType=text/plain;application/gpx+xml;application/vnd.google-earth.kml+xml;"
                            "application/geo+json;text/csv;\n"));
-    // The tests after this one read the captions as the code writes them.
-    for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
+    RemoveTranslators(); // the tests after this one read the captions as the code writes them
 }
 
 void TestMainWindow::savesPointFiles_data()
