@@ -344,193 +344,300 @@ void TellUnencodable(const Unencodable &u)
              .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'), shown));
 }
 
-} // namespace
+// The exit status once standard output is closed: whatever the run gave, an
+// output that did not get written fails it.
+int Finish(StandardOutput &out, int status)
+{
+    if (const QString error = out.close(); !error.isEmpty()) {
+        Tell(QStringLiteral("cannot write standard output: %1").arg(error));
+        return status == 0 ? kExitFailed : status;
+    }
+    return status;
+}
 
-int main(int argc, char *argv[])
+int UsageError(StandardOutput &out, const QString &message)
+{
+    Tell(message);
+    return Finish(out, kExitUsage);
+}
+
+// A conversion allocates and frees buffers of a megabyte or so for every
+// batch and piece: kept in the heap for the next one rather than mapped
+// afresh each time (page faults on every byte of them).
+void TuneHeap()
 {
 #ifdef __GLIBC__
-    // A conversion allocates and frees buffers of a megabyte or so for every
-    // batch and piece: kept in the heap for the next one rather than mapped
-    // afresh each time (page faults on every byte of them).
     constexpr int kHeapBlock = 8 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlock);
 #endif
+}
+
+// The options that answer at once, before any file is read (the help, the
+// version, the datum sets): the exit status, or empty when the run goes on.
+std::optional<int> AnswerAtOnce(StandardOutput &out, const cli::Options &o)
+{
+    if (o.help)
+        out.write(cli::UsageText().toUtf8());
+    else if (o.version)
+        out.write("kvadrel-convert " KVADREL_VERSION "\n");
+    else if (o.listDatums)
+        out.write(cli::DatumListText().toUtf8());
+    else
+        return std::nullopt;
+    return Finish(out, 0);
+}
+
+// The user systems --user1 and --user2 take from --systems-file, into the
+// settings; a usage error, or empty.
+QString LoadUserSystems(cli::Options &o)
+{
+    if (o.systemsFile.isEmpty())
+        return {};
+    QFile list(o.systemsFile);
+    if (!list.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot open %1: %2").arg(o.systemsFile, list.errorString());
+    const QByteArray bytes = list.readAll();
+    if (list.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot read %1: %2").arg(o.systemsFile, list.errorString());
+    for (const auto &[name, slot] : {std::pair{o.user1, &o.settings.users.first},
+                                     std::pair{o.user2, &o.settings.users.second}}) {
+        if (name.isEmpty())
+            continue;
+        const Outcome<UserSystem> user = LoadUserSystem(bytes, name, o.settings.decimal);
+        if (!user.ok())
+            return QStringLiteral("%1: %2").arg(o.systemsFile, user.error());
+        *slot = user.value();
+    }
+    return cli::CheckUserSystemNames(o.settings.users);
+}
+
+// The input file and how the messages name it.
+struct InputFile
+{
+    Input in;
+    QString name; // "standard input", or the file's as given
+    QString arg;  // "-", or the file's as given: the messages about its lines
+};
+
+// Opens the input and reads as much of it as tells what it is, into `head`;
+// a usage error, or empty.
+QString OpenInput(InputFile &input, const cli::Options &o, Head &head)
+{
+    const bool fromStdin = o.file.isEmpty() || o.file == u"-";
+    input.name = fromStdin ? QStringLiteral("standard input") : o.file;
+    input.arg = fromStdin ? QStringLiteral("-") : o.file;
+    QFile &file = input.in.file;
+    const bool opened = fromStdin ? file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
+                                  : (file.setFileName(o.file), file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    if (!opened)
+        return QStringLiteral("cannot open %1: %2").arg(input.name, file.errorString());
+    head = ReadHead(input.in);
+    if (head.failed)
+        return QStringLiteral("cannot read %1: %2").arg(input.name, input.in.errorString());
+    return {};
+}
+
+// The settings the input's format makes, and the systems against them; a
+// usage error, or empty.
+QString SettleSystems(cli::Options &o, PointFileFormat formatIn, bool grid)
+{
+    if (QString error = cli::ApplyInputFormat(o, formatIn, grid); !error.isEmpty())
+        return error;
+    if (QString error = cli::ResolveSystems(o); !error.isEmpty())
+        return error;
+    return cli::CheckFormats(o, formatIn, grid);
+}
+
+// How a run that stopped says so on standard error, and whether it failed.
+class StopReport
+{
+public:
+    StopReport(const QString &inArg, const PointFileReader *reader) : inArg_(inArg), reader_(reader) {}
+
+    // A stop in a file of points is at its point: the line of the file was
+    // turned into the point's line.
+    void tell(const std::optional<ConversionStop> &stop) const
+    {
+        if (stop && reader_)
+            Tell(QStringLiteral("%1: point %2: %3").arg(inArg_, QString::number(stop->line), stop->reason));
+        else if (stop)
+            Tell(QStringLiteral("%1:%2: %3").arg(inArg_, QString::number(stop->line), stop->reason));
+        // The file's own fault, after the points before it.
+        if (!stop && reader_ && reader_->error()) {
+            const PointFileError &e = *reader_->error();
+            if (e.line == 0) // the file as a whole
+                Tell(QStringLiteral("%1: %2").arg(inArg_, e.reason));
+            else
+                Tell(QStringLiteral("%1:%2: %3").arg(inArg_, QString::number(e.line), e.reason));
+        }
+    }
+
+    bool failed(bool failure, const std::optional<ConversionStop> &stop) const
+    {
+        return failure || stop || (reader_ && reader_->error());
+    }
+
+    // Where an interrupted run ended: the line, or the point of a file of points.
+    void tellInterrupted(qint64 lines) const
+    {
+        const QString where = reader_ ? QStringLiteral("%1: point %2") : QStringLiteral("%1:%2");
+        Tell(where.arg(inArg_, QString::number(lines)) + QStringLiteral(": interrupted; the output ends here, closed"));
+    }
+
+private:
+    QString inArg_;
+    const PointFileReader *reader_;
+};
+
+// What a run has to work with once the input is open and the settings known.
+struct RunParts
+{
+    StandardOutput &out;
+    const cli::Options &options;
+    const InputFile &input;
+    InputBytes &source;
+    Prompter &prompter;
+    const StopReport &report;
+};
+
+// The conversion, streamed: read, converted and written batch by batch.
+int RunConversion(const RunParts &run)
+{
+    const cli::Options &o = run.options;
+    StandardOutput &out = run.out;
+    StreamSettings stream;
+    stream.threads = o.threads > 0 ? o.threads : std::max(1, int(std::thread::hardware_concurrency()));
+    stream.crlf = o.crlf;
+    stream.cp1251 = o.cp1251;
+    // A reader gone (SIGPIPE ignored) or Ctrl+C: no more is converted, and
+    // the file written so far is closed.
+    stream.stopRequested = [&out] { return out.failed() || gInterrupted.load(std::memory_order_relaxed); };
+    CatchInterrupts();
+    const StreamResult r = ConvertStream(
+        [&run](char *data, qint64 size) { return run.source.read(data, size); },
+        [&out](QByteArrayView bytes) {
+            out.write(bytes);
+            out.flush(); // each batch as soon as it is converted
+        },
+        o.settings, run.prompter, stream);
+    if (r.readFailed)
+        return UsageError(out, QStringLiteral("cannot read %1: %2").arg(run.input.name, run.input.in.errorString()));
+    if (r.unencodable)
+        TellUnencodable(*r.unencodable);
+    run.report.tell(r.stop);
+    if (r.stopRequested && !out.failed() && !r.stop) {
+        run.report.tellInterrupted(r.lines);
+        return Finish(out, kExitInterrupted);
+    }
+    return Finish(out, run.report.failed(r.unencodable.has_value() || r.stopRequested, r.stop) ? kExitFailed : 0);
+}
+
+// The whole of the input, as the tasks take it; empty when it could not be read.
+std::optional<QString> ReadWhole(InputBytes &source)
+{
+    QByteArray bytes;
+    for (QByteArray block(kInputBlock, Qt::Uninitialized);;) {
+        const qint64 n = source.read(block.data(), block.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(block.constData(), n);
+    }
+    return WithCrLf(DecodeTextFile(bytes));
+}
+
+// What a task gives: its output and, when it ended early, where and why.
+struct TaskResult
+{
+    QString output;
+    std::optional<ConversionStop> stop;
+};
+
+// The sheets, the corners or the inverse problem of the whole input.
+TaskResult RunTaskOn(const QString &input, const cli::Options &o, Prompter &prompter)
+{
+    switch (o.task) {
+    case cli::Options::Task::Sheets: {
+        const SheetsResult r = RunSheetTask(input, o.settings, o.sheetScale, prompter);
+        return {r.sheets, r.stop};
+    }
+    case cli::Options::Task::Corners: {
+        const ConversionResult r = RunCornersTask(input, o.settings);
+        return {r.output, r.stop};
+    }
+    case cli::Options::Task::InverseProblem: {
+        const ConversionResult r = RunInverseProblem(input, o.settings);
+        return {r.output, r.stop};
+    }
+    case cli::Options::Task::Convert:
+        break; // streamed
+    }
+    return {};
+}
+
+// A task: the whole input read, worked on, and written at once.
+int RunTask(const RunParts &run)
+{
+    const std::optional<QString> input = ReadWhole(run.source);
+    if (!input)
+        return UsageError(run.out,
+                          QStringLiteral("cannot read %1: %2").arg(run.input.name, run.input.in.errorString()));
+    const TaskResult r = RunTaskOn(*input, run.options, run.prompter);
+    StreamSettings encoding;
+    encoding.crlf = run.options.crlf;
+    encoding.cp1251 = run.options.cp1251;
+    const EncodedOutput encoded = EncodeOutput(r.output, encoding);
+    run.out.write(encoded.bytes);
+    // Written out first, so that the message follows the output it concerns.
+    run.out.flush();
+    if (encoded.unencodable)
+        TellUnencodable(*encoded.unencodable);
+    run.report.tell(r.stop);
+    return Finish(run.out, run.report.failed(encoded.unencodable.has_value(), r.stop) ? kExitFailed : 0);
+}
+
+// The settings the input makes, then the conversion or the task.
+int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, Head &head)
+{
+    const PointFileFormat formatIn = o.formatIn.value_or(head.format);
+    InputBytes source(input.in, std::move(head.bytes), head.ended, formatIn, o.settings.decimal);
+    const bool grid = source.reader() && source.reader()->grid();
+    if (const QString error = SettleSystems(o, formatIn, grid); !error.isEmpty())
+        return UsageError(out, error);
+    CommandLinePrompter prompter(o.yes);
+    const StopReport report(input.arg, source.reader());
+    const RunParts run{out, o, input, source, prompter, report};
+    return o.task == cli::Options::Task::Convert ? RunConversion(run) : RunTask(run);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TuneHeap();
     HoldClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
 
     StandardOutput out;
-    // Whatever the run gave, an output that did not get written fails it.
-    const auto finish = [&out](int status) {
-        if (const QString error = out.close(); !error.isEmpty()) {
-            Tell(QStringLiteral("cannot write standard output: %1").arg(error));
-            return status == 0 ? kExitFailed : status;
-        }
-        return status;
-    };
-    const auto usageError = [&finish](const QString &message) {
-        Tell(message);
-        return finish(kExitUsage);
-    };
-
     cli::ParsedOptions parsed = cli::ParseOptions(args);
     if (!parsed.ok())
-        return usageError(parsed.error());
+        return UsageError(out, parsed.error());
     cli::Options &o = parsed.value();
-    if (o.help) {
-        out.write(cli::UsageText().toUtf8());
-        return finish(0);
-    }
-    if (o.version) {
-        out.write("kvadrel-convert " KVADREL_VERSION "\n");
-        return finish(0);
-    }
-    if (o.listDatums) {
-        out.write(cli::DatumListText().toUtf8());
-        return finish(0);
-    }
-    if (!o.systemsFile.isEmpty()) {
-        QFile list(o.systemsFile);
-        if (!list.open(QIODevice::ReadOnly))
-            return usageError(QStringLiteral("cannot open %1: %2").arg(o.systemsFile, list.errorString()));
-        const QByteArray bytes = list.readAll();
-        if (list.error() != QFileDevice::NoError)
-            return usageError(QStringLiteral("cannot read %1: %2").arg(o.systemsFile, list.errorString()));
-        for (const auto &[name, slot] : {std::pair{o.user1, &o.settings.users.first},
-                                         std::pair{o.user2, &o.settings.users.second}}) {
-            if (name.isEmpty())
-                continue;
-            const Outcome<UserSystem> user = LoadUserSystem(bytes, name, o.settings.decimal);
-            if (!user.ok())
-                return usageError(QStringLiteral("%1: %2").arg(o.systemsFile, user.error()));
-            *slot = user.value();
-        }
-        if (const QString error = cli::CheckUserSystemNames(o.settings.users); !error.isEmpty())
-            return usageError(error);
-    }
+    if (const std::optional<int> status = AnswerAtOnce(out, o))
+        return *status;
+    if (const QString error = LoadUserSystems(o); !error.isEmpty())
+        return UsageError(out, error);
     if (o.listSystems) {
         ListSystems(out, o.settings.users);
-        return finish(0);
+        return Finish(out, 0);
     }
-    Input in;
-    const bool fromStdin = o.file.isEmpty() || o.file == u"-";
-    const QString inName = fromStdin ? QStringLiteral("standard input") : o.file;
-    const bool opened = fromStdin ? in.file.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered)
-                                  : (in.file.setFileName(o.file), in.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    if (!opened)
-        return usageError(QStringLiteral("cannot open %1: %2").arg(inName, in.file.errorString()));
-
-    // What the input is, from its first bytes, and the settings it makes.
-    Head head = ReadHead(in);
-    if (head.failed)
-        return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
-    const PointFileFormat formatIn = o.formatIn.value_or(head.format);
-    InputBytes source(in, std::move(head.bytes), head.ended, formatIn, o.settings.decimal);
-    const bool grid = source.reader() && source.reader()->grid();
-    if (const QString error = cli::ApplyInputFormat(o, formatIn, grid); !error.isEmpty())
-        return usageError(error);
-    if (const QString error = cli::ResolveSystems(o); !error.isEmpty())
-        return usageError(error);
-    if (const QString error = cli::CheckFormats(o, formatIn, grid); !error.isEmpty())
-        return usageError(error);
-
-    CommandLinePrompter prompter(o.yes);
-    const QString inArg = fromStdin ? QStringLiteral("-") : o.file;
-    // A stop in a file of points is at its point: the line of the file was
-    // turned into the point's line.
-    const auto tellStop = [&](const std::optional<ConversionStop> &stop) {
-        if (stop && source.reader())
-            Tell(QStringLiteral("%1: point %2: %3").arg(inArg, QString::number(stop->line), stop->reason));
-        else if (stop)
-            Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(stop->line), stop->reason));
-        // The file's own fault, after the points before it.
-        if (!stop && source.reader() && source.reader()->error()) {
-            const PointFileError &e = *source.reader()->error();
-            if (e.line == 0) // the file as a whole
-                Tell(QStringLiteral("%1: %2").arg(inArg, e.reason));
-            else
-                Tell(QStringLiteral("%1:%2: %3").arg(inArg, QString::number(e.line), e.reason));
-        }
-    };
-    const auto failed = [&](bool failure, const std::optional<ConversionStop> &stop) {
-        return failure || stop || (source.reader() && source.reader()->error());
-    };
-    if (o.task == cli::Options::Task::Convert) {
-        // Streamed: read, converted and written batch by batch.
-        StreamSettings stream;
-        stream.threads = o.threads > 0 ? o.threads : std::max(1, int(std::thread::hardware_concurrency()));
-        stream.crlf = o.crlf;
-        stream.cp1251 = o.cp1251;
-        // A reader gone (SIGPIPE ignored) or Ctrl+C: no more is converted,
-        // and the file written so far is closed.
-        stream.stopRequested = [&out] { return out.failed() || gInterrupted.load(std::memory_order_relaxed); };
-        CatchInterrupts();
-        const StreamResult r = ConvertStream(
-            [&source](char *data, qint64 size) { return source.read(data, size); },
-            [&out](QByteArrayView bytes) {
-                out.write(bytes);
-                out.flush(); // each batch as soon as it is converted
-            },
-            o.settings, prompter, stream);
-        if (r.readFailed)
-            return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
-        if (r.unencodable)
-            TellUnencodable(*r.unencodable);
-        tellStop(r.stop);
-        if (r.stopRequested && !out.failed() && !r.stop) {
-            const QString where = source.reader() ? QStringLiteral("%1: point %2") : QStringLiteral("%1:%2");
-            Tell(where.arg(inArg, QString::number(r.lines)) + QStringLiteral(": interrupted; the output ends here, closed"));
-            return finish(kExitInterrupted);
-        }
-        return finish(failed(r.unencodable.has_value() || r.stopRequested, r.stop) ? kExitFailed : 0);
-    }
-
-    QByteArray bytes;
-    for (QByteArray block(kInputBlock, Qt::Uninitialized);;) {
-        const qint64 n = source.read(block.data(), block.size());
-        if (n < 0)
-            return usageError(QStringLiteral("cannot read %1: %2").arg(inName, in.errorString()));
-        if (n == 0)
-            break;
-        bytes.append(block.constData(), n);
-    }
-    const QString input = WithCrLf(DecodeTextFile(bytes));
-    QString output;
-    std::optional<ConversionStop> stop;
-    switch (o.task) {
-    case cli::Options::Task::Convert:
-        break; // streamed above
-    case cli::Options::Task::Sheets: {
-        const SheetsResult r = RunSheetTask(input, o.settings, o.sheetScale, prompter);
-        output = r.sheets;
-        stop = r.stop;
-        break;
-    }
-    case cli::Options::Task::Corners: {
-        const ConversionResult r = RunCornersTask(input, o.settings);
-        output = r.output;
-        stop = r.stop;
-        break;
-    }
-    case cli::Options::Task::InverseProblem: {
-        const ConversionResult r = RunInverseProblem(input, o.settings);
-        output = r.output;
-        stop = r.stop;
-        break;
-    }
-    }
-
-    StreamSettings encoding;
-    encoding.crlf = o.crlf;
-    encoding.cp1251 = o.cp1251;
-    const EncodedOutput encoded = EncodeOutput(output, encoding);
-    out.write(encoded.bytes);
-    // Written out first, so that the message follows the output it concerns.
-    out.flush();
-    if (encoded.unencodable)
-        TellUnencodable(*encoded.unencodable);
-    tellStop(stop);
-    return finish(failed(encoded.unencodable.has_value(), stop) ? kExitFailed : 0);
+    InputFile input;
+    Head head;
+    if (const QString error = OpenInput(input, o, head); !error.isEmpty())
+        return UsageError(out, error);
+    return ChooseRun(out, o, input, head);
 }

@@ -254,18 +254,6 @@ QString SetDatum(ConversionSettings &s, const QString &value)
 
 constexpr int kMaxThreads = 256;
 
-constexpr std::array<QStringView, 22> kValuedOptions{
-    u"--from",        u"--to",         u"--layout-in",     u"--layout-out", u"--xy-in",
-    u"--xy-out",      u"--angles-in",  u"--angles-out",    u"--decimal",    u"--extra-lines",
-    u"--ozi-placement", u"--ozi-font", u"--ozi-color",     u"--encoding",   u"--systems-file",
-    u"--user1",       u"--user2",      u"--task",          u"--threads",    u"--format",
-    u"--format-in",   u"--datum"};
-
-bool TakesValue(const QString &name)
-{
-    return std::find(kValuedOptions.begin(), kValuedOptions.end(), name) != kValuedOptions.end();
-}
-
 // `field` is a T or an optional T.
 template <typename T, std::size_t N, typename Field>
 QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option,
@@ -278,163 +266,346 @@ QString SetChoice(const std::array<Choice<T>, N> &choices, const QString &option
     return {};
 }
 
-// Sets the option `name` to `value`; returns a usage error, or empty.
-QString SetOption(Options &o, const QString &name, const QString &value)
+// What the options set, each as its row of the table calls it.
+
+template <bool Options::*Flag>
+QString SetSwitch(Options &o, const QString &, const QString &)
 {
-    ConversionSettings &s = o.settings;
-    if (name == u"--from")
-        o.from = value;
-    else if (name == u"--to")
-        o.to = value;
-    else if (name == u"--systems-file")
-        o.systemsFile = value;
-    else if (name == u"--user1")
-        o.user1 = value;
-    else if (name == u"--user2")
-        o.user2 = value;
-    else if (name == u"--task") {
-        const auto picked = Pick(kTasks, value);
-        if (!picked)
-            return BadValue(name, value, Words(kTasks));
-        o.task = picked->task;
-        o.sheetScale = picked->scale;
-    }
-    else if (name == u"--format-in")
-        return SetChoice(kFormatsIn, name, value, o.formatIn);
-    else if (name == u"--datum")
-        return SetDatum(s, value);
-    else if (name == u"--format") {
-        const auto picked = Pick(kFormatsOut, value);
-        if (!picked)
-            return BadValue(name, value, Words(kFormatsOut));
-        s.fileFormat = picked->file;
-        if (picked->waypoints)
-            s.anglesOut = AnglesOut::Ozi;
-    }
-    else if (name == u"--layout-in")
-        return SetChoice(kLayouts, name, value, s.layoutIn);
-    else if (name == u"--layout-out")
-        return SetChoice(kLayouts, name, value, s.layoutOut);
-    else if (name == u"--xy-in")
-        return SetChoice(kXYNotations, name, value, o.xyIn);
-    else if (name == u"--xy-out")
-        return SetChoice(kXYNotations, name, value, o.xyOut);
-    else if (name == u"--angles-in")
-        return SetChoice(kAnglesIn, name, value, s.anglesIn);
-    else if (name == u"--angles-out")
-        return SetChoice(kAnglesOut, name, value, s.anglesOut);
-    else if (name == u"--decimal") {
-        if (value != u"." && value != u",")
-            return BadValue(name, value, QStringLiteral(". or ,"));
-        s.decimal = value.at(0);
-    } else if (name == u"--extra-lines") {
-        const std::optional<double> n = ReadNumber(value, kPoint);
-        if (!n || *n < 0 || *n > 99 || *n != int(*n))
-            return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
-        s.extraLines = double(int(*n));
-    } else if (name == u"--ozi-placement") {
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (!ok || n < 0 || n > 7)
-            return BadValue(name, value, QStringLiteral("0 to 7"));
-        s.waypoints.placement = n;
-    } else if (name == u"--ozi-font") {
-        s.waypoints.fontSize = value;
-    } else if (name == u"--ozi-color") {
-        bool ok = false;
-        const qint32 n = value.toInt(&ok);
-        if (!ok || n < 0 || n > 0xFFFFFF)
-            return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
-        s.waypoints.backgroundColour = n;
-    } else if (name == u"--threads") {
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (!ok || n < 1 || n > kMaxThreads)
-            return BadValue(name, value, QStringLiteral("1 to %1").arg(kMaxThreads));
-        o.threads = n;
-    } else if (name == u"--encoding") {
-        if (value != u"utf-8" && value != u"cp1251")
-            return BadValue(name, value, QStringLiteral("utf-8, cp1251"));
-        o.cp1251 = value == u"cp1251";
-    }
+    o.*Flag = true;
     return {};
 }
 
-} // namespace
-
-QString InQuotes(QStringView text)
+template <QString Options::*Field>
+QString SetText(Options &o, const QString &, const QString &value)
 {
-    return u'"' + Shortened(text) + u'"';
+    o.*Field = value;
+    return {};
 }
 
-ParsedOptions ParseOptions(const QStringList &args)
+QString SetTranslit(Options &o, const QString &, const QString &)
 {
-    Options o;
-    o.settings.decimal = kPoint;
-    const auto fail = [](QString message) { return ParsedOptions::failure(std::move(message)); };
+    o.settings.waypoints.transliterate = true;
+    return {};
+}
 
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (!optionsEnded && arg == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
-            if (!o.file.isEmpty())
-                return fail(QStringLiteral("only one input file may be given (%1)").arg(InQuotes(arg)));
-            o.file = arg;
-            continue;
-        }
-        if (arg == u"-h" || arg == u"-V") {
-            (arg == u"-h" ? o.help : o.version) = true;
-            continue;
-        }
-        // As with every other tool, a file whose name begins with "-" comes after "--".
-        if (!arg.startsWith(u"--"))
-            return fail(QStringLiteral("unknown option %1 (see --help)").arg(Shortened(arg)));
+QString SetTask(Options &o, const QString &name, const QString &value)
+{
+    const auto picked = Pick(kTasks, value);
+    if (!picked)
+        return BadValue(name, value, Words(kTasks));
+    o.task = picked->task;
+    o.sheetScale = picked->scale;
+    return {};
+}
 
-        const qsizetype eq = arg.indexOf(u'=');
-        const QString name = eq < 0 ? arg : arg.first(eq);
-        bool *flag = name == u"--yes"            ? &o.yes
-                     : name == u"--crlf"         ? &o.crlf
-                     : name == u"--translit"     ? &o.settings.waypoints.transliterate
-                     : name == u"--list-systems" ? &o.listSystems
-                     : name == u"--list-datums"  ? &o.listDatums
-                     : name == u"--help"         ? &o.help
-                     : name == u"--version"      ? &o.version
-                                                 : nullptr;
-        if (flag) {
-            if (eq >= 0)
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            *flag = true;
-            continue;
-        }
-        if (!TakesValue(name))
-            return fail(QStringLiteral("unknown option %1 (see --help)").arg(Shortened(name)));
-        QString value;
+QString SetFormatIn(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kFormatsIn, name, value, o.formatIn);
+}
+
+QString SetDatumOption(Options &o, const QString &, const QString &value)
+{
+    return SetDatum(o.settings, value);
+}
+
+// The waypoint file is the list in the Ozi notation.
+QString SetFormat(Options &o, const QString &name, const QString &value)
+{
+    ConversionSettings &s = o.settings;
+    const auto picked = Pick(kFormatsOut, value);
+    if (!picked)
+        return BadValue(name, value, Words(kFormatsOut));
+    s.fileFormat = picked->file;
+    if (picked->waypoints)
+        s.anglesOut = AnglesOut::Ozi;
+    return {};
+}
+
+QString SetLayoutIn(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kLayouts, name, value, o.settings.layoutIn);
+}
+
+QString SetLayoutOut(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kLayouts, name, value, o.settings.layoutOut);
+}
+
+QString SetXYIn(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kXYNotations, name, value, o.xyIn);
+}
+
+QString SetXYOut(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kXYNotations, name, value, o.xyOut);
+}
+
+QString SetAnglesIn(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kAnglesIn, name, value, o.settings.anglesIn);
+}
+
+QString SetAnglesOut(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kAnglesOut, name, value, o.settings.anglesOut);
+}
+
+QString SetDecimal(Options &o, const QString &name, const QString &value)
+{
+    if (value != u"." && value != u",")
+        return BadValue(name, value, QStringLiteral(". or ,"));
+    o.settings.decimal = value.at(0);
+    return {};
+}
+
+QString SetExtraLines(Options &o, const QString &name, const QString &value)
+{
+    const std::optional<double> n = ReadNumber(value, kPoint);
+    if (!n || *n < 0 || *n > 99 || *n != int(*n))
+        return BadValue(name, value, QStringLiteral("a whole number 0 to 99"));
+    o.settings.extraLines = double(int(*n));
+    return {};
+}
+
+QString SetOziPlacement(Options &o, const QString &name, const QString &value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 0 || n > 7)
+        return BadValue(name, value, QStringLiteral("0 to 7"));
+    o.settings.waypoints.placement = n;
+    return {};
+}
+
+QString SetOziFont(Options &o, const QString &, const QString &value)
+{
+    o.settings.waypoints.fontSize = value;
+    return {};
+}
+
+QString SetOziColor(Options &o, const QString &name, const QString &value)
+{
+    bool ok = false;
+    const qint32 n = value.toInt(&ok);
+    if (!ok || n < 0 || n > 0xFFFFFF)
+        return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
+    o.settings.waypoints.backgroundColour = n;
+    return {};
+}
+
+QString SetThreads(Options &o, const QString &name, const QString &value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > kMaxThreads)
+        return BadValue(name, value, QStringLiteral("1 to %1").arg(kMaxThreads));
+    o.threads = n;
+    return {};
+}
+
+QString SetEncoding(Options &o, const QString &name, const QString &value)
+{
+    if (value != u"utf-8" && value != u"cp1251")
+        return BadValue(name, value, QStringLiteral("utf-8, cp1251"));
+    o.cp1251 = value == u"cp1251";
+    return {};
+}
+
+// The options in the order of the usage text. A help that begins with a
+// blank has three blanks after its long names instead of two, as the text
+// has always been laid out.
+constexpr std::array<OptionRow, 29> kOptions{{
+    {u"--from", {}, u"SYSTEM", SetText<&Options::from>,
+     u"an item of the system list (\"63 (C2)\", \"M64\",\n"
+     u"\"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
+     u"position: 0 to 19, and 20 and 21 for the user\n"
+     u"systems once loaded; or a system of today by its\n"
+     u"name (\"42(zone14)\", \"95(zone14)\", \"ГСК(zone14)\" or\n"
+     u"\"GSK(zone14)\", \"GSK3(zone20)\", \"BLH(GSK-2011)\",\n"
+     u"\"BLH(PZ-90.11)\", \"XYZ(WGS-84)\", ...), its position, or\n"
+     u"its EPSG code (EPSG:28414, EPSG:20914, EPSG:7683,\n"
+     u"EPSG:4326, ...); see --list-systems"},
+    {u"--to", {}, u"SYSTEM", SetText<&Options::to>, {}},
+    {u"--layout-in", {}, u"L", SetLayoutIn,
+     u" xyh (X; Y; H), nxyh (Name; X;Y;H), xy (X; Y);\n"
+     u"default xyh"},
+    {u"--layout-out", {}, u"L", SetLayoutOut, {}},
+    {u"--xy-in", {}, u"N", SetXYIn,
+     u"standard, full or short (default standard); M64,\n"
+     u"1947, 1953 and the user systems are read in\n"
+     u"standard only"},
+    {u"--xy-out", {}, u"N", SetXYOut,
+     u"standard, full or short (default full); M64, 1947\n"
+     u"and 1953 are written in standard only (and by default)"},
+    {u"--angles-in", {}, u"A", SetAnglesIn,
+     u"deg (gg.ggggggggg), packed (gg.mmssssss), dms\n"
+     u"(gg°mm'ss.ssss), ashtech or trimble (receiver\n"
+     u"reports); default dms"},
+    {u"--angles-out", {}, u"A", SetAnglesOut,
+     u"deg, packed, dms or ozi (default dms); ozi writes an\n"
+     u"OziExplorer waypoint file for a geodetic target"},
+    {u"--format", {}, u"F", SetFormat,
+     u"what is written: text (the list, default), ozi (as\n"
+     u"--angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
+     u"(KML 2.2 placemarks), geojson (a FeatureCollection of\n"
+     u"points) or csv (a header line name,lat,lon,h, or\n"
+     u"name,x,y,h for a grid target in the --xy-out\n"
+     u"notation). GPX, KML and GeoJSON hold WGS-84 only:\n"
+     u"--to must be WGS-84. The files are UTF-8, numbers\n"
+     u"with \".\", degrees with 9 decimals and metres with 3;\n"
+     u"every point has its height, and --layout-out,\n"
+     u"--angles-out and --extra-lines do not apply"},
+    {u"--format-in", {}, u"F", SetFormatIn,
+     u"what is read: auto (by the content, default; a CSV\n"
+     u"by itself only with \",\" between its fields), text,\n"
+     u"gpx (waypoints, route and track points), kml\n"
+     u"(placemark points), geojson (Point and MultiPoint)\n"
+     u"or csv (a header line naming name, lat, lon, h or\n"
+     u"name, x, y, h; \",\" \";\" or TAB between fields).\n"
+     u"Their points are read as \"Name;Lat;Long;H\" in\n"
+     u"degrees (X and Y from a CSV of x and y), whatever\n"
+     u"--layout-in and --angles-in say; --from is WGS-84\n"
+     u"unless given (GPX, KML, GeoJSON: WGS-84 only; a CSV of\n"
+     u"x and y needs it). A point without a name is named\n"
+     u"by its number in the file; blanks and \";\" in a name\n"
+     u"become \"_\""},
+    {u"--datum", {}, u"D", SetDatumOption,
+     u"the datum shift between the Krassovsky ellipsoid and\n"
+     u"WGS-84, for every conversion to or from \"WGS-84\":\n"
+     u"builtin (the program's own set, default), epsg5044\n"
+     u"(EPSG:5044, GOST R 51794-2008), epsg15865 (EPSG:15865),\n"
+     u"or seven numbers DX,DY,DZ,RX,RY,RZ,M with \".\":\n"
+     u"translations in metres, rotations in arc seconds\n"
+     u"(coordinate-frame convention, EPSG method 9607; a\n"
+     u"position-vector set takes the rotations negated),\n"
+     u"scale in ppm, Krassovsky to WGS-84; the way back\n"
+     u"takes them negated. Translations beyond 1000 m,\n"
+     u"rotations beyond 60 arc seconds and a scale beyond\n"
+     u"1000 ppm are a usage error. gost (GOST 32453-2017)\n"
+     u"sends these pairs through PZ-90.11 too. Every other\n"
+     u"pair of two datums (SK-42, SK-95, GSK-2011, PZ-90.11,\n"
+     u"WGS-84) always goes up to PZ-90.11 and down again by\n"
+     u"the seven parameters of GOST 32453-2017 for each\n"
+     u"datum (coordinate-frame rotations); the 1942 zones\n"
+     u"4 to 8, the 1963, 1947 and 1953 systems, M64,\n"
+     u"\"BLH(Kras)\" and the user systems with \"WGS-84\" take\n"
+     u"the set --datum names"},
+    {u"--list-datums", {}, {}, SetSwitch<&Options::listDatums>,
+     u"print the word, the seven numbers and the source\n"
+     u"of every set --datum names"},
+    {u"--ozi-placement", {}, u"N", SetOziPlacement,
+     u"waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
+     u"4 below-above, 5 right-left, 6 cycling, 7 random\n"
+     u"(default 0)"},
+    {u"--ozi-font", {}, u"TEXT", SetOziFont, u"waypoint font size field (default \"  8\")"},
+    {u"--ozi-color", {}, u"N", SetOziColor, u"label background, 0xBBGGRR as a number (default 65535)"},
+    {u"--translit", {}, {}, SetTranslit, u"spell waypoint names in Latin letters"},
+    {u"--encoding", {}, u"E", SetEncoding,
+     u"utf-8 or cp1251 (Windows-1251, for waypoint files);\n"
+     u"default utf-8. A character that Windows-1251 lacks\n"
+     u"ends the output before its line, and standard error\n"
+     u"names the line and the character"},
+    {u"--decimal", {}, u"C", SetDecimal,
+     u"the decimal separator written, . or , (default .,\n"
+     u"whatever the locale)"},
+    {u"--extra-lines", {}, u"N", SetExtraLines, u"empty lines after every point, 0 to 99 (default 0)"},
+    {u"--yes", {}, {}, SetSwitch<&Options::yes>,
+     u"answer Yes to every question about the input\n"
+     u"(without it a question ends the run)"},
+    {u"--crlf", {}, {}, SetSwitch<&Options::crlf>, u"end output lines with CR LF instead of LF"},
+    {u"--threads", {}, u"N", SetThreads,
+     u"convert pieces of the list on N cores at once\n"
+     u"(default: every core), the output byte for byte as\n"
+     u"on one; Ashtech reports, waypoint output (--angles-out\n"
+     u"ozi: numbers and random placements go on from point\n"
+     u"to point) and the tasks run on one thread, and a\n"
+     u"piece that asks a question is converted again in\n"
+     u"order, so the question comes once, as on one thread"},
+    {u"--task", {}, u"T", SetTask,
+     u"sheets1000, sheets500, sheets200, sheets100, sheets50,\n"
+     u"sheets25, sheets10, sheets5 or sheets2: the map sheet\n"
+     u"(1:1 000 000 to 1:2 000) of every point, one a line,\n"
+     u"anywhere on the Earth (N-37-4-А-а-1; \" (Ю.П.)\" after\n"
+     u"a name in the southern hemisphere); corners: the four\n"
+     u"corners of every sheet named in the input, one name a\n"
+     u"line, as points of --to (NAME:NW, NAME:NE, NAME:SE,\n"
+     u"NAME:SW); ogz: the inverse problem (direction angle and\n"
+     u"distance between consecutive points; an empty line\n"
+     u"closes a traverse)"},
+    {u"--list-systems", {}, {}, SetSwitch<&Options::listSystems>,
+     u"print position, item text, EPSG code and kind of every system"},
+    {u"--systems-file", {}, u"FILE", SetText<&Options::systemsFile>,
+     u"a coordinate-system list file (TAB-separated entries)"},
+    {u"--user1", {}, u"NAME", SetText<&Options::user1>,
+     u" its entries as user systems 1 and 2 (list\n"
+     u"positions 20 and 21; their names or positions work\n"
+     u"for --from/--to); a name of a built-in system is a\n"
+     u"usage error"},
+    {u"--user2", {}, u"NAME", SetText<&Options::user2>, {}},
+    {u"--help", u"-h", {}, SetSwitch<&Options::help>, u"print this text"},
+    {u"--version", u"-V", {}, SetSwitch<&Options::version>, u"print the version"},
+}};
+
+const OptionRow *FindOption(QStringView name)
+{
+    const auto row = std::find_if(kOptions.begin(), kOptions.end(), [name](const OptionRow &r) { return r.name == name; });
+    return row != kOptions.end() ? &*row : nullptr;
+}
+
+const OptionRow *FindShortOption(QStringView arg)
+{
+    const auto row = std::find_if(kOptions.begin(), kOptions.end(),
+                                  [arg](const OptionRow &r) { return !r.shortName.isEmpty() && r.shortName == arg; });
+    return row != kOptions.end() ? &*row : nullptr;
+}
+
+// Reads the option args[i], and its value from the next argument when it
+// takes one without "="; returns a usage error, or empty.
+QString ReadOption(Options &o, const QStringList &args, qsizetype &i)
+{
+    const QString &arg = args[i];
+    if (const OptionRow *row = FindShortOption(arg))
+        return row->set(o, arg, {});
+    // As with every other tool, a file whose name begins with "-" comes after "--".
+    if (!arg.startsWith(u"--"))
+        return QStringLiteral("unknown option %1 (see --help)").arg(Shortened(arg));
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString name = eq < 0 ? arg : arg.first(eq);
+    const OptionRow *row = FindOption(name);
+    if (!row)
+        return QStringLiteral("unknown option %1 (see --help)").arg(Shortened(name));
+    if (!row->takesValue()) {
         if (eq >= 0)
-            value = arg.mid(eq + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return fail(QStringLiteral("%1 needs a value (see --help)").arg(name));
-        if (const QString error = SetOption(o, name, value); !error.isEmpty())
-            return fail(error);
+            return QStringLiteral("%1 takes no value").arg(name);
+        return row->set(o, name, {});
     }
+    QString value;
+    if (eq >= 0)
+        value = arg.mid(eq + 1);
+    else if (i + 1 < args.size())
+        value = args[++i];
+    else
+        return QStringLiteral("%1 needs a value (see --help)").arg(name);
+    return row->set(o, name, value);
+}
 
+// The options against each other, and what the tasks imply, once all are
+// read; a usage error, or empty.
+QString CompleteOptions(Options &o)
+{
     if (o.help || o.version || o.listSystems || o.listDatums)
-        return o;
+        return {};
     const PointFileFormat out = o.settings.fileFormat;
     if (out != PointFileFormat::Text) {
         if (o.task != Options::Task::Convert)
-            return fail(QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
-                            .arg(FormatWord(out)));
+            return QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
+                .arg(FormatWord(out));
         if (o.settings.anglesOut == AnglesOut::Ozi)
-            return fail(QStringLiteral("--format %1: --angles-out ozi writes a waypoint file instead").arg(FormatWord(out)));
+            return QStringLiteral("--format %1: --angles-out ozi writes a waypoint file instead").arg(FormatWord(out));
         if (o.cp1251)
-            return fail(QStringLiteral("--format %1: the file is UTF-8 (accepted with it: --encoding utf-8)")
-                            .arg(FormatWord(out)));
+            return QStringLiteral("--format %1: the file is UTF-8 (accepted with it: --encoding utf-8)")
+                .arg(FormatWord(out));
     }
     // The inverse problem works on the plane coordinates as they stand, and
     // the sheet tasks always go to "BLH(Kras)".
@@ -447,13 +618,52 @@ ParsedOptions ParseOptions(const QStringList &args)
         o.to = QStringLiteral("BLH(Kras)");
     // A file of points may say its source itself (ApplyInputFormat); a list never does.
     if (o.from.isNull() && o.formatIn == PointFileFormat::Text)
-        return fail(QStringLiteral("--from SYSTEM is required (see --list-systems)"));
+        return QStringLiteral("--from SYSTEM is required (see --list-systems)");
     if (o.to.isNull())
-        return fail(QStringLiteral("--to SYSTEM is required (see --list-systems)"));
+        return QStringLiteral("--to SYSTEM is required (see --list-systems)");
     if ((!o.user1.isEmpty() || !o.user2.isEmpty()) && o.systemsFile.isEmpty())
-        return fail(QStringLiteral("--user1 and --user2 need --systems-file FILE"));
+        return QStringLiteral("--user1 and --user2 need --systems-file FILE");
     if (!o.user2.isEmpty() && o.user1.isEmpty())
-        return fail(QStringLiteral("--user2 needs --user1: the second user system comes after the first"));
+        return QStringLiteral("--user2 needs --user1: the second user system comes after the first");
+    return {};
+}
+
+} // namespace
+
+std::span<const OptionRow> OptionTable()
+{
+    return kOptions;
+}
+
+QString InQuotes(QStringView text)
+{
+    return u'"' + Shortened(text) + u'"';
+}
+
+ParsedOptions ParseOptions(const QStringList &args)
+{
+    Options o;
+    o.settings.decimal = kPoint;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (!optionsEnded && arg == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        QString error;
+        if (optionsEnded || arg == u"-" || !arg.startsWith(u'-')) {
+            if (!o.file.isEmpty())
+                error = QStringLiteral("only one input file may be given (%1)").arg(InQuotes(arg));
+            o.file = arg;
+        } else {
+            error = ReadOption(o, args, i);
+        }
+        if (!error.isEmpty())
+            return ParsedOptions::failure(std::move(error));
+    }
+    if (QString error = CompleteOptions(o); !error.isEmpty())
+        return ParsedOptions::failure(std::move(error));
     return o;
 }
 
@@ -548,7 +758,61 @@ QString DatumListText()
     return text;
 }
 
-QString UsageText()
+namespace {
+
+constexpr qsizetype kHelpIndent = 2;  // characters before an option's names
+constexpr qsizetype kHelpColumn = 23; // where its help begins, on every line
+constexpr qsizetype kHelpGap = 2;     // the least blanks between the names and the help
+
+// How the usage text names a row: "--from SYSTEM", "-h, --help".
+QString RowHeading(const OptionRow &row)
+{
+    QString heading;
+    if (!row.shortName.isEmpty()) {
+        heading += row.shortName;
+        heading += QStringLiteral(", ");
+    }
+    heading += row.name;
+    if (row.takesValue()) {
+        heading += u' ';
+        heading += row.value;
+    }
+    return heading;
+}
+
+// An entry of the usage text: the names, then the help, its lines one
+// under another at kHelpColumn.
+QString HelpEntry(const QString &heading, QStringView help)
+{
+    QString text = QString(kHelpIndent, u' ') + heading;
+    text += QString(std::max(kHelpGap, kHelpColumn - text.size()), u' ');
+    const QString indent(kHelpColumn, u' ');
+    bool first = true;
+    for (const QStringView line : help.split(u'\n')) {
+        if (!first)
+            text += indent;
+        text += line;
+        text += u'\n';
+        first = false;
+    }
+    return text;
+}
+
+// The options, each row with its help after the names of the rows it covers.
+QString OptionsHelp()
+{
+    QString text;
+    for (std::size_t i = 0; i < kOptions.size();) {
+        QString heading = RowHeading(kOptions[i]);
+        const QStringView help = kOptions[i].help;
+        for (++i; i < kOptions.size() && kOptions[i].help.isEmpty(); ++i)
+            heading += QStringLiteral(", ") + RowHeading(kOptions[i]);
+        text += HelpEntry(heading, help);
+    }
+    return text;
+}
+
+QString UsageLead()
 {
     return QStringLiteral(
         "Usage: kvadrel-convert --from SYSTEM --to SYSTEM [options] [FILE]\n"
@@ -564,114 +828,12 @@ QString UsageText()
         "Windows-1251, and its numbers may have \".\" or \",\" as decimal separator.\n"
         "A GPX, KML, GeoJSON or CSV file is read as such, whatever its name (see\n"
         "--format-in), and its points converted as a list of them would be.\n"
-        "\n"
-        "  --from SYSTEM, --to SYSTEM  an item of the system list (\"63 (C2)\", \"M64\",\n"
-        "                       \"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
-        "                       position: 0 to 19, and 20 and 21 for the user\n"
-        "                       systems once loaded; or a system of today by its\n"
-        "                       name (\"42(zone14)\", \"95(zone14)\", \"ГСК(zone14)\" or\n"
-        "                       \"GSK(zone14)\", \"GSK3(zone20)\", \"BLH(GSK-2011)\",\n"
-        "                       \"BLH(PZ-90.11)\", \"XYZ(WGS-84)\", ...), its position, or\n"
-        "                       its EPSG code (EPSG:28414, EPSG:20914, EPSG:7683,\n"
-        "                       EPSG:4326, ...); see --list-systems\n"
-        "  --layout-in L, --layout-out L   xyh (X; Y; H), nxyh (Name; X;Y;H), xy (X; Y);\n"
-        "                       default xyh\n"
-        "  --xy-in N            standard, full or short (default standard); M64,\n"
-        "                       1947, 1953 and the user systems are read in\n"
-        "                       standard only\n"
-        "  --xy-out N           standard, full or short (default full); M64, 1947\n"
-        "                       and 1953 are written in standard only (and by default)\n"
-        "  --angles-in A        deg (gg.ggggggggg), packed (gg.mmssssss), dms\n"
-        "                       (gg°mm'ss.ssss), ashtech or trimble (receiver\n"
-        "                       reports); default dms\n"
-        "  --angles-out A       deg, packed, dms or ozi (default dms); ozi writes an\n"
-        "                       OziExplorer waypoint file for a geodetic target\n"
-        "  --format F           what is written: text (the list, default), ozi (as\n"
-        "                       --angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
-        "                       (KML 2.2 placemarks), geojson (a FeatureCollection of\n"
-        "                       points) or csv (a header line name,lat,lon,h, or\n"
-        "                       name,x,y,h for a grid target in the --xy-out\n"
-        "                       notation). GPX, KML and GeoJSON hold WGS-84 only:\n"
-        "                       --to must be WGS-84. The files are UTF-8, numbers\n"
-        "                       with \".\", degrees with 9 decimals and metres with 3;\n"
-        "                       every point has its height, and --layout-out,\n"
-        "                       --angles-out and --extra-lines do not apply\n"
-        "  --format-in F        what is read: auto (by the content, default; a CSV\n"
-        "                       by itself only with \",\" between its fields), text,\n"
-        "                       gpx (waypoints, route and track points), kml\n"
-        "                       (placemark points), geojson (Point and MultiPoint)\n"
-        "                       or csv (a header line naming name, lat, lon, h or\n"
-        "                       name, x, y, h; \",\" \";\" or TAB between fields).\n"
-        "                       Their points are read as \"Name;Lat;Long;H\" in\n"
-        "                       degrees (X and Y from a CSV of x and y), whatever\n"
-        "                       --layout-in and --angles-in say; --from is WGS-84\n"
-        "                       unless given (GPX, KML, GeoJSON: WGS-84 only; a CSV of\n"
-        "                       x and y needs it). A point without a name is named\n"
-        "                       by its number in the file; blanks and \";\" in a name\n"
-        "                       become \"_\"\n"
-        "  --datum D            the datum shift between the Krassovsky ellipsoid and\n"
-        "                       WGS-84, for every conversion to or from \"WGS-84\":\n"
-        "                       builtin (the program's own set, default), epsg5044\n"
-        "                       (EPSG:5044, GOST R 51794-2008), epsg15865 (EPSG:15865),\n"
-        "                       or seven numbers DX,DY,DZ,RX,RY,RZ,M with \".\":\n"
-        "                       translations in metres, rotations in arc seconds\n"
-        "                       (coordinate-frame convention, EPSG method 9607; a\n"
-        "                       position-vector set takes the rotations negated),\n"
-        "                       scale in ppm, Krassovsky to WGS-84; the way back\n"
-        "                       takes them negated. Translations beyond 1000 m,\n"
-        "                       rotations beyond 60 arc seconds and a scale beyond\n"
-        "                       1000 ppm are a usage error. gost (GOST 32453-2017)\n"
-        "                       sends these pairs through PZ-90.11 too. Every other\n"
-        "                       pair of two datums (SK-42, SK-95, GSK-2011, PZ-90.11,\n"
-        "                       WGS-84) always goes up to PZ-90.11 and down again by\n"
-        "                       the seven parameters of GOST 32453-2017 for each\n"
-        "                       datum (coordinate-frame rotations); the 1942 zones\n"
-        "                       4 to 8, the 1963, 1947 and 1953 systems, M64,\n"
-        "                       \"BLH(Kras)\" and the user systems with \"WGS-84\" take\n"
-        "                       the set --datum names\n"
-        "  --list-datums        print the word, the seven numbers and the source\n"
-        "                       of every set --datum names\n"
-        "  --ozi-placement N    waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
-        "                       4 below-above, 5 right-left, 6 cycling, 7 random\n"
-        "                       (default 0)\n"
-        "  --ozi-font TEXT      waypoint font size field (default \"  8\")\n"
-        "  --ozi-color N        label background, 0xBBGGRR as a number (default 65535)\n"
-        "  --translit           spell waypoint names in Latin letters\n"
-        "  --encoding E         utf-8 or cp1251 (Windows-1251, for waypoint files);\n"
-        "                       default utf-8. A character that Windows-1251 lacks\n"
-        "                       ends the output before its line, and standard error\n"
-        "                       names the line and the character\n"
-        "  --decimal C          the decimal separator written, . or , (default .,\n"
-        "                       whatever the locale)\n"
-        "  --extra-lines N      empty lines after every point, 0 to 99 (default 0)\n"
-        "  --yes                answer Yes to every question about the input\n"
-        "                       (without it a question ends the run)\n"
-        "  --crlf               end output lines with CR LF instead of LF\n"
-        "  --threads N          convert pieces of the list on N cores at once\n"
-        "                       (default: every core), the output byte for byte as\n"
-        "                       on one; Ashtech reports, waypoint output (--angles-out\n"
-        "                       ozi: numbers and random placements go on from point\n"
-        "                       to point) and the tasks run on one thread, and a\n"
-        "                       piece that asks a question is converted again in\n"
-        "                       order, so the question comes once, as on one thread\n"
-        "  --task T             sheets1000, sheets500, sheets200, sheets100, sheets50,\n"
-        "                       sheets25, sheets10, sheets5 or sheets2: the map sheet\n"
-        "                       (1:1 000 000 to 1:2 000) of every point, one a line,\n"
-        "                       anywhere on the Earth (N-37-4-А-а-1; \" (Ю.П.)\" after\n"
-        "                       a name in the southern hemisphere); corners: the four\n"
-        "                       corners of every sheet named in the input, one name a\n"
-        "                       line, as points of --to (NAME:NW, NAME:NE, NAME:SE,\n"
-        "                       NAME:SW); ogz: the inverse problem (direction angle and\n"
-        "                       distance between consecutive points; an empty line\n"
-        "                       closes a traverse)\n"
-        "  --list-systems       print position, item text, EPSG code and kind of every system\n"
-        "  --systems-file FILE  a coordinate-system list file (TAB-separated entries)\n"
-        "  --user1 NAME, --user2 NAME   its entries as user systems 1 and 2 (list\n"
-        "                       positions 20 and 21; their names or positions work\n"
-        "                       for --from/--to); a name of a built-in system is a\n"
-        "                       usage error\n"
-        "  -h, --help           print this text\n"
-        "  -V, --version        print the version\n"
+        "\n");
+}
+
+QString UsageEnd()
+{
+    return QStringLiteral(
         "\n"
         "Every message on standard error begins with \"kvadrel-convert: \": the\n"
         "questions and warnings about the input, and, when a run stops early,\n"
@@ -701,6 +863,13 @@ QString UsageText()
         "  kvadrel-convert --from \"42(zone7)\" --to WGS-84 --layout-in nxyh \\\n"
         "                  --format gpx examples/points-42zone7.txt > points.gpx\n"
         "  kvadrel-convert --to \"42(zone7)\" --layout-out nxyh track.gpx\n");
+}
+
+} // namespace
+
+QString UsageText()
+{
+    return UsageLead() + OptionsHelp() + UsageEnd();
 }
 
 } // namespace kvadrel::cli

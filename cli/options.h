@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace kvadrel::cli {
 
@@ -38,6 +39,29 @@ struct Options
     // settings.fileFormat, with the waypoint file an Ozi notation.)
     std::optional<PointFileFormat> formatIn;
 };
+
+// An option of the command line: what it is called, what it sets and how
+// --help describes it. The table of them drives the parsing, the usage text
+// and the list of options that take a value.
+struct OptionRow
+{
+    // Sets the option from its value (a switch's is empty); `name` is the
+    // option's own, for the messages. A usage error, or empty.
+    using Setter = QString (*)(Options &o, const QString &name, const QString &value);
+
+    QStringView name;      // "--from"
+    QStringView shortName; // "-h"; empty: none
+    QStringView value;     // the value's word in the usage text ("SYSTEM"); empty: a switch
+    Setter set;
+    // Its lines in the usage text, after the names; empty: the row before
+    // describes this one too ("--from SYSTEM, --to SYSTEM").
+    QStringView help;
+
+    constexpr bool takesValue() const { return !value.isEmpty(); }
+};
+
+// Every option, in the order of the usage text.
+std::span<const OptionRow> OptionTable();
 
 // The options, or a usage error naming the argument.
 using ParsedOptions = Outcome<Options>;
