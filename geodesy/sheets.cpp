@@ -461,7 +461,7 @@ public:
     {
         if (parts_.empty()) {
             fail(SheetNameFault::Empty, {}, {});
-        } else if (readSheet() && readFirstInside() && readAfter100() && readEnd()) {
+        } else if (readSheet() && readFirstInside() && readInside100000() && readEnd()) {
             if (const std::optional<SheetBounds> bounds = BoundsOf(PathOf(scale_), row_, column_, numbers_, south_)) {
                 reading_.sheet = NamedSheet{scale_, *bounds};
                 reading_.name = name_ + mark_;
@@ -492,17 +492,19 @@ private:
     // with the fault set when it is a letter that could be two.
     bool number(const Division &d, std::size_t at, int &n)
     {
-        const int read = at < parts_.size() ? NumberOfPart(d, parts_[at]) : 0;
-        if (read == -1)
+        const int found = at < parts_.size() ? NumberOfPart(d, parts_[at]) : 0;
+        if (found == -1)
             return fail(SheetNameFault::Ambiguous, parts_[at], {}, kBOrV);
-        n = read;
-        return read > 0;
+        n = found;
+        return found > 0;
     }
 
     // A part that names no sheet inside `within`, unless the fault is set.
     bool partFault(std::size_t at, const std::string &within, std::string_view expected)
     {
-        return reading_.fault != SheetNameFault::None ? false : fail(SheetNameFault::Part, partAt(at), within, expected);
+        if (reading_.fault == SheetNameFault::None)
+            fail(SheetNameFault::Part, partAt(at), within, expected);
+        return false;
     }
 
     // A number of the division, joined to the name with "-" and kept as the
@@ -574,7 +576,7 @@ private:
 
     // After an Arabic number, a capital letter and the parts inside it, or
     // a bracket.
-    bool readAfter100()
+    bool readInside100000()
     {
         if (scale_ != SheetScale::k100000 || next_ >= parts_.size())
             return true;
