@@ -386,18 +386,11 @@ bool TakeSouthMark(std::u32string &text)
     return true;
 }
 
-} // namespace
-
-SheetNameReading ReadSheetName(std::string_view typed)
+// The parts of a name: runs between separators, each bracket a part of its
+// own. A dash at the end leaves a part out: it is an empty part, which no
+// division has.
+std::vector<std::u32string> PartsOf(std::u32string_view text)
 {
-    SheetNameReading reading;
-    std::u32string text = Decode(typed);
-    while (!text.empty() && IsBlank(text.back()))
-        text.pop_back();
-    const bool south = TakeSouthMark(text);
-    const std::string mark = south ? std::string(kSouth) : std::string();
-
-    // The parts: runs between separators, each bracket a part of its own.
     std::vector<std::u32string> parts;
     std::u32string run;
     const auto endRun = [&] {
@@ -416,134 +409,17 @@ SheetNameReading ReadSheetName(std::string_view typed)
         }
     }
     endRun();
-    // A dash at the end leaves a part out: it is an empty part, which no
-    // division has.
     if (!text.empty() && IsSeparator(text.back()) && !IsBlank(text.back()))
         parts.emplace_back();
+    return parts;
+}
 
-    const auto fail = [&](SheetNameFault fault, std::u32string_view part, const std::string &within,
-                          std::string_view expected = {}) {
-        reading.fault = fault;
-        reading.part = Encode(part);
-        reading.within = within.empty() ? within : within + mark;
-        reading.expected = std::string(expected);
-        return reading;
-    };
-    if (parts.empty())
-        return fail(SheetNameFault::Empty, {}, {});
-
-    // The row and the column.
-    MicroArcSeconds row = 0;
-    const char32_t letter = parts[0].size() == 1 ? AsLatin(parts[0][0]) : 0;
-    if (const std::size_t at = letter < 0x80 ? kRowLetters.find(char(letter)) : std::string_view::npos;
-        at != std::string_view::npos)
-        row = MicroArcSeconds(at);
-    else if (letter == char32_t(kPolarRow))
-        row = MicroArcSeconds(kRowLetters.size());
-    else
-        return fail(SheetNameFault::Row, parts[0], {}, "A–V, Z");
-    std::string name(1, char(letter));
-    if (parts.size() < 2)
-        return fail(SheetNameFault::Column, {}, {}, "1–60");
-    const int column = WholeOfPart(parts[1], kColumns);
-    if (column == 0)
-        return fail(SheetNameFault::Column, parts[1], {}, "1–60");
-    name += '-';
-    name += std::to_string(column);
-
-    // The scale follows from the first part inside: a capital letter, a
-    // Roman or an Arabic number; after an Arabic one, a capital letter or
-    // a bracket.
-    SheetScale scale = SheetScale::k1000000;
-    std::array<int, 4> parsed{};
-    std::size_t next = 2;
-    const auto read = [&](const Division &d, std::size_t at, int &number) -> bool {
-        const int n = at < parts.size() ? NumberOfPart(d, parts[at]) : 0;
-        if (n == -1) {
-            fail(SheetNameFault::Ambiguous, parts[at], {}, kBOrV);
-            return false;
-        }
-        number = n;
-        return n > 0;
-    };
-    const auto partFault = [&](std::size_t at, const std::string &within, std::string_view expected) {
-        return fail(SheetNameFault::Part, at < parts.size() ? std::u32string_view(parts[at]) : std::u32string_view(),
-                    within, expected);
-    };
-    if (next < parts.size()) {
-        int n = 0;
-        if (read(kInto500, next, n)) {
-            scale = SheetScale::k500000;
-        } else if (reading.fault != SheetNameFault::None) {
-            return reading;
-        } else if (read(kInto200, next, n)) {
-            scale = SheetScale::k200000;
-        } else if (read(kInto100, next, n)) {
-            scale = SheetScale::k100000;
-        } else {
-            return partFault(next, name, "А–Г, I–XXXVI, 1–144");
-        }
-        parsed[0] = n;
-        name += '-';
-        name += NumberText(scale == SheetScale::k500000 ? kInto500 : scale == SheetScale::k200000 ? kInto200 : kInto100, n);
-        ++next;
-    }
-    if (scale == SheetScale::k100000 && next < parts.size()) {
-        const std::string within = name;
-        int n = 0;
-        if (parts[next] == U"(") {
-            if (!read(kInto5, next + 1, n))
-                return reading.fault != SheetNameFault::None ? reading : partFault(next + 1, within, kInto5.range);
-            scale = SheetScale::k5000;
-            parsed[1] = n;
-            next += 2;
-            name += "-(" + std::to_string(n);
-            if (next < parts.size() && parts[next] != U")") {
-                int small = 0;
-                if (!read(kInto2, next, small))
-                    return reading.fault != SheetNameFault::None ? reading
-                                                                 : partFault(next, name + ")", kInto2.range);
-                scale = SheetScale::k2000;
-                parsed[2] = small;
-                name += '-';
-                name += NumberText(kInto2, small);
-                ++next;
-            }
-            if (next >= parts.size() || parts[next] != U")")
-                return fail(SheetNameFault::Bracket, {}, name);
-            name += ')';
-            ++next;
-        } else if (read(kInto50, next, n)) {
-            scale = SheetScale::k50000;
-            parsed[1] = n;
-            name += '-';
-            name += NumberText(kInto50, n);
-            ++next;
-            const struct
-            {
-                const Division *division;
-                SheetScale scale;
-            } deeper[] = {{&kInto25, SheetScale::k25000}, {&kInto10, SheetScale::k10000}};
-            for (std::size_t k = 0; k < std::size(deeper) && next < parts.size(); ++k) {
-                int m = 0;
-                if (!read(*deeper[k].division, next, m))
-                    return reading.fault != SheetNameFault::None ? reading
-                                                                 : partFault(next, name, deeper[k].division->range);
-                scale = deeper[k].scale;
-                parsed[k + 2] = m;
-                name += '-';
-                name += NumberText(*deeper[k].division, m);
-                ++next;
-            }
-        } else {
-            return reading.fault != SheetNameFault::None ? reading : partFault(next, within, "А–Г, (1)–(256)");
-        }
-    }
-    if (next < parts.size())
-        return fail(SheetNameFault::Extra, parts[next], name);
-
-    // The sheet's extent: from the 1:1 000 000 sheet down.
-    const Path path = PathOf(scale);
+// The sheet's extent, from the 1:1 000 000 sheet in `row` and `column` down
+// through the numbers of the path's parts; nothing for a part of the polar
+// row past the pole.
+std::optional<SheetBounds> BoundsOf(const Path &path, MicroArcSeconds row, int column,
+                                    const std::array<int, 4> &numbers, bool south)
+{
     MicroArcSeconds fromEquator = row * kRowHeight; // the edge nearer the equator
     MicroArcSeconds fromWest = MicroArcSeconds(column - 1) * kColumnWidth;
     MicroArcSeconds height = kRowHeight;
@@ -552,8 +428,8 @@ SheetNameReading ReadSheetName(std::string_view typed)
         const int side = path.steps[std::size_t(i)].side;
         height /= side;
         width /= side;
-        const int r = (parsed[std::size_t(i)] - 1) / side; // from the top
-        const int c = (parsed[std::size_t(i)] - 1) % side;
+        const int r = (numbers[std::size_t(i)] - 1) / side; // from the top
+        const int c = (numbers[std::size_t(i)] - 1) % side;
         const int up = south ? r : side - 1 - r;
         fromEquator += up * height;
         fromWest += c * width;
@@ -561,16 +437,222 @@ SheetNameReading ReadSheetName(std::string_view typed)
     const MicroArcSeconds near = fromEquator;
     const MicroArcSeconds far = std::min(fromEquator + height, kPole);
     if (near >= kPole)
-        return fail(SheetNameFault::PastPole, {}, name); // a part of the polar row past the pole
-    NamedSheet sheet;
-    sheet.scale = scale;
-    sheet.bounds.west = fromWest - kDateLine;
-    sheet.bounds.east = fromWest + width - kDateLine;
-    sheet.bounds.south = south ? -far : near;
-    sheet.bounds.north = south ? -near : far;
-    reading.sheet = sheet;
-    reading.name = name + mark;
-    return reading;
+        return std::nullopt;
+    SheetBounds bounds;
+    bounds.west = fromWest - kDateLine;
+    bounds.east = fromWest + width - kDateLine;
+    bounds.south = south ? -far : near;
+    bounds.north = south ? -near : far;
+    return bounds;
+}
+
+// Reads the parts of a name one after another, building the name as
+// SheetName writes it. A step that fails leaves the fault in the reading and
+// says false.
+class NameReader
+{
+public:
+    NameReader(std::vector<std::u32string> parts, bool south)
+        : parts_(std::move(parts)), south_(south), mark_(south ? std::string(kSouth) : std::string())
+    {
+    }
+
+    SheetNameReading read()
+    {
+        if (parts_.empty()) {
+            fail(SheetNameFault::Empty, {}, {});
+        } else if (readSheet() && readFirstInside() && readInside100000() && readEnd()) {
+            if (const std::optional<SheetBounds> bounds = BoundsOf(PathOf(scale_), row_, column_, numbers_, south_)) {
+                reading_.sheet = NamedSheet{scale_, *bounds};
+                reading_.name = name_ + mark_;
+            } else {
+                fail(SheetNameFault::PastPole, {}, name_);
+            }
+        }
+        return reading_;
+    }
+
+private:
+    bool fail(SheetNameFault fault, std::u32string_view part, const std::string &within,
+              std::string_view expected = {})
+    {
+        reading_.fault = fault;
+        reading_.part = Encode(part);
+        reading_.within = within.empty() ? within : within + mark_;
+        reading_.expected = std::string(expected);
+        return false;
+    }
+
+    std::u32string_view partAt(std::size_t at) const
+    {
+        return at < parts_.size() ? std::u32string_view(parts_[at]) : std::u32string_view();
+    }
+
+    // The part at `at` as a number of the division: false when it is none,
+    // with the fault set when it is a letter that could be two.
+    bool number(const Division &d, std::size_t at, int &n)
+    {
+        const int found = at < parts_.size() ? NumberOfPart(d, parts_[at]) : 0;
+        if (found == -1)
+            return fail(SheetNameFault::Ambiguous, parts_[at], {}, kBOrV);
+        n = found;
+        return found > 0;
+    }
+
+    // A part that names no sheet inside `within`, unless the fault is set.
+    bool partFault(std::size_t at, const std::string &within, std::string_view expected)
+    {
+        if (reading_.fault == SheetNameFault::None)
+            fail(SheetNameFault::Part, partAt(at), within, expected);
+        return false;
+    }
+
+    // A number of the division, joined to the name with "-" and kept as the
+    // path's step `step`.
+    void append(std::size_t step, const Division &d, int n)
+    {
+        numbers_[step] = n;
+        name_ += '-';
+        name_ += NumberText(d, n);
+        ++next_;
+    }
+
+    // The next part as a number of the division, appended.
+    bool take(const Division &d, std::size_t step)
+    {
+        int n = 0;
+        if (!number(d, next_, n))
+            return partFault(next_, name_, d.range);
+        append(step, d, n);
+        return true;
+    }
+
+    // The row letter and the column number.
+    bool readSheet()
+    {
+        const char32_t letter = parts_[0].size() == 1 ? AsLatin(parts_[0][0]) : 0;
+        if (const std::size_t at = letter < 0x80 ? kRowLetters.find(char(letter)) : std::string_view::npos;
+            at != std::string_view::npos)
+            row_ = MicroArcSeconds(at);
+        else if (letter == char32_t(kPolarRow))
+            row_ = MicroArcSeconds(kRowLetters.size());
+        else
+            return fail(SheetNameFault::Row, parts_[0], {}, "A–V, Z");
+        name_ = std::string(1, char(letter));
+        if (parts_.size() < 2)
+            return fail(SheetNameFault::Column, {}, {}, "1–60");
+        column_ = WholeOfPart(parts_[1], kColumns);
+        if (column_ == 0)
+            return fail(SheetNameFault::Column, parts_[1], {}, "1–60");
+        name_ += '-';
+        name_ += std::to_string(column_);
+        return true;
+    }
+
+    // The scale follows from the first part inside: a capital letter, a
+    // Roman or an Arabic number.
+    bool readFirstInside()
+    {
+        if (next_ >= parts_.size())
+            return true;
+        const struct
+        {
+            const Division *division;
+            SheetScale scale;
+        } first[] = {{&kInto500, SheetScale::k500000}, {&kInto200, SheetScale::k200000},
+                     {&kInto100, SheetScale::k100000}};
+        for (const auto &f : first) {
+            int n = 0;
+            if (number(*f.division, next_, n)) {
+                scale_ = f.scale;
+                append(0, *f.division, n);
+                return true;
+            }
+            if (reading_.fault != SheetNameFault::None)
+                return false;
+        }
+        return partFault(next_, name_, "А–Г, I–XXXVI, 1–144");
+    }
+
+    // After an Arabic number, a capital letter and the parts inside it, or
+    // a bracket.
+    bool readInside100000()
+    {
+        if (scale_ != SheetScale::k100000 || next_ >= parts_.size())
+            return true;
+        if (parts_[next_] == U"(")
+            return readBracketed();
+        int n = 0;
+        if (!number(kInto50, next_, n))
+            return partFault(next_, name_, "А–Г, (1)–(256)");
+        scale_ = SheetScale::k50000;
+        append(1, kInto50, n);
+        const struct
+        {
+            const Division *division;
+            SheetScale scale;
+        } deeper[] = {{&kInto25, SheetScale::k25000}, {&kInto10, SheetScale::k10000}};
+        for (std::size_t k = 0; k < std::size(deeper) && next_ < parts_.size(); ++k) {
+            if (!take(*deeper[k].division, k + 2))
+                return false;
+            scale_ = deeper[k].scale;
+        }
+        return true;
+    }
+
+    // The 1:5 000 sheet in brackets, and in it the 1:2 000 one.
+    bool readBracketed()
+    {
+        int n = 0;
+        if (!number(kInto5, next_ + 1, n))
+            return partFault(next_ + 1, name_, kInto5.range);
+        scale_ = SheetScale::k5000;
+        numbers_[1] = n;
+        next_ += 2;
+        name_ += "-(" + std::to_string(n);
+        if (next_ < parts_.size() && parts_[next_] != U")") {
+            int small = 0;
+            if (!number(kInto2, next_, small))
+                return partFault(next_, name_ + ")", kInto2.range);
+            scale_ = SheetScale::k2000;
+            append(2, kInto2, small);
+        }
+        if (next_ >= parts_.size() || parts_[next_] != U")")
+            return fail(SheetNameFault::Bracket, {}, name_);
+        name_ += ')';
+        ++next_;
+        return true;
+    }
+
+    // Nothing may follow the whole name.
+    bool readEnd()
+    {
+        if (next_ < parts_.size())
+            return fail(SheetNameFault::Extra, parts_[next_], name_);
+        return true;
+    }
+
+    std::vector<std::u32string> parts_;
+    bool south_ = false;
+    std::string mark_; // the southern mark, or empty
+    SheetNameReading reading_;
+    std::string name_;
+    MicroArcSeconds row_ = 0;
+    int column_ = 0;
+    SheetScale scale_ = SheetScale::k1000000;
+    std::array<int, 4> numbers_{}; // the parts inside, each from 1
+    std::size_t next_ = 2;         // the part to read next
+};
+
+} // namespace
+
+SheetNameReading ReadSheetName(std::string_view typed)
+{
+    std::u32string text = Decode(typed);
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    const bool south = TakeSouthMark(text);
+    return NameReader(PartsOf(text), south).read();
 }
 
 std::optional<NamedSheet> SheetOfName(std::string_view text)

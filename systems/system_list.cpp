@@ -187,105 +187,161 @@ std::optional<int> ReadWholeNumber(QStringView text, QChar decimal)
     return v ? ToInt16(*v) : std::nullopt;
 }
 
-Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterText, QChar decimal)
+namespace {
+
+constexpr double kSixty = 60; // minutes and seconds stay below it
+
+QString FieldFailure(QStringView field, const QString &why)
+{
+    return QStringLiteral("поле «%1»: %2").arg(field, why);
+}
+
+// An entry's number, written with either decimal separator.
+std::optional<double> EntryNumber(QStringView text, QChar decimal)
+{
+    return ReadNumberEither(TrimBlanks(text), decimal, OtherSeparator(decimal));
+}
+
+std::optional<int> EntryWholeNumber(QStringView text, QChar decimal)
+{
+    const std::optional<double> v = EntryNumber(text, decimal);
+    return v ? ToInt16(*v) : std::nullopt;
+}
+
+// The degrees and minutes of the central meridian, each ended by its sign,
+// into the fields; where the text after the minute sign begins, or why they
+// cannot be read.
+Outcome<qsizetype> ReadDegreesAndMinutes(QStringView parameterText, QChar decimal, SystemFields &f)
 {
     constexpr int kMaxDegrees = 180;
-    constexpr double kSixty = 60; // minutes and seconds stay below it
-    const auto failure = [](QStringView field, const QString &why) {
-        return QStringLiteral("поле «%1»: %2").arg(field, why);
-    };
-    const auto fail = [&](QStringView field, const QString &why) {
-        return Outcome<SystemFields>::failure(failure(field, why));
-    };
-    const auto number = [decimal](QStringView text) {
-        return ReadNumberEither(TrimBlanks(text), decimal, OtherSeparator(decimal));
-    };
-    const auto whole = [&](QStringView text) {
-        const std::optional<double> v = number(text);
-        return v ? ToInt16(*v) : std::nullopt;
-    };
-
-    SystemFields f;
-    f.NameMy = name.toString();
-
     const qsizetype degreeSign = parameterText.indexOf(u'°');
     if (degreeSign < 0)
-        return fail(kFieldCentralMeridian, QStringLiteral("нет знака градусов «°»"));
+        return Outcome<qsizetype>::failure(FieldFailure(kFieldCentralMeridian, QStringLiteral("нет знака градусов «°»")));
     const QStringView degreesText = parameterText.first(degreeSign);
-    const std::optional<int> degrees = whole(degreesText);
+    const std::optional<int> degrees = EntryWholeNumber(degreesText, decimal);
     if (!degrees || std::abs(*degrees) > kMaxDegrees)
-        return fail(kFieldCentralMeridian,
-                    QStringLiteral("градусы %1 не являются целым числом от -180 до 180").arg(Quoted(TrimBlanks(degreesText))));
+        return Outcome<qsizetype>::failure(FieldFailure(
+            kFieldCentralMeridian,
+            QStringLiteral("градусы %1 не являются целым числом от -180 до 180").arg(Quoted(TrimBlanks(degreesText)))));
     f.T1 = QString::number(*degrees);
 
     const qsizetype minuteSign = parameterText.indexOf(u'\'', degreeSign + 1);
     if (minuteSign < 0)
-        return fail(kFieldCentralMeridian, QStringLiteral("нет знака минут «'»"));
+        return Outcome<qsizetype>::failure(FieldFailure(kFieldCentralMeridian, QStringLiteral("нет знака минут «'»")));
     const QStringView minutesText = parameterText.sliced(degreeSign + 1, minuteSign - degreeSign - 1);
-    const std::optional<int> minutes = whole(minutesText);
+    const std::optional<int> minutes = EntryWholeNumber(minutesText, decimal);
     if (!minutes || *minutes < 0 || *minutes >= kSixty)
-        return fail(kFieldCentralMeridian,
-                    QStringLiteral("минуты %1 не являются целым числом от 0 до 59").arg(Quoted(TrimBlanks(minutesText))));
+        return Outcome<qsizetype>::failure(FieldFailure(
+            kFieldCentralMeridian,
+            QStringLiteral("минуты %1 не являются целым числом от 0 до 59").arg(Quoted(TrimBlanks(minutesText)))));
     f.M1 = FormatByPattern(*minutes, patterns::kTwoDigits, decimal);
+    return minuteSign + 1;
+}
 
-    // The rest, line by line: seconds, false easting, false northing, type, zone.
-    const QStringView rest = parameterText.sliced(minuteSign + 1);
-    qsizetype pos = 0;
-    const auto nextLine = [&]() -> std::optional<QStringView> {
-        if (pos >= rest.size() && pos > 0)
+// The lines of an entry after the minute sign, one value each.
+class EntryLines
+{
+public:
+    EntryLines(QStringView rest, QChar decimal) : rest_(rest), decimal_(decimal) {}
+
+    // The next line, or nothing after the last.
+    std::optional<QStringView> next()
+    {
+        if (pos_ >= rest_.size() && pos_ > 0)
             return std::nullopt;
-        const LineTaken taken = ReadStr(rest, pos);
-        pos = taken.next;
+        const LineTaken taken = ReadStr(rest_, pos_);
+        pos_ = taken.next;
         return taken.line;
-    };
-    const QString missing = QStringLiteral("нет значения");
-    struct NumberLine
+    }
+
+    // A number and its text, trimmed.
+    struct Number
     {
         double value;
         QStringView text;
     };
-    const auto nextNumber = [&](QStringView field) -> Outcome<NumberLine> {
-        const std::optional<QStringView> line = nextLine();
-        if (!line)
-            return Outcome<NumberLine>::failure(failure(field, missing));
-        const std::optional<double> v = number(*line);
-        if (!v)
-            return Outcome<NumberLine>::failure(
-                failure(field, Quoted(TrimBlanks(*line)) + QStringLiteral(" не является числом")));
-        return NumberLine{*v, TrimBlanks(*line)};
-    };
 
-    const Outcome<NumberLine> seconds = nextNumber(kFieldCentralMeridian);
+    // The next line as the number of the field, or why it is none.
+    Outcome<Number> nextNumber(QStringView field)
+    {
+        const std::optional<QStringView> line = next();
+        if (!line)
+            return Outcome<Number>::failure(FieldFailure(field, missing()));
+        const std::optional<double> v = EntryNumber(*line, decimal_);
+        if (!v)
+            return Outcome<Number>::failure(
+                FieldFailure(field, Quoted(TrimBlanks(*line)) + QStringLiteral(" не является числом")));
+        return Number{*v, TrimBlanks(*line)};
+    }
+
+    static QString missing() { return QStringLiteral("нет значения"); }
+
+private:
+    QStringView rest_;
+    QChar decimal_;
+    qsizetype pos_ = 0;
+};
+
+// The seconds of the central meridian, the false easting and the false
+// northing into the fields; why not, or nothing when they are read.
+std::optional<QString> ReadSecondsAndOffsets(EntryLines &lines, QChar decimal, SystemFields &f)
+{
+    const Outcome<EntryLines::Number> seconds = lines.nextNumber(kFieldCentralMeridian);
     if (!seconds.ok())
-        return Outcome<SystemFields>::failure(seconds.error());
+        return seconds.error();
     if (seconds->value < 0 || seconds->value >= kSixty)
-        return fail(kFieldCentralMeridian, QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(seconds->text)));
+        return FieldFailure(kFieldCentralMeridian,
+                            QStringLiteral("секунды %1 вне пределов [0; 60)").arg(Quoted(seconds->text)));
     f.S1 = FormatByPattern(seconds->value, patterns::kFieldSeconds, decimal);
 
-    const Outcome<NumberLine> east = nextNumber(kFieldFalseEast);
+    const Outcome<EntryLines::Number> east = lines.nextNumber(kFieldFalseEast);
     if (!east.ok())
-        return Outcome<SystemFields>::failure(east.error());
+        return east.error();
     f.dYmy = FormatByPattern(east->value, patterns::kFieldMetres, decimal);
 
-    const Outcome<NumberLine> north = nextNumber(kFieldFalseNorth);
+    const Outcome<EntryLines::Number> north = lines.nextNumber(kFieldFalseNorth);
     if (!north.ok())
-        return Outcome<SystemFields>::failure(north.error());
+        return north.error();
     f.dXmy = FormatByPattern(north->value, patterns::kFieldMetres, decimal);
+    return std::nullopt;
+}
 
-    const std::optional<QStringView> type = nextLine();
+// The projection type and the zone into the fields; why not, or nothing
+// when they are read.
+std::optional<QString> ReadTypeAndZone(EntryLines &lines, QChar decimal, SystemFields &f)
+{
+    const std::optional<QStringView> type = lines.next();
     if (!type)
-        return fail(kFieldProjection, missing);
+        return FieldFailure(kFieldProjection, EntryLines::missing());
     f.cUTM = *type == u"UTM-42" ? 1 : 0;
 
     // The zone may be missing, or its field left empty.
-    const std::optional<QStringView> zoneLine = nextLine();
+    const std::optional<QStringView> zoneLine = lines.next();
     if (zoneLine && !TrimBlanks(*zoneLine).isEmpty()) {
-        const std::optional<int> zone = whole(*zoneLine);
+        const std::optional<int> zone = EntryWholeNumber(*zoneLine, decimal);
         if (!zone)
-            return fail(kFieldZone, Quoted(TrimBlanks(*zoneLine))
-                                        + QStringLiteral(" не является целым числом от -32768 до 32767"));
+            return FieldFailure(kFieldZone, Quoted(TrimBlanks(*zoneLine))
+                                                + QStringLiteral(" не является целым числом от -32768 до 32767"));
         f.TxZone = QString::number(*zone);
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+Outcome<SystemFields> ReadSystemParams(QStringView name, QStringView parameterText, QChar decimal)
+{
+    SystemFields f;
+    f.NameMy = name.toString();
+    const Outcome<qsizetype> restFrom = ReadDegreesAndMinutes(parameterText, decimal, f);
+    if (!restFrom.ok())
+        return Outcome<SystemFields>::failure(restFrom.error());
+    // The rest, line by line: seconds, false easting, false northing, type, zone.
+    EntryLines lines(parameterText.sliced(restFrom.value()), decimal);
+    if (std::optional<QString> why = ReadSecondsAndOffsets(lines, decimal, f))
+        return Outcome<SystemFields>::failure(*std::move(why));
+    if (std::optional<QString> why = ReadTypeAndZone(lines, decimal, f))
+        return Outcome<SystemFields>::failure(*std::move(why));
     return f;
 }
 

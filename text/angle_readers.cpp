@@ -194,6 +194,52 @@ struct AngleScan
     bool invalidValue = true;
 };
 
+// Puts a number taken for `role` into its place in the scan: the part
+// without its sign (`whole` for degrees and minutes), the seconds with their
+// token's digits, and what its minus says of the angle's sign.
+void StoreField(AngleScan &scan, Field role, const NumberRun &run, QStringView token, int whole)
+{
+    const bool negative = token.startsWith(u'-');
+    const double v = std::abs(run.value);
+    const bool first = role == Field::Degrees1 || role == Field::Minutes1 || role == Field::Seconds1;
+    const bool degrees = role == Field::Degrees1 || role == Field::Degrees2;
+    (first ? scan.negative1 : scan.negative2) |= negative && (degrees || v != 0);
+    (first ? scan.nonZero1 : scan.nonZero2) |= v != 0;
+    const QStringView digitsText = negative ? token.sliced(1) : token;
+    const double seconds = v == 0 ? kZeroSeconds : v;
+    switch (role) {
+    case Field::Degrees1:
+        scan.westOrSouthDegrees1 = negative;
+        scan.degrees1 = whole;
+        scan.taken = 1;
+        break;
+    case Field::Minutes1:
+        scan.minutes1 = whole;
+        scan.taken = 2;
+        break;
+    case Field::Seconds1:
+        scan.seconds1 = seconds;
+        scan.secondsText1 = digitsText;
+        scan.secondsDigits1 = {run.digits, run.plain ? run.decimals : -1};
+        scan.taken = 3;
+        break;
+    case Field::Degrees2:
+        scan.westOrSouthDegrees2 = negative;
+        scan.degrees2 = whole;
+        break;
+    case Field::Minutes2:
+        scan.minutes2 = whole;
+        break;
+    case Field::Seconds2:
+        scan.seconds2 = seconds;
+        scan.secondsText2 = digitsText;
+        scan.secondsDigits2 = {run.digits, run.plain ? run.decimals : -1};
+        break;
+    default:
+        break;
+    }
+}
+
 // Scans degrees, minutes and seconds of two angles from `start`. A run of
 // number characters ends at the next separator and is taken when the
 // character after that separator is examined; the rest then begins there.
@@ -249,52 +295,12 @@ AngleScan ScanAngles(const AngleText &in, qsizetype start, QChar decimal, QChar 
             scan.error = Quoted(token) + QStringLiteral(" не является целым числом");
             return scan;
         }
-        const bool negative = token.startsWith(u'-');
-        const double v = std::abs(run.value);
-        if (n)
-            n = std::abs(*n);
-        const bool first = role == Field::Degrees1 || role == Field::Minutes1 || role == Field::Seconds1;
-        const bool degrees = role == Field::Degrees1 || role == Field::Degrees2;
-        (first ? scan.negative1 : scan.negative2) |= negative && (degrees || v != 0);
-        (first ? scan.nonZero1 : scan.nonZero2) |= v != 0;
-        const QStringView digitsText = negative ? token.sliced(1) : token;
-        const double seconds = v == 0 ? kZeroSeconds : v;
-        switch (role) {
-        case Field::Degrees1:
-            scan.westOrSouthDegrees1 = negative;
-            scan.degrees1 = *n;
-            scan.taken = 1;
-            break;
-        case Field::Minutes1:
-            scan.minutes1 = *n;
-            scan.taken = 2;
-            break;
-        case Field::Seconds1:
-            scan.seconds1 = seconds;
-            scan.secondsText1 = digitsText;
-            scan.secondsDigits1 = {run.digits, run.plain ? run.decimals : -1};
-            scan.taken = 3;
-            if (!trimbleLayout && !ashtech)
-                ++field; // no extra number follows the seconds
-            break;
-        case Field::Degrees2:
-            scan.westOrSouthDegrees2 = negative;
-            scan.degrees2 = *n;
-            break;
-        case Field::Minutes2:
-            scan.minutes2 = *n;
-            break;
-        case Field::Seconds2:
-            scan.seconds2 = seconds;
-            scan.secondsText2 = digitsText;
-            scan.secondsDigits2 = {run.digits, run.plain ? run.decimals : -1};
-            if (!trimbleLayout || ashtech) {
-                scan.restFrom = j;
-                return scan;
-            }
-            break;
-        default:
-            break;
+        StoreField(scan, role, run, token, n ? std::abs(*n) : 0);
+        if (role == Field::Seconds1 && !trimbleLayout && !ashtech)
+            ++field; // no extra number follows the seconds
+        if (role == Field::Seconds2 && (!trimbleLayout || ashtech)) {
+            scan.restFrom = j;
+            return scan;
         }
     }
 }
