@@ -2,7 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "engine/datum_sets.h"
-#include "engine/point_file_writers.h"
+#include "formats/point_writers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
@@ -307,7 +307,7 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         const auto picked = Pick(kFormatsOut, value);
         if (!picked)
             return BadValue(name, value, Words(kFormatsOut));
-        s.fileFormat = picked->file;
+        o.formatOut = picked->file;
         if (picked->waypoints)
             s.anglesOut = AnglesOut::Ozi;
     }
@@ -337,15 +337,15 @@ QString SetOption(Options &o, const QString &name, const QString &value)
         const int n = value.toInt(&ok);
         if (!ok || n < 0 || n > 7)
             return BadValue(name, value, QStringLiteral("0 to 7"));
-        s.waypoints.placement = n;
+        o.waypoints.placement = n;
     } else if (name == u"--ozi-font") {
-        s.waypoints.fontSize = value;
+        o.waypoints.fontSize = value;
     } else if (name == u"--ozi-color") {
         bool ok = false;
         const qint32 n = value.toInt(&ok);
         if (!ok || n < 0 || n > 0xFFFFFF)
             return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
-        s.waypoints.backgroundColour = n;
+        o.waypoints.backgroundColour = n;
     } else if (name == u"--threads") {
         bool ok = false;
         const int n = value.toInt(&ok);
@@ -398,7 +398,7 @@ ParsedOptions ParseOptions(const QStringList &args)
         const QString name = eq < 0 ? arg : arg.first(eq);
         bool *flag = name == u"--yes"            ? &o.yes
                      : name == u"--crlf"         ? &o.crlf
-                     : name == u"--translit"     ? &o.settings.waypoints.transliterate
+                     : name == u"--translit"     ? &o.waypoints.transliterate
                      : name == u"--list-systems" ? &o.listSystems
                      : name == u"--list-datums"  ? &o.listDatums
                      : name == u"--help"         ? &o.help
@@ -423,9 +423,10 @@ ParsedOptions ParseOptions(const QStringList &args)
             return fail(error);
     }
 
+    o.settings.writers = PointWriters(o.formatOut, o.waypoints);
     if (o.help || o.version || o.listSystems || o.listDatums)
         return o;
-    const PointFileFormat out = o.settings.fileFormat;
+    const PointFileFormat out = o.formatOut;
     if (out != PointFileFormat::Text) {
         if (o.task != Options::Task::Convert)
             return fail(QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
@@ -532,9 +533,9 @@ QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)
     if (formatIn == PointFileFormat::Csv && !grid && !geodeticSource)
         return QStringLiteral("--from %1: the CSV holds latitude and longitude, and %1 is a grid system")
             .arg(InQuotes(SystemText(s.source, users)));
-    if (HoldsWgs84Only(s.fileFormat) && s.target != kWgs84Position)
+    if (HoldsWgs84Only(o.formatOut) && s.target != kWgs84Position)
         return QStringLiteral("--format %1: a %2 file holds WGS-84 latitude and longitude (accepted with it: --to \"WGS-84\")")
-            .arg(FormatWord(s.fileFormat), FormatName(s.fileFormat));
+            .arg(FormatWord(o.formatOut), FormatName(o.formatOut));
     return {};
 }
 
