@@ -5,7 +5,7 @@
 #include "engine/coord_system.h"
 #include "engine/number_format.h"
 #include "engine/text_buffer.h"
-#include "engine/waypoints.h"
+#include "formats/waypoint_writer.h"
 #include "engine/writers.h"
 #include "text/angle_readers.h"
 #include "text/line_reader.h"

@@ -2,7 +2,7 @@
 
 #include "engine/coord_system.h"
 #include "engine/datum_sets.h"
-#include "engine/point_file_writers.h"
+#include "formats/point_writers.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
@@ -284,7 +284,7 @@ QString SetText(Options &o, const QString &, const QString &value)
 
 QString SetTranslit(Options &o, const QString &, const QString &)
 {
-    o.settings.waypoints.transliterate = true;
+    o.waypoints.transliterate = true;
     return {};
 }
 
@@ -315,7 +315,7 @@ QString SetFormat(Options &o, const QString &name, const QString &value)
     const auto picked = Pick(kFormatsOut, value);
     if (!picked)
         return BadValue(name, value, Words(kFormatsOut));
-    s.fileFormat = picked->file;
+    o.formatOut = picked->file;
     if (picked->waypoints)
         s.anglesOut = AnglesOut::Ozi;
     return {};
@@ -374,13 +374,13 @@ QString SetOziPlacement(Options &o, const QString &name, const QString &value)
     const int n = value.toInt(&ok);
     if (!ok || n < 0 || n > 7)
         return BadValue(name, value, QStringLiteral("0 to 7"));
-    o.settings.waypoints.placement = n;
+    o.waypoints.placement = n;
     return {};
 }
 
 QString SetOziFont(Options &o, const QString &, const QString &value)
 {
-    o.settings.waypoints.fontSize = value;
+    o.waypoints.fontSize = value;
     return {};
 }
 
@@ -390,7 +390,7 @@ QString SetOziColor(Options &o, const QString &name, const QString &value)
     const qint32 n = value.toInt(&ok);
     if (!ok || n < 0 || n > 0xFFFFFF)
         return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
-    o.settings.waypoints.backgroundColour = n;
+    o.waypoints.backgroundColour = n;
     return {};
 }
 
@@ -594,9 +594,10 @@ QString ReadOption(Options &o, const QStringList &args, qsizetype &i)
 // read; a usage error, or empty.
 QString CompleteOptions(Options &o)
 {
+    o.settings.writers = PointWriters(o.formatOut, o.waypoints);
     if (o.help || o.version || o.listSystems || o.listDatums)
         return {};
-    const PointFileFormat out = o.settings.fileFormat;
+    const PointFileFormat out = o.formatOut;
     if (out != PointFileFormat::Text) {
         if (o.task != Options::Task::Convert)
             return QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
@@ -742,9 +743,9 @@ QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)
     if (formatIn == PointFileFormat::Csv && !grid && !geodeticSource)
         return QStringLiteral("--from %1: the CSV holds latitude and longitude, and %1 is a grid system")
             .arg(InQuotes(SystemText(s.source, users)));
-    if (HoldsWgs84Only(s.fileFormat) && s.target != kWgs84Position)
+    if (HoldsWgs84Only(o.formatOut) && s.target != kWgs84Position)
         return QStringLiteral("--format %1: a %2 file holds WGS-84 latitude and longitude (accepted with it: --to \"WGS-84\")")
-            .arg(FormatWord(s.fileFormat), FormatName(s.fileFormat));
+            .arg(FormatWord(o.formatOut), FormatName(o.formatOut));
     return {};
 }
 

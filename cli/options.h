@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/settings.h"
+#include "formats/point_file_format.h"
+#include "formats/waypoint_writer.h"
 #include "geodesy/sheets.h"
 #include "text/outcome.h"
 
@@ -35,9 +37,12 @@ struct Options
     QString from, to;         // the systems as given
     QString systemsFile;      // a list file the user systems come from
     QString user1, user2;     // its entries taken as user systems 1 and 2
-    // The input's format; empty: judged by its content. (The output's is
-    // settings.fileFormat, with the waypoint file an Ozi notation.)
+    // The input's format; empty: judged by its content. The output's, with
+    // the waypoint file an Ozi notation, and the Ozi properties: ParseOptions
+    // makes the settings' writers of them.
     std::optional<PointFileFormat> formatIn;
+    PointFileFormat formatOut = PointFileFormat::Text;
+    WaypointSettings waypoints;
 };
 
 // An option of the command line: what it is called, what it sets and how

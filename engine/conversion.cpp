@@ -3,10 +3,8 @@
 #include "engine/chain.h"
 #include "engine/grid_input.h"
 #include "engine/number_format.h"
-#include "engine/point_file_writers.h"
 #include "engine/text_buffer.h"
 #include "engine/writers.h"
-#include "engine/waypoints.h"
 #include "geodesy/angles.h"
 #include "geodesy/zones.h"
 #include "text/angle_readers.h"
@@ -69,21 +67,17 @@ std::optional<double> CentralMeridian(const CoordSystem &system)
     }
 }
 
-// Why a run cannot start with these systems and notations, or empty: a
-// waypoint file names its datum, and OziExplorer's list has СК-42 ("Pulkovo
-// 1942") and WGS-84 of the program's datums only; geocentric points need
-// all three numbers.
-QString SystemsProblem(const ConversionSettings &s, const ChainSystems &systems)
+// Why a run cannot start with these systems and layout, or empty: the
+// writer's problems that outrank the input's come first; geocentric points
+// need all three numbers.
+QString SystemsProblem(const ConversionSettings &s, const ChainSystems &systems, const WriterProblem &writer)
 {
-    const bool waypoints = systems.target.ProjType == ProjType::Geodetic && s.anglesOut == AnglesOut::Ozi
-        && s.fileFormat == PointFileFormat::Text;
-    if (waypoints && s.target != kWgs84Position && s.target != kKrassovskyPosition)
-        return QStringLiteral("файл путевых точек OziExplorer пишется в %1 или %2, а не в %3")
-            .arg(Quoted(u"WGS-84"), Quoted(u"BLH(Kras)"), Quoted(TrimBlanks(SystemItemText(s.target, s.users))));
+    if (writer.beforeInput && !writer.reason.isEmpty())
+        return writer.reason;
     if (systems.source.ProjType == ProjType::Geocentric && s.layoutIn == Layout::XY)
         return QStringLiteral("у геоцентрических координат %1 три числа: X, Y и Z, а выбрано расположение без Z")
             .arg(Quoted(TrimBlanks(SystemItemText(s.source, s.users))));
-    return {};
+    return writer.reason;
 }
 
 } // namespace
@@ -106,22 +100,17 @@ struct ConversionRun::State
     TextBuffer out;
 
     const int maxNumbers;
-    const bool heightOut;
-    const OutputFormat format;
     const ChainSystems systems;
     const ChainSystems toKrassovsky;            // for the sketch
     const std::optional<double> sourceMeridian; // degrees, of a grid source
     const bool geodeticIn;
-    const bool geodeticOut;
     GridInputCheck gridCheck;
-    const bool waypointsOut;
-    QString ozitail;
-    // GPX, KML, GeoJSON or CSV: a header (unless the run converts a piece),
-    // one record a point, a footer at the end.
-    std::optional<PointFileWriter> fileOut;
-    QString fileProblem; // why the file cannot be written: the run stops at once
+    // A header (unless the run converts a piece), one record a point, a
+    // footer at the end.
+    const std::unique_ptr<PointWriter> writer;
+    const bool keepsLines;
+    QString fileProblem; // why the points cannot be written: the run stops at once
     bool wroteHeader = false;
-    PlacementRandom random;
 
     bool nameFirst;    // a report block sets it for the rest of the run
     QString expanded;  // a line whose tabs were turned into blanks
@@ -143,37 +132,23 @@ ConversionRun::State::State(const ConversionSettings &s, Prompter &p, qint64 lin
     : settings(s),
       prompter(p),
       maxNumbers(s.layoutIn == Layout::XY ? 2 : 3),
-      heightOut(s.layoutOut != Layout::XY),
-      format{s.layoutOut == Layout::NameXYH, s.xyOut, s.anglesOut, s.decimal},
       systems(ChainBetween(s.source, s.target, s.users, s.anglesIn == AnglesIn::Degrees, s.datum, s.gostDatum)),
       toKrassovsky(ChainBetween(s.source, kKrassovskyPosition, s.users, s.anglesIn == AnglesIn::Degrees, s.datum,
                                 s.gostDatum)),
       sourceMeridian(CentralMeridian(systems.source)),
       geodeticIn(IsGeodetic(systems.source)),
-      geodeticOut(IsGeodetic(systems.target)),
       gridCheck({systems.source, s.source, SystemItemText(s.source, s.users), SystemItemCount(s.users),
                  s.xyIn == XYNotation::Short}),
-      waypointsOut(geodeticOut && s.anglesOut == AnglesOut::Ozi && s.fileFormat == PointFileFormat::Text),
-      random(s.random),
+      writer(MakePointWriter(s, systems.target)),
+      keepsLines(writer->keepsLines()),
       nameFirst(s.layoutIn == Layout::NameXYH),
       lineNo(linesBefore)
 {
     result.points = pointsBefore;
-    fileProblem = SystemsProblem(s, systems);
-    if (waypointsOut && fileProblem.isEmpty()) {
-        if (linesBefore == 0)
-            AppendWaypointHeader(out, s.target == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
-        ozitail = OziTail(s.waypoints.backgroundColour);
-    }
-    if (s.fileFormat != PointFileFormat::Text && fileProblem.isEmpty()) {
-        fileProblem = FileFormatProblem(s);
-        if (fileProblem.isEmpty()) {
-            fileOut.emplace(s.fileFormat, !geodeticOut);
-            if (!piece) {
-                fileOut->appendHeader(out);
-                wroteHeader = true;
-            }
-        }
+    fileProblem = SystemsProblem(s, systems, writer->problem());
+    if (fileProblem.isEmpty() && !piece) {
+        writer->header(out);
+        wroteHeader = true;
     }
 }
 
@@ -189,7 +164,7 @@ void ConversionRun::State::startLine(QStringView line)
     pointText = line;
     if (!fileProblem.isEmpty())
         return stop(fileProblem);
-    if (!fileOut && lineNo >= 2) // a file takes records only, not a line for every line read
+    if (keepsLines && lineNo >= 2) // a file takes records only, not a line for every line read
         out += kCrLf;
     if (IsBlankOrTabs(line))
         return;
@@ -293,29 +268,8 @@ void ConversionRun::State::take(const PointFields &fields)
         result.pointLines.append(pointLine);
     if (settings.recordSketch)
         sketch(name, point, to);
-    if (waypointsOut) {
-        AppendWaypoint(out, result.points, name, to.x, to.y, settings.waypoints, ozitail, random);
-        ++result.points;
-        return;
-    }
-    if (fileOut) {
-        if (!settings.extraLines.ok())
-            return stop(settings.extraLines.error());
-        const bool first = result.points == 0;
-        if (geodeticOut) {
-            fileOut->appendGeodetic(out, first, name, PackedDmsToDeg(to.x), PackedDmsToDeg(to.y), height);
-        } else {
-            const ShownXY shown = ShownGridXY(to.x, to.y, systems.target, settings.xyOut);
-            fileOut->appendGrid(out, name, shown.x, shown.y, height);
-        }
-        ++result.points;
-        return;
-    }
-    AppendListPoint(out, name, to.x, to.y, heightOut ? std::optional(height) : std::nullopt, systems.target, format);
-    if (!settings.extraLines.ok())
-        return stop(settings.extraLines.error());
-    for (qint64 i = 0; i < qint64(settings.extraLines.value()); ++i)
-        out += kCrLf;
+    if (const QString why = writer->point(out, {result.points, name, to.x, to.y, height}); !why.isEmpty())
+        return stop(why);
     ++result.points;
 }
 
@@ -408,8 +362,8 @@ void ConversionRun::finish()
     s.block = State::Block::None;
     // A run that stopped early still closes its file: the points before the
     // stop make a file every reader takes.
-    if (s.fileOut && s.wroteHeader) {
-        s.fileOut->appendFooter(s.out);
+    if (s.wroteHeader) {
+        s.writer->footer(s.out);
         s.wroteHeader = false;
     }
 }
@@ -432,7 +386,7 @@ ConversionResult ConversionRun::result()
 {
     State &s = *s_;
     s.result.output = s.out.take();
-    s.result.random = s.random;
+    s.result.carry = s.writer->carry(s.settings.carry);
     return std::move(s.result);
 }
 

@@ -43,7 +43,7 @@ struct ConversionResult
     QString output;  // the output pane's text: lines separated by CR LF
     qint64 points = 0;
     std::optional<ConversionStop> stop; // set when the run ended early; output keeps what was written
-    PlacementRandom random;             // where the random placements of the next run go on from
+    WriterCarry carry;                  // where the writer of the next run goes on from
     QList<qint64> pointLines;           // with recordPointLines: the input line of every point, in order
     QList<SketchPoint> sketch;          // with recordSketch: the first kSketchCapacity points, in order
 };
@@ -92,7 +92,7 @@ public:
     void clearOutput();
     QStringView output() const noexcept;
 
-    // The counts, the stop and where the random placements go on from; its
+    // The counts, the stop and where the writer goes on from; its
     // output is what takeOutput() has not taken.
     ConversionResult result();
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "engine/coord_system.h"
-#include "engine/waypoints.h"
+#include "engine/point_writer.h"
 #include "geodesy/similarity.h"
 #include "text/numbers.h"
 #include "text/outcome.h"
-#include "text/point_files.h"
 #include "text/quoted.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace kvadrel {
 
@@ -56,14 +57,12 @@ struct ConversionSettings
     Outcome<double> extraLines = 0.0;         // empty lines after every point (ExtraLinesCount)
     QChar decimal = kPoint;                   // the decimal separator in use
     UserSystems users;
-    WaypointSettings waypoints;               // the Ozi properties
-    PlacementRandom random;                   // where the random placements go on from
     bool recordPointLines = false;            // for tasks that read the output back
     bool recordSketch = false;                // the points' places for the Схема window (ConversionResult::sketch)
-    // The file the points go into: the list (Text, or a waypoint file with
-    // the Ozi notation), or GPX, KML, GeoJSON or CSV, which take no empty
-    // lines and no notation or layout of their own.
-    PointFileFormat fileFormat = PointFileFormat::Text;
+    // What writes the points: the list when none is given; the waypoint
+    // file and the point files come from the formats (formats/point_writers.h).
+    std::shared_ptr<const PointWriterFactory> writers;
+    WriterCarry carry; // where the writer goes on from (the random label placements)
     // The lines are a GPX, KML, GeoJSON or CSV file's points
     // (PointFileReader), every one a point: X = 0 and Y = 0 is a point
     // there, while in a typed list it is a line without one.

@@ -1,6 +1,6 @@
 #include "engine/stream.h"
 
-#include "engine/point_file_writers.h"
+#include "engine/point_writer.h"
 #include "text/cp1251.h"
 #include "text/line_source.h"
 
@@ -490,7 +490,7 @@ StreamResult ConvertStream(const ReadBytes &read, const WriteBytes &write, const
             for (const auto &[title, warning] : p.prompter.warnings)
                 prompter.warn(title, warning);
             // A piece's first record does not know of the records before it.
-            if (const QStringView separator = PointFileWriter::recordSeparator(settings.fileFormat);
+            if (const QStringView separator = RecordSeparator(settings);
                 !separator.isEmpty() && p.result.points > 0 && run.points() > 0)
                 commit(EncodeOutput(separator, stream));
             commit(p.encoded);

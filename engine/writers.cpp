@@ -6,6 +6,8 @@ namespace kvadrel {
 
 namespace {
 
+constexpr QStringView kCrLf = u"\r\n";
+
 void AppendAngle(TextBuffer &out, double packed, const OutputFormat &format)
 {
     switch (format.angles) {
@@ -22,7 +24,55 @@ void AppendAngle(TextBuffer &out, double packed, const OutputFormat &format)
     }
 }
 
+class ListWriter final : public PointWriter
+{
+public:
+    ListWriter(const ConversionSettings &s, const CoordSystem &target)
+        : target_(target),
+          format_{s.layoutOut == Layout::NameXYH, s.xyOut, s.anglesOut, s.decimal},
+          heightOut_(s.layoutOut != Layout::XY),
+          extraLines_(s.extraLines)
+    {
+    }
+
+    bool keepsLines() const noexcept override { return true; }
+    void header(TextBuffer &) override {}
+    void footer(TextBuffer &) override {}
+
+    QString point(TextBuffer &out, const WrittenPoint &p) override
+    {
+        AppendListPoint(out, p.name, p.x, p.y, heightOut_ ? std::optional(p.height) : std::nullopt, target_, format_);
+        // A count that is no number stops the run after its first point.
+        if (!extraLines_.ok())
+            return extraLines_.error();
+        for (qint64 i = 0; i < qint64(extraLines_.value()); ++i)
+            out += kCrLf;
+        return {};
+    }
+
+private:
+    const CoordSystem target_;
+    const OutputFormat format_;
+    const bool heightOut_;
+    const Outcome<double> extraLines_;
+};
+
 } // namespace
+
+std::unique_ptr<PointWriter> MakeListWriter(const ConversionSettings &settings, const CoordSystem &target)
+{
+    return std::make_unique<ListWriter>(settings, target);
+}
+
+std::unique_ptr<PointWriter> MakePointWriter(const ConversionSettings &settings, const CoordSystem &target)
+{
+    return settings.writers ? settings.writers->make(settings, target) : MakeListWriter(settings, target);
+}
+
+QStringView RecordSeparator(const ConversionSettings &settings) noexcept
+{
+    return settings.writers ? settings.writers->recordSeparator() : QStringView();
+}
 
 ShownXY ShownGridXY(double x, double y, const CoordSystem &target, XYNotation notation) noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/coord_system.h"
+#include "engine/point_writer.h"
 #include "engine/settings.h"
 #include "engine/text_buffer.h"
 
@@ -48,5 +49,10 @@ void AppendHeight(TextBuffer &out, double h, QChar decimal);
 // the layout.
 void AppendListPoint(TextBuffer &out, QStringView name, double x, double y, const std::optional<double> &height,
                      const CoordSystem &target, const OutputFormat &format);
+
+// The list as a PointWriter: no header or footer, a line of the output for
+// every line of the input, each point as AppendListPoint writes it in the
+// settings' layout and notations, then the empty lines the settings ask for.
+std::unique_ptr<PointWriter> MakeListWriter(const ConversionSettings &settings, const CoordSystem &target);
 
 } // namespace kvadrel

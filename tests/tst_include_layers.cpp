@@ -97,9 +97,10 @@ Layer LayerOf(const QString &folder)
         {"geodesy", {{"geodesy"}, {}, true}},
         {"text", {{"text"}, {"Core"}}},
         {"engine", {{"engine", "geodesy", "text"}, {"Core"}}},
-        {"systems", {{"systems", "engine", "text"}, {"Core"}}},
-        {"ui", {{"ui", "systems", "engine", "text", "geodesy"}, {"Core", "Gui", "Widgets"}}},
-        {"cli", {{"cli", "systems", "engine", "text", "geodesy"}, {"Core"}}},
+        {"formats", {{"formats", "engine", "text", "geodesy"}, {"Core"}}},
+        {"systems", {{"systems", "formats", "engine", "text"}, {"Core"}}},
+        {"ui", {{"ui", "systems", "formats", "engine", "text", "geodesy"}, {"Core", "Gui", "Widgets"}}},
+        {"cli", {{"cli", "systems", "formats", "engine", "text", "geodesy"}, {"Core"}}},
     };
     return layers.value(folder);
 }
@@ -133,6 +134,9 @@ void TestIncludeLayers::checker_data()
     QTest::newRow("widgets below the window") << "engine" << "  #  include <QtWidgets/QWidget>\n#include <QWidget>\n" << 2;
     QTest::newRow("Gui in the command line") << "cli" << "#include <QColor>\n#include <QFile>\n" << 1;
     QTest::newRow("geodesy from systems") << "systems" << "#include \"geodesy/angles.h\"\n" << 1;
+    QTest::newRow("a format from the engine") << "engine" << "#include \"formats/gpx_writer.h\"\n" << 1;
+    QTest::newRow("the engine from the formats") << "formats" << "#include \"engine/point_writer.h\"\n" << 0;
+    QTest::newRow("widgets in the formats") << "formats" << "#include <QWidget>\n" << 1;
     QTest::newRow("everything in the window") << "ui" << "#include <QMainWindow>\n#include \"geodesy/sheets.h\"\n" << 0;
 }
 
@@ -148,7 +152,7 @@ void TestIncludeLayers::checker()
 void TestIncludeLayers::folders_data()
 {
     QTest::addColumn<QString>("folder");
-    for (const char *folder : {"geodesy", "text", "engine", "systems", "ui", "cli"})
+    for (const char *folder : {"geodesy", "text", "engine", "formats", "systems", "ui", "cli"})
         QTest::newRow(folder) << QString::fromLatin1(folder);
 }
 

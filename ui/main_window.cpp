@@ -2,8 +2,8 @@
 
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
-#include "engine/point_file_writers.h"
 #include "engine/tasks.h"
+#include "formats/point_writers.h"
 #include "text/file_saving.h"
 #include "text/numbers.h"
 #include "text/text_decoding.h"
@@ -1178,9 +1178,9 @@ ConversionSettings Form1::settingsSnapshot() const
     s.decimal = numP_;
     s.extraLines = ExtraLinesCount(txtCount->text(), s.decimal);
     s.users = users_;
-    s.random = random_;
+    s.carry = carry_;
     // Settings of Ozi properties never opened are their defaults.
-    s.waypoints = ozi_ ? ozi_->settings() : WaypointSettings{};
+    s.writers = PointWriters(PointFileFormat::Text, ozi_ ? ozi_->settings() : WaypointSettings{});
     s.datum = DatumParameters(datum_);
     s.gostDatum = datum_.set == DatumSet::Gost;
     s.pointFileLines = paneHoldsPointFile_;
@@ -1207,7 +1207,7 @@ void Form1::runConversion()
     LastConversion last = paneConversion();
     RecordingPrompter prompter(std::make_unique<MessageBoxPrompter>(this), last.answers);
     ConversionResult result = RunConversion(RawTextWithCrLf(last.rawInput), Drawn(last.settings), prompter);
-    random_ = result.random;
+    carry_ = result.carry;
     showResults(result.output);
     showDatumStatus(ShiftsOfRun(last.settings));
     lastConversion_ = std::move(last);
@@ -1254,7 +1254,7 @@ void Form1::finishBackgroundRun()
     ConversionResult result = run->takeResult();
     const std::optional<qint64> interruptedAt = run->interruptedAt();
     run->deleteLater(); // it is still sending the signal that called this
-    random_ = result.random;
+    carry_ = result.carry;
     progress_->hide();
     lockForRun(false);
     resultsUnsaved_ = !Txt2->document()->isEmpty();
@@ -1332,7 +1332,7 @@ void Form1::runSheetTask(SheetScale scale)
     SheetsResult result = RunSheetTask(PaneContents(Txt1), settings, scale, prompter);
     showDatumStatus(ShiftsOfRun(settings)); // the sheets are named on СК-42's latitude and longitude
     keepSketch(std::move(result.conversion.sketch), result.conversion.points);
-    random_ = result.conversion.random;
+    carry_ = result.conversion.carry;
     showResults(result.conversion.output);
     SetPaneText(Txt_Trap, result.sheets);
     Txt_Trap->show();
@@ -1736,7 +1736,7 @@ bool Form1::savePointFile(const QString &path, PointFileFormat format)
         return false;
     }
     ConversionSettings settings = lastConversion_->settings;
-    settings.fileFormat = format;
+    settings.writers = PointWriters(format);
     if (const QString problem = FileFormatProblem(settings); !problem.isEmpty()) {
         complain(Sentence(problem) + u'.');
         return false;

@@ -2,6 +2,7 @@
 
 #include "engine/conversion.h"
 #include "engine/settings.h"
+#include "formats/point_file_format.h"
 #include "geodesy/sheets.h"
 #include "text/text_files.h"
 #include "ui/dialogs.h"
@@ -294,7 +295,7 @@ private:
     qint64 backgroundThreshold_ = kBackgroundThreshold;
     BackgroundConversion *run_ = nullptr; // a child, while it runs
     std::unique_ptr<PaneAppender> runOutput_;
-    PlacementRandom random_;     // random label placements go on from run to run
+    WriterCarry carry_;          // the writer goes on from run to run (random label placements)
     // The conversion whose output the output pane shows, to be run again into
     // a GPX, KML, GeoJSON or CSV file: its settings, the input pane's text,
     // the answers to its questions and, when it was cancelled, the lines it

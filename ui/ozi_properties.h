@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/waypoints.h"
+#include "formats/waypoint_writer.h"
 #include "ui/persistent_dialog.h"
 
 #include <QColor>

@@ -1,5 +1,6 @@
 #include "engine/conversion.h"
 #include "engine/datum_sets.h"
+#include "formats/point_writers.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
@@ -366,6 +367,7 @@ void TestConversion::pointsOffTheGlobe()
     ConversionSettings s = Settings(anglesIn == int(AnglesIn::Degrees) ? kKrassovskyPosition : kWgs84Position, target);
     s.anglesIn = AnglesIn(anglesIn);
     s.anglesOut = AnglesOut(anglesOut);
+    s.writers = PointWriters(PointFileFormat::Text);
     const QString first = anglesIn == int(AnglesIn::Dms) ? "55°30'00 37°30'00"
         : anglesIn == int(AnglesIn::Trimble)             ? "55°30'00 1 37°30'00 2 150"
                                                          : "55.3 37.3";

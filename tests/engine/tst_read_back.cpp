@@ -4,7 +4,7 @@
 
 #include "engine/conversion.h"
 #include "engine/number_format.h"
-#include "engine/waypoints.h"
+#include "formats/waypoint_writer.h"
 #include "engine/writers.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"

@@ -2,7 +2,7 @@
 // replaces: the same bytes out, the same counts, stops, questions and
 // warnings, whatever the batches, pieces, threads and read sizes.
 
-#include "engine/point_file_writers.h"
+#include "formats/point_writers.h"
 #include "engine/stream.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -215,7 +215,7 @@ void TestStream::streamGivesWhatOneRunGives_data()
     // Waypoints: numbered and placed from point to point.
     ConversionSettings ozi = Settings(k42Zone7Position, kWgs84Position, Layout::NameXYH, Layout::NameXYH);
     ozi.anglesOut = AnglesOut::Ozi;
-    ozi.waypoints.placement = 7; // random
+    ozi.writers = PointWriters(PointFileFormat::Text, {.placement = 7}); // random
     QTest::newRow("waypoints, random placement") << ZoneSeven(300) << ozi << true << true << QList<bool>{};
 
     // Questions: a zone that does not fit half-way, answered Yes (asked once)
@@ -251,7 +251,7 @@ void TestStream::streamGivesWhatOneRunGives_data()
     for (const PointFileFormat format : {PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson,
                                          PointFileFormat::Csv}) {
         ConversionSettings file = grid;
-        file.fileFormat = format;
+        file.writers = PointWriters(format);
         const QByteArray name = FormatName(format).toUtf8();
         QTest::newRow(name + ", names of every width") << ZoneSeven(300, wide) << file << false << false << QList<bool>{};
         QTest::newRow(name + ", stop") << ZoneSeven(400, unreadable) << file << true << false << QList<bool>{};
@@ -261,7 +261,7 @@ void TestStream::streamGivesWhatOneRunGives_data()
         QTest::newRow(name + ", empty file") << QByteArray() << file << false << false << QList<bool>{};
     }
     ConversionSettings gridCsv = Settings(k42Zone7Position, k63C2Position, Layout::NameXYH, Layout::XY);
-    gridCsv.fileFormat = PointFileFormat::Csv;
+    gridCsv.writers = PointWriters(PointFileFormat::Csv);
     QTest::newRow("CSV of a grid target, question") << ZoneSeven(400, zoneFour) << gridCsv << false << false
                                                     << QList<bool>{true};
 }

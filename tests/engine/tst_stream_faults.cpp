@@ -2,7 +2,7 @@
 // several threads, and a run asked to stop (its reader gone, or the user's
 // Ctrl+C), which must end after the batch in hand with its file closed.
 
-#include "engine/point_file_writers.h"
+#include "formats/point_writers.h"
 #include "engine/stream.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -53,7 +53,7 @@ ConversionSettings ZoneSevenToWgs(PointFileFormat format = PointFileFormat::Text
     s.target = kWgs84Position;
     s.layoutIn = Layout::NameXYH;
     s.layoutOut = Layout::NameXYH;
-    s.fileFormat = format;
+    s.writers = PointWriters(format);
     return s;
 }
 

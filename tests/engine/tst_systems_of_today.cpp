@@ -7,6 +7,7 @@
 #include "engine/conversion.h"
 #include "engine/grid_input.h"
 #include "engine/tasks.h"
+#include "formats/point_writers.h"
 #include "geodesy/angles.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
@@ -358,6 +359,7 @@ void TestSystemsOfToday::refusedRuns()
     ConversionSettings s = Settings(source, target);
     s.layoutIn = Layout(layoutIn);
     s.anglesOut = AnglesOut(anglesOut);
+    s.writers = PointWriters(PointFileFormat::Text);
     ScriptedPrompter prompter({true});
     const ConversionResult r = RunConversion(u"6181234.567 14412345.678 150\r\n", s, prompter);
     QVERIFY(r.stop);

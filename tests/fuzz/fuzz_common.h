@@ -4,6 +4,7 @@
 
 #include "engine/prompter.h"
 #include "engine/settings.h"
+#include "formats/point_writers.h"
 #include "text/text_decoding.h"
 
 #include <cstddef>
@@ -75,8 +76,10 @@ inline ConversionSettings AnySettings(Bytes &b)
     if (b.pick(8) == 0)
         s.extraLines = ExtraLinesCount(u"x", s.decimal);
     s.decimal = b.flag() ? kComma : kPoint;
-    s.waypoints.placement = b.pick(9) - 1;
-    s.waypoints.transliterate = b.flag();
+    WaypointSettings waypoints;
+    waypoints.placement = b.pick(9) - 1;
+    waypoints.transliterate = b.flag();
+    s.writers = PointWriters(PointFileFormat::Text, waypoints);
     if (b.flag()) {
         const auto record = [&b] {
             return CoordSystem{SmallNumber(b), SmallNumber(b) * 10, SmallNumber(b), ProjType(b.pick(3)), b.pick(61) - 30, 0};

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const qint64 readSize = 1 + b.take();
     const unsigned answers = b.take() | unsigned(b.take()) << 8;
     ConversionSettings settings = fuzz::AnySettings(b);
-    settings.fileFormat = PointFileFormat(b.pick(5));
+    settings.writers = PointWriters(PointFileFormat(b.pick(5)), WaypointsOf(settings));
     const QByteArrayView file = b.restBytes();
 
     StreamSettings one = many;

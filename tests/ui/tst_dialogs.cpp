@@ -11,6 +11,7 @@
 #include "ui/ozi_properties.h"
 #include "ui/parameter_windows.h"
 #include "engine/conversion.h"
+#include "formats/point_writers.h"
 #include "scripted_prompter.h"
 #include "text/numbers.h"
 #include "text/text_files.h"
@@ -249,7 +250,7 @@ void TestDialogs::oziCloseBoxRestoresDefaults()
     window->fOzi->trigger();
     QVERIFY(!window->oziProperties());
     QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition); // the defaults: no transliteration
-    QCOMPARE(window->settingsSnapshot().waypoints.transliterate, false);
+    QCOMPARE(WaypointsOf(window->settingsSnapshot()).transliterate, false);
 
     OnNextModal([](QWidget *modal) {
         auto *ozi = qobject_cast<FmOzi *>(modal);
@@ -268,7 +269,7 @@ void TestDialogs::oziChecksOfOk()
         QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
     });
     window->fOzi->trigger();
-    const WaypointSettings s = window->settingsSnapshot().waypoints;
+    const WaypointSettings s = WaypointsOf(window->settingsSnapshot());
     QCOMPARE(s.fontSize, "  8");
     QCOMPARE(s.placement, 0);
 
@@ -279,8 +280,8 @@ void TestDialogs::oziChecksOfOk()
         QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
     });
     window->fOzi->trigger();
-    QCOMPARE(window->settingsSnapshot().waypoints.placement, -1);
-    QCOMPARE(window->settingsSnapshot().waypoints.fontSize, "9");
+    QCOMPARE(WaypointsOf(window->settingsSnapshot()).placement, -1);
+    QCOMPARE(WaypointsOf(window->settingsSnapshot()).fontSize, "9");
 }
 
 void TestDialogs::oziColour()
@@ -295,7 +296,7 @@ void TestDialogs::oziColour()
         QTest::mouseClick(ozi->OKButton, Qt::LeftButton);
     });
     window->fOzi->trigger();
-    QCOMPARE(window->settingsSnapshot().waypoints.backgroundColour, 10 | (20 << 8) | (30 << 16));
+    QCOMPARE(WaypointsOf(window->settingsSnapshot()).backgroundColour, 10 | (20 << 8) | (30 << 16));
 }
 
 void TestDialogs::conversionReadsTheOziSettings()

@@ -10,6 +10,7 @@
 #include "system_positions.h"
 #include "engine/conversion.h"
 #include "engine/tasks.h"
+#include "formats/point_writers.h"
 #include "text/numbers.h"
 #include "ui/main_window.h"
 #include "ui/new_system_dialog.h"
@@ -446,7 +447,7 @@ void TestSystemChooser::convertsWithSystemsOfTheCatalogue()
         QCOMPARE(answerer.shown.size(), 0);
     }
     QCOMPARE(window->statusText(), "Сохранено: points.csv");
-    settings.fileFormat = PointFileFormat::Csv;
+    settings.writers = PointWriters(PointFileFormat::Csv);
     const QString csv = RunConversion(typed, settings, prompter).output;
     QVERIFY2(csv.contains("P1"), qPrintable(csv));
     QCOMPARE(ReadAll(file), csv.toUtf8());

@@ -1,7 +1,10 @@
-#include "engine/waypoints.h"
+#include "formats/waypoint_writer.h"
 
 #include "engine/number_format.h"
+#include "engine/settings.h"
+#include "text/line_reader.h"
 #include "text/numbers.h"
+#include "text/quoted.h"
 #include "text/transliteration.h"
 
 #include <cmath>
@@ -28,7 +31,60 @@ void AppendTextField(TextBuffer &out, QStringView text)
     out.commit(p);
 }
 
+class WaypointWriter final : public PointWriter
+{
+public:
+    WaypointWriter(const ConversionSettings &s, WaypointSettings waypoints)
+        : waypoints_(std::move(waypoints)),
+          tail_(OziTail(waypoints_.backgroundColour)),
+          target_(s.target),
+          problem_(DatumProblem(s))
+    {
+        if (s.carry)
+            random_.state = quint32(*s.carry);
+    }
+
+    WriterProblem problem() const override { return {problem_, true}; }
+    bool keepsLines() const noexcept override { return true; }
+
+    void header(TextBuffer &out) override
+    {
+        AppendWaypointHeader(out, target_ == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
+    }
+
+    QString point(TextBuffer &out, const WrittenPoint &p) override
+    {
+        AppendWaypoint(out, p.number, p.name, p.x, p.y, waypoints_, tail_, random_);
+        return {};
+    }
+
+    void footer(TextBuffer &) override {}
+
+    WriterCarry carry(const WriterCarry &) const override { return random_.state; }
+
+private:
+    // A waypoint file names its datum on its second line.
+    static QString DatumProblem(const ConversionSettings &s)
+    {
+        if (s.target == kWgs84Position || s.target == kKrassovskyPosition)
+            return {};
+        return QStringLiteral("файл путевых точек OziExplorer пишется в %1 или %2, а не в %3")
+            .arg(Quoted(u"WGS-84"), Quoted(u"BLH(Kras)"), Quoted(TrimBlanks(SystemItemText(s.target, s.users))));
+    }
+
+    const WaypointSettings waypoints_;
+    const QString tail_;
+    const int target_;
+    const QString problem_;
+    PlacementRandom random_;
+};
+
 } // namespace
+
+std::unique_ptr<PointWriter> MakeWaypointWriter(const ConversionSettings &settings, WaypointSettings waypoints)
+{
+    return std::make_unique<WaypointWriter>(settings, std::move(waypoints));
+}
 
 double PlacementRandom::next() noexcept
 {

@@ -1,5 +1,6 @@
 #include "engine/conversion.h"
-#include "engine/waypoints.h"
+#include "formats/point_writers.h"
+#include "formats/waypoint_writer.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
@@ -25,6 +26,7 @@ ConversionSettings WaypointRun()
     s.layoutOut = Layout::NameXYH;
     s.anglesIn = AnglesIn::PackedDms;
     s.anglesOut = AnglesOut::Ozi;
+    s.writers = PointWriters(PointFileFormat::Text);
     return s;
 }
 
@@ -111,7 +113,7 @@ void TestWaypoints::placements()
     QFETCH(int, mode);
     QFETCH(QList<int>, expected);
     ConversionSettings s = WaypointRun();
-    s.waypoints.placement = mode;
+    s.writers = PointWriters(PointFileFormat::Text, {.placement = mode});
     const ConversionResult r = Run("A 55.3 37.3\r\nB 55.31 37.31\r\n\r\nC 55.32 37.32\r\n-\r\nD 55.33 37.33\r\nE 55.34 37.34", s);
     QCOMPARE(Placements(r.output), expected);
 }
@@ -122,7 +124,7 @@ void TestWaypoints::randomPlacements()
     for (int i = 0; i < 4000; ++i)
         input += QStringLiteral("P 55.3 37.3\r\n");
     ConversionSettings s = WaypointRun();
-    s.waypoints.placement = int(LabelMode::Random);
+    s.writers = PointWriters(PointFileFormat::Text, {.placement = int(LabelMode::Random)});
     const ConversionResult first = Run(input, s);
     const QList<int> placements = Placements(first.output);
     QCOMPARE(placements.size(), 4000);
@@ -133,7 +135,7 @@ void TestWaypoints::randomPlacements()
     // The same start gives the same sequence; the next run goes on from where
     // this one ended.
     QCOMPARE(Placements(Run(input, s).output), placements);
-    s.random = first.random;
+    s.carry = first.carry;
     QVERIFY(Placements(Run(input, s).output) != placements);
 }
 
@@ -154,8 +156,7 @@ void TestWaypoints::commasInTextFields()
 void TestWaypoints::typedPlacementAndSettings()
 {
     ConversionSettings s = WaypointRun();
-    s.waypoints.backgroundColour = 255;
-    s.waypoints.fontSize = QStringLiteral(" 12");
+    s.writers = PointWriters(PointFileFormat::Text, {.backgroundColour = 255, .fontSize = QStringLiteral(" 12")});
     const ConversionResult r = Run("Гора 5 55.3 37.3", s);
     QVERIFY(!r.stop);
     QVERIFY(r.output.startsWith(kHeader));

@@ -3,7 +3,7 @@
 // ends. (The peers that read them are in the command line's tests.)
 
 #include "engine/conversion.h"
-#include "engine/point_file_writers.h"
+#include "formats/point_writers.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
@@ -30,7 +30,7 @@ ConversionSettings ToWgs84(PointFileFormat format, Layout in = Layout::NameXYH)
     s.target = kWgs84Position;
     s.layoutIn = in;
     s.layoutOut = Layout::XY; // a file takes no layout: the heights stay
-    s.fileFormat = format;
+    s.writers = PointWriters(format);
     return s;
 }
 
@@ -206,7 +206,7 @@ void TestPointFileWriters::gridTargetsInCsv()
     QCOMPARE(Convert(kTwoPoints, s), QStringLiteral("name,x,y,h\r\n"
                                                     "P1,211605.661,855254.044,150.000\r\n"
                                                     "P2,212757.124,856085.788,151.500\r\n"));
-    s.fileFormat = PointFileFormat::Text;
+    s.writers = PointWriters(PointFileFormat::Text);
     s.layoutOut = Layout::NameXYH;
     QCOMPARE(Convert(kTwoPoints, s), QStringLiteral("P1\t211605,661\t855254,044 \t150,000 \r\n"
                                                     "\r\n"

@@ -2,7 +2,8 @@
 // run as a formula is written after a "'", a number stays a number.
 
 #include "engine/conversion.h"
-#include "engine/point_file_writers.h"
+#include "formats/csv_writer.h"
+#include "formats/point_writers.h"
 #include "scripted_prompter.h"
 #include "system_positions.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The record the writer gives for `name`, its line end taken off.
 QString GeodeticRecord(QStringView name)
 {
-    PointFileWriter writer(PointFileFormat::Csv, false);
+    CsvWriter writer(false);
     TextBuffer out;
     writer.appendGeodetic(out, true, name, 55.5, 37.25, 150);
     return out.view().sliced(2).toString();
@@ -23,7 +24,7 @@ QString GeodeticRecord(QStringView name)
 
 QString GridRecord(QStringView name)
 {
-    PointFileWriter writer(PointFileFormat::Csv, true);
+    CsvWriter writer(true);
     TextBuffer out;
     writer.appendGrid(out, name, 6181234.567, 7412345.678, 150);
     return out.view().sliced(2).toString();
@@ -95,7 +96,7 @@ void TestCsvNames::throughAConversion()
     s.source = k42Zone7Position;
     s.target = kWgs84Position;
     s.layoutIn = Layout::NameXYH;
-    s.fileFormat = PointFileFormat::Csv;
+    s.writers = PointWriters(PointFileFormat::Csv);
     ScriptedPrompter prompter(QList<bool>{});
     const ConversionResult r = RunConversion(u"=1+2 6181234.567 7412345.678 150\r\n"
                                              u"-12 6181234.567 7412345.678 150\r\n"
@@ -112,9 +113,9 @@ void TestCsvNames::otherFormatsKeepTheName()
 {
     // GPX, KML and GeoJSON hold the name as text: no mark before it.
     for (const PointFileFormat format : {PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson}) {
-        PointFileWriter writer(format, false);
+        const std::unique_ptr<FileWriter> writer = MakeFileWriter(format, false);
         TextBuffer out;
-        writer.appendGeodetic(out, true, u"=1+2", 55.5, 37.25, 150);
+        writer->appendGeodetic(out, true, u"=1+2", 55.5, 37.25, 150);
         QVERIFY2(out.view().contains(u"=1+2") && !out.view().contains(u"'=1+2"), qPrintable(out.view().toString()));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/point_writer.h"
 #include "engine/text_buffer.h"
 
 #include <QString>
@@ -66,5 +67,12 @@ int LabelPlacement(int mode, qint64 pointCount, PlacementRandom &random);
 void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double latitude,
                     double longitude, const WaypointSettings &settings, QStringView tail,
                     PlacementRandom &random);
+
+// The waypoint file as a PointWriter, for a geodetic target: the header
+// naming the datum, a record a point numbered from the first of the whole
+// output, a line for every line read as the list keeps them. OziExplorer's
+// list has СК-42 ("Pulkovo 1942") and WGS-84 of the program's datums only.
+// The random placements go on from where `settings.carry` says.
+std::unique_ptr<PointWriter> MakeWaypointWriter(const ConversionSettings &settings, WaypointSettings waypoints);
 
 } // namespace kvadrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "formats/file_writer.h"
+
+namespace kvadrel {
+
+// A CSV with a header line: name and latitude and longitude, or X and Y of
+// a grid target; whatever the target system gives. A name that a
+// spreadsheet would run as a formula ("=…", "@…", "+…" or "-…" other than a
+// number) is written after a "'".
+class CsvWriter final : public FileWriter
+{
+public:
+    explicit CsvWriter(bool grid, FileRun run = {});
+
+    void appendHeader(TextBuffer &out) override;
+    void appendGeodetic(TextBuffer &out, bool first, QStringView name, double latitude, double longitude,
+                        double height) override;
+    void appendGrid(TextBuffer &out, QStringView name, double x, double y, double height) override;
+
+private:
+    void appendClosing(TextBuffer &out) override;
+};
+
+} // namespace kvadrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/point_writer.h"
+#include "engine/settings.h"
+#include "formats/file_writer.h"
+#include "formats/point_file_format.h"
+#include "formats/waypoint_writer.h"
+
+#include <QString>
+
+#include <memory>
+
+// The writers of each format, as the window and the command line choose
+// them for the settings of a run.
+
+namespace kvadrel {
+
+// GPX, KML and GeoJSON hold WGS-84 latitude and longitude by definition; the
+// CSV holds whatever the target system gives.
+bool HoldsWgs84Only(PointFileFormat format) noexcept;
+
+// The format's name as its users know it: "GPX", "KML", "GeoJSON", "CSV".
+QString FormatName(PointFileFormat format);
+
+// The writers for the points of `format`: for Text the list, or with the Ozi
+// notation and a geodetic target the waypoint file of these Ozi properties;
+// else the GPX, KML, GeoJSON or CSV file, which takes no empty lines and no
+// notation or layout of its own.
+std::shared_ptr<const PointWriterFactory> PointWriters(PointFileFormat format, WaypointSettings waypoints = {});
+
+// What the settings' writers were made for: the list's when none were given.
+PointFileFormat FormatOf(const ConversionSettings &settings);
+WaypointSettings WaypointsOf(const ConversionSettings &settings);
+
+// Why the settings cannot write their file format (a GPX of a target other
+// than "WGS-84"), or empty when they can.
+QString FileFormatProblem(const ConversionSettings &settings);
+
+// The writer of a file format (none for Text); `grid`: the target is a grid
+// system, whose X and Y only a CSV takes.
+std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, FileRun run = {});
+
+} // namespace kvadrel
