@@ -2,7 +2,7 @@
 
 #include "engine/settings.h"
 #include "engine/text_buffer.h"
-#include "text/point_files.h"
+#include "formats/point_file_format.h"
 
 #include <QString>
 #include <QStringView>

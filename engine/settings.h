@@ -2,10 +2,10 @@
 
 #include "engine/coord_system.h"
 #include "engine/waypoints.h"
+#include "formats/point_file_format.h"
 #include "geodesy/similarity.h"
 #include "text/numbers.h"
 #include "text/outcome.h"
-#include "text/point_files.h"
 #include "text/quoted.h"
 
 #include <QString>

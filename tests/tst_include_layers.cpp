@@ -20,6 +20,8 @@ struct Layer
     QStringList folders;
     QStringList qtModules;
     bool standardOnly = false;
+    // Single headers of a folder not otherwise allowed.
+    QStringList headers = {};
 };
 
 // The headers of the C++20 standard library, C's included as <cname>.
@@ -76,7 +78,7 @@ QStringList Violations(const QString &text, const Layer &layer)
             const QString folder = header.section(u'/', 0, 0);
             if (!header.contains(u'/') || header.startsWith(u"."))
                 refuse(QStringLiteral("a project header is included by its folder and name"));
-            else if (!layer.folders.contains(folder))
+            else if (!layer.folders.contains(folder) && !layer.headers.contains(header))
                 refuse(QStringLiteral("folder %1 is not below this one").arg(folder));
             continue;
         }
@@ -96,10 +98,12 @@ Layer LayerOf(const QString &folder)
     static const QHash<QString, Layer> layers = {
         {"geodesy", {{"geodesy"}, {}, true}},
         {"text", {{"text"}, {"Core"}}},
-        {"engine", {{"engine", "geodesy", "text"}, {"Core"}}},
-        {"systems", {{"systems", "engine", "text"}, {"Core"}}},
-        {"ui", {{"ui", "systems", "engine", "text", "geodesy"}, {"Core", "Gui", "Widgets"}}},
-        {"cli", {{"cli", "systems", "engine", "text", "geodesy"}, {"Core"}}},
+        // The engine's settings still name the format to write.
+        {"engine", {{"engine", "geodesy", "text"}, {"Core"}, false, {"formats/point_file_format.h"}}},
+        {"formats", {{"formats", "engine", "text", "geodesy"}, {"Core"}}},
+        {"systems", {{"systems", "formats", "engine", "text"}, {"Core"}}},
+        {"ui", {{"ui", "systems", "formats", "engine", "text", "geodesy"}, {"Core", "Gui", "Widgets"}}},
+        {"cli", {{"cli", "systems", "formats", "engine", "text", "geodesy"}, {"Core"}}},
     };
     return layers.value(folder);
 }
@@ -133,6 +137,9 @@ void TestIncludeLayers::checker_data()
     QTest::newRow("widgets below the window") << "engine" << "  #  include <QtWidgets/QWidget>\n#include <QWidget>\n" << 2;
     QTest::newRow("Gui in the command line") << "cli" << "#include <QColor>\n#include <QFile>\n" << 1;
     QTest::newRow("geodesy from systems") << "systems" << "#include \"geodesy/angles.h\"\n" << 1;
+    QTest::newRow("formats from the engine") << "engine" << "#include \"formats/gpx_reader.h\"\n#include \"formats/point_file_format.h\"\n" << 1;
+    QTest::newRow("formats below the window") << "ui" << "#include \"formats/point_source.h\"\n" << 0;
+    QTest::newRow("systems from formats") << "formats" << "#include \"systems/system_list.h\"\n#include <QWidget>\n" << 2;
     QTest::newRow("everything in the window") << "ui" << "#include <QMainWindow>\n#include \"geodesy/sheets.h\"\n" << 0;
 }
 
@@ -148,7 +155,7 @@ void TestIncludeLayers::checker()
 void TestIncludeLayers::folders_data()
 {
     QTest::addColumn<QString>("folder");
-    for (const char *folder : {"geodesy", "text", "engine", "systems", "ui", "cli"})
+    for (const char *folder : {"geodesy", "text", "engine", "formats", "systems", "ui", "cli"})
         QTest::newRow(folder) << QString::fromLatin1(folder);
 }
 

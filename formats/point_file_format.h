@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kvadrel {
+
+enum class PointFileFormat {
+    Text,    // a point list, one point a line
+    Gpx,     // GPX 1.0 or 1.1: waypoints, route points and track points
+    Kml,     // KML 2.2: the points of placemarks
+    GeoJson, // RFC 7946: Point (and MultiPoint) geometries
+    Csv,     // a header line naming the columns, then one point a row
+};
+
+} // namespace kvadrel
