@@ -38,16 +38,18 @@ bool PointSource::readHead()
 
 bool PointSource::readHeadAtOnce(qint64 size)
 {
-    QByteArray block(block_, Qt::Uninitialized);
+    // Read into place, all a file gives in one read.
     while (head_.size() < size) {
-        const qint64 n = input_.read(block.data(), std::min<qint64>(block.size(), size - head_.size()));
+        const qsizetype have = head_.size();
+        head_.resize(size);
+        const qint64 n = input_.read(head_.data() + have, size - have);
+        head_.resize(have + std::max<qint64>(n, 0));
         if (n < 0)
             return false;
         if (n == 0) {
             ended_ = true;
             break;
         }
-        head_.append(block.constData(), n);
     }
     detected_ = DetectPointFileFormat(head_, true).value_or(PointFileFormat::Text);
     return true;

@@ -46,6 +46,7 @@ inline constexpr bool IsAsciiSpace(char c) noexcept
 
 // The shortest decimal that reads back as the value, never in exponent form
 // (the line reader has none); "-0" keeps the sign of a negative zero.
+// Not text/numbers' NumberText: that rounds to 15 digits, and a file's value is kept to the bit.
 inline void AppendNumber(QString &out, double value, QChar decimal)
 {
     if (value == 0 && std::signbit(value)) {
