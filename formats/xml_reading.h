@@ -188,7 +188,6 @@ public:
     void finish(QString &out) override;
 
 protected:
-
     virtual void startElement(QString &out) = 0;
     virtual void endElement(QString &out) = 0;
 
