@@ -1,13 +1,13 @@
 // kvadrel-convert: converts a point list on the command line with the same
 // engine and settings as the window's ">>".
 
+#include "cli/input.h"
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
 #include "engine/stream.h"
 #include "engine/tasks.h"
 #include "systems/system_list.h"
-#include "text/point_files.h"
 #include "text/text_decoding.h"
 
 #include <QCoreApplication>
@@ -25,7 +25,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -64,47 +63,6 @@ void CatchInterrupts()
     std::signal(SIGTERM, OnInterrupt);
 #endif
 }
-
-// The input, read by its descriptor: a read gives what a pipe has rather
-// than waiting for a whole block (as QFile's does), and gives up, as if at
-// the end, once the run is interrupted, so that a pipe or terminal that gives
-// nothing cannot keep an interrupted run from closing its file.
-class Input
-{
-public:
-    QFile file;
-
-    // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
-    qint64 read(char *data, qint64 size)
-    {
-#ifdef Q_OS_UNIX
-        constexpr int kPollMilliseconds = 100; // how soon an interruption is seen
-        pollfd fd{file.handle(), POLLIN, 0};
-        for (;;) {
-            if (gInterrupted.load(std::memory_order_relaxed))
-                return 0;
-            if (poll(&fd, 1, kPollMilliseconds) == 0)
-                continue;
-            const ssize_t n = ::read(file.handle(), data, std::size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                error_ = errno;
-            return n;
-        }
-#else
-        return file.read(data, size);
-#endif
-    }
-
-    QString errorString() const
-    {
-        return error_ != 0 ? QString::fromLocal8Bit(std::strerror(error_)) : file.errorString();
-    }
-
-private:
-    int error_ = 0;
-};
 
 // A message on standard error, named for the program as a script's log shows it.
 void Tell(const QString &message)
@@ -234,107 +192,6 @@ void ListSystems(StandardOutput &out, const UserSystems &users)
 
 constexpr qint64 kInputBlock = 64 * 1024;
 
-// The first bytes of the input, as many as tell what it is.
-struct Head
-{
-    QByteArray bytes;
-    PointFileFormat format = PointFileFormat::Text;
-    bool ended = false;  // the input ends with them
-    bool failed = false; // it could not be read
-};
-
-Head ReadHead(Input &in)
-{
-    Head head;
-    QByteArray block(kInputBlock, Qt::Uninitialized);
-    for (;;) {
-        if (const std::optional<PointFileFormat> format = DetectPointFileFormat(head.bytes, head.ended)) {
-            head.format = *format;
-            return head;
-        }
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0) {
-            head.failed = true;
-            return head;
-        }
-        if (n == 0)
-            head.ended = true;
-        head.bytes.append(block.constData(), n);
-    }
-}
-
-// The input as the conversion reads it: the bytes of a list as they come, or
-// the point lines of a GPX, KML, GeoJSON or CSV file as UTF-8, made a block
-// of the file at a time.
-class InputBytes
-{
-public:
-    InputBytes(Input &in, QByteArray head, bool ended, PointFileFormat format, QChar decimal)
-        : in_(in), ended_(ended)
-    {
-        if (format == PointFileFormat::Text) {
-            pending_ = std::move(head);
-            return;
-        }
-        reader_.emplace(format, decimal);
-        reader_->feed(head, lines_);
-        if (ended_)
-            reader_->finish(lines_);
-        ended_ = ended_ || reader_->error();
-        takeLines();
-    }
-
-    // As QIODevice::read: bytes given, 0 at the end, -1 on failure.
-    qint64 read(char *data, qint64 size)
-    {
-        while (taken_ == pending_.size()) {
-            if (ended_)
-                return 0;
-            if (!reader_) {
-                const qint64 n = in_.read(data, size);
-                ended_ = n <= 0;
-                return n;
-            }
-            block_.resize(kInputBlock);
-            const qint64 n = in_.read(block_.data(), block_.size());
-            if (n < 0)
-                return -1;
-            if (n == 0) {
-                reader_->finish(lines_);
-                ended_ = true;
-            } else {
-                reader_->feed(QByteArrayView(block_).first(n), lines_);
-                ended_ = reader_->error().has_value();
-            }
-            takeLines();
-        }
-        const qint64 n = std::min<qint64>(size, pending_.size() - taken_);
-        std::memcpy(data, pending_.constData() + taken_, std::size_t(n));
-        taken_ += n;
-        return n;
-    }
-
-    // The reader of a file of points; empty for a list.
-    const PointFileReader *reader() const { return reader_ ? &*reader_ : nullptr; }
-
-private:
-    // The point lines made so far become the bytes to give.
-    void takeLines()
-    {
-        pending_ = lines_.toUtf8();
-        lines_.clear();
-        taken_ = 0;
-    }
-
-    Input &in_;
-    bool ended_;
-    std::optional<PointFileReader> reader_;
-    QByteArray block_; // of the file, read into
-    QString lines_;
-    QByteArray pending_;
-    qsizetype taken_ = 0;
-};
-
 void TellUnencodable(const Unencodable &u)
 {
     const char32_t c = u.character;
@@ -415,14 +272,14 @@ QString LoadUserSystems(cli::Options &o)
 // The input file and how the messages name it.
 struct InputFile
 {
-    Input in;
+    cli::Input in{gInterrupted};
     QString name; // "standard input", or the file's as given
     QString arg;  // "-", or the file's as given: the messages about its lines
 };
 
-// Opens the input and reads as much of it as tells what it is, into `head`;
-// a usage error, or empty.
-QString OpenInput(InputFile &input, const cli::Options &o, Head &head)
+// Opens the input and reads as much of it as tells what it is, into
+// `source`; a usage error, or empty.
+QString OpenInput(InputFile &input, const cli::Options &o, PointSource &source)
 {
     const bool fromStdin = o.file.isEmpty() || o.file == u"-";
     input.name = fromStdin ? QStringLiteral("standard input") : o.file;
@@ -432,8 +289,7 @@ QString OpenInput(InputFile &input, const cli::Options &o, Head &head)
                                   : (file.setFileName(o.file), file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened)
         return QStringLiteral("cannot open %1: %2").arg(input.name, file.errorString());
-    head = ReadHead(input.in);
-    if (head.failed)
+    if (!source.readHead())
         return QStringLiteral("cannot read %1: %2").arg(input.name, input.in.errorString());
     return {};
 }
@@ -496,7 +352,7 @@ struct RunParts
     StandardOutput &out;
     const cli::Options &options;
     const InputFile &input;
-    InputBytes &source;
+    PointSource &source;
     Prompter &prompter;
     const StopReport &report;
 };
@@ -534,7 +390,7 @@ int RunConversion(const RunParts &run)
 }
 
 // The whole of the input, as the tasks take it; empty when it could not be read.
-std::optional<QString> ReadWhole(InputBytes &source)
+std::optional<QString> ReadWhole(PointSource &source)
 {
     QByteArray bytes;
     for (QByteArray block(kInputBlock, Qt::Uninitialized);;) {
@@ -599,10 +455,10 @@ int RunTask(const RunParts &run)
 }
 
 // The settings the input makes, then the conversion or the task.
-int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, Head &head)
+int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSource &source)
 {
-    const PointFileFormat formatIn = o.formatIn.value_or(head.format);
-    InputBytes source(input.in, std::move(head.bytes), head.ended, formatIn, o.settings.decimal);
+    const PointFileFormat formatIn = o.formatIn.value_or(source.detected());
+    source.start(formatIn);
     const bool grid = source.reader() && source.reader()->grid();
     if (const QString error = SettleSystems(o, formatIn, grid); !error.isEmpty())
         return UsageError(out, error);
@@ -636,8 +492,8 @@ int main(int argc, char *argv[])
         return Finish(out, 0);
     }
     InputFile input;
-    Head head;
-    if (const QString error = OpenInput(input, o, head); !error.isEmpty())
+    PointSource source(input.in, kInputBlock, o.settings.decimal);
+    if (const QString error = OpenInput(input, o, source); !error.isEmpty())
         return UsageError(out, error);
-    return ChooseRun(out, o, input, head);
+    return ChooseRun(out, o, input, source);
 }

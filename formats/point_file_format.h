@@ -1,5 +1,14 @@
 #pragma once
 
-// The point-file formats are read by the readers of text/ until they live
-// beside the writers here; one enum serves both.
-#include "text/point_files.h"
+// The kinds of file points come in and go out as.
+namespace kvadrel {
+
+enum class PointFileFormat {
+    Text,    // a point list, one point a line
+    Gpx,     // GPX 1.0 or 1.1: waypoints, route points and track points
+    Kml,     // KML 2.2: the points of placemarks
+    GeoJson, // RFC 7946: Point (and MultiPoint) geometries
+    Csv,     // a header line naming the columns, then one point a row
+};
+
+} // namespace kvadrel

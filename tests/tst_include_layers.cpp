@@ -137,6 +137,8 @@ void TestIncludeLayers::checker_data()
     QTest::newRow("a format from the engine") << "engine" << "#include \"formats/gpx_writer.h\"\n" << 1;
     QTest::newRow("the engine from the formats") << "formats" << "#include \"engine/point_writer.h\"\n" << 0;
     QTest::newRow("widgets in the formats") << "formats" << "#include <QWidget>\n" << 1;
+    QTest::newRow("formats below the window") << "ui" << "#include \"formats/point_source.h\"\n" << 0;
+    QTest::newRow("systems from formats") << "formats" << "#include \"systems/system_list.h\"\n" << 1;
     QTest::newRow("everything in the window") << "ui" << "#include <QMainWindow>\n#include \"geodesy/sheets.h\"\n" << 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/point_files.h"
+#include "formats/point_file_format.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
 #include "engine/tasks.h"
+#include "formats/point_source.h"
 #include "formats/point_writers.h"
 #include "text/file_saving.h"
 #include "text/numbers.h"
@@ -1487,29 +1488,27 @@ void Form1::openFile(const QString &path)
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    QByteArray bytes = file.read(paneCapacity_ + 1);
-    if (file.error() != QFileDevice::NoError) {
+    FileInput input(file);
+    PointSource source(input, kPointFileBlock, numP_);
+    if (!source.readHeadAtOnce(paneCapacity_ + 1)) {
         startList();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     // A GPX, KML, GeoJSON or CSV file, whatever its name, becomes a list.
-    const PointFileFormat format = DetectPointFileFormat(bytes, true).value_or(PointFileFormat::Text);
+    const PointFileFormat format = source.detected();
     if (format != PointFileFormat::Text) {
-        openPointFile(path, file, std::move(bytes), format);
+        openPointFile(path, source, format);
         return;
     }
     startList();
 
     // More than the pane holds: the whole lines that fit, and a word.
-    const bool tooLarge = bytes.size() > paneCapacity_;
-    if (tooLarge) {
-        bytes.truncate(paneCapacity_);
-        bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
-    }
-    const PaneText pane = PaneFromFile(bytes);
-    bytes = QByteArray();
+    PaneRead read = source.readForPane(format, paneCapacity_);
+    const bool tooLarge = read.tooLarge;
+    const PaneText pane = PaneFromFile(read.list);
+    read.list = QByteArray();
     fileEncoding_ = pane.encoding;
     SetPaneText(Txt1, pane.text);
     Txt1->document()->setModified(false);
@@ -1522,41 +1521,26 @@ void Form1::openFile(const QString &path)
     }
 }
 
-void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format)
+void Form1::openPointFile(const QString &path, PointSource &source, PointFileFormat format)
 {
     // Read whole before anything changes: a file that cannot be read leaves
     // the panes and the settings as they were.
-    PointFileReader reader(format, numP_);
-    QString lines;
-    reader.feed(head, lines);
-    head = QByteArray();
-    QByteArray block(kPointFileBlock, Qt::Uninitialized);
-    while (!reader.error() && lines.size() <= paneCapacity_ && !file.atEnd()) {
-        const qint64 n = file.read(block.data(), block.size());
-        if (n < 0)
-            break;
-        reader.feed(QByteArrayView(block).first(n), lines);
-    }
-    if (file.error() != QFileDevice::NoError) {
+    PaneRead read = source.readForPane(format, paneCapacity_);
+    if (read.readFailed) {
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+                     .arg(QDir::toNativeSeparators(path), source.errorString()));
         return;
     }
-    const bool tooLarge = lines.size() > paneCapacity_;
-    if (!tooLarge && !reader.error())
-        reader.finish(lines);
-    if (reader.error()) {
+    const bool tooLarge = read.tooLarge;
+    if (read.error) {
         // Line 0 is the file as a whole, a file of no points.
-        const PointFileError &e = *reader.error();
+        const PointFileError &e = *read.error;
         const QString where = e.line > 0 ? QStringLiteral("строка %1: ").arg(e.line) : QString();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2%3")
                      .arg(QDir::toNativeSeparators(path), where, e.reason));
         return;
     }
-    if (tooLarge) { // the whole lines that fit
-        const qsizetype cut = lines.lastIndexOf(u"\r\n", paneCapacity_);
-        lines.truncate(cut < 0 ? 0 : cut + 2);
-    }
+    QString &lines = read.lines; // the whole lines that fit
 
     // The list stands in the pane: Save writes it as a list, under a name of
     // its own, never over the file it came from.
@@ -1569,7 +1553,7 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     Txt_Trap->hide();
     Txt2->clear();
     lastConversion_.reset();
-    if (!reader.grid()) {
+    if (!read.grid) {
         Combo1->setCurrentIndex(kWgs84Position);
         mnuGGG_0->setChecked(true);
     }
@@ -1580,7 +1564,7 @@ void Form1::openPointFile(const QString &path, QFile &file, QByteArray head, Poi
     resultsUnsaved_ = false;
     paneHoldsPointFile_ = true;
     rememberFile(path);
-    showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(reader.points()));
+    showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points));
     if (tooLarge)
         ShowMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
 }

@@ -31,6 +31,10 @@ class QPushButton;
 class QShortcut;
 class QToolButton;
 
+namespace kvadrel {
+class PointSource;
+}
+
 namespace kvadrel::ui {
 
 class BackgroundConversion;
@@ -263,7 +267,7 @@ private:
     // The pane's text, or the conversion's points in the file format chosen.
     bool saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
     void showResults(const QString &text); // a conversion's or task's output in Txt2, not yet saved
-    void openPointFile(const QString &path, QFile &file, QByteArray head, PointFileFormat format);
+    void openPointFile(const QString &path, PointSource &source, PointFileFormat format);
     // Whether Save may write the list's file: yes unless it has become a
     // symbolic link since it was opened or saved and the user says no.
     bool mayWriteThroughLink();

@@ -2,7 +2,8 @@
 // read whole and in two pieces alike, into lines the line reader takes.
 #include "fuzz_common.h"
 #include "text/line_reader.h"
-#include "text/point_files.h"
+#include "formats/detect.h"
+#include "formats/point_file_reader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "text/numbers.h"
-#include "text/point_files.h"
+#include "formats/point_file_reader.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/point_file_format.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -14,22 +16,6 @@
 // any of them converts as a typed list does.
 
 namespace kvadrel {
-
-enum class PointFileFormat {
-    Text,    // a point list, one point a line
-    Gpx,     // GPX 1.0 or 1.1: waypoints, route points and track points
-    Kml,     // KML 2.2: the points of placemarks
-    GeoJson, // RFC 7946: Point (and MultiPoint) geometries
-    Csv,     // a header line naming the columns, then one point a row
-};
-
-// What a file holds, judged by its content from its first bytes (after a
-// byte-order mark and white space): "<" and a root element gpx or kml, "{"
-// for GeoJSON, a first line that names the columns of a point CSV; anything
-// else is a point list. Empty while `complete` is false and the bytes seen
-// do not decide yet (the root element or the first line not yet whole);
-// past 64 KiB they decide.
-std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete);
 
 // Where and why a file cannot be read.
 struct PointFileError

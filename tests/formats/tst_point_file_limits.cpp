@@ -3,16 +3,17 @@
 // CSV heights in a Z column dropped, long comments read in quadratic time,
 // GeoJSON held whole, nesting and lengths without a bound.
 
+#include "formats/detect.h"
+#include "formats/point_file_reader.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
-#include "text/point_files.h"
 
 // Before the allocation counter, which redefines malloc.
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
-#include "allocation_count.h"
+#include "../text/allocation_count.h"
 #include "point_file_reads.h"
 
 #include <QTest>

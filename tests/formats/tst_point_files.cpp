@@ -1,13 +1,14 @@
+#include "formats/detect.h"
+#include "formats/point_file_reader.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
-#include "text/point_files.h"
 
 // Before the allocation counter, which redefines malloc.
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
-#include "allocation_count.h"
+#include "../text/allocation_count.h"
 #include "point_file_reads.h"
 #include "run_process.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The parts the readers of point files share: where their points go, what
-// each reader does, and the bounds they keep. For text/point_files.cpp and
-// text/geojson_points.cpp only.
+// each reader does, the bounds they keep and how they read a number. For the
+// readers in this folder only.
 
-#include "text/point_files.h"
+#include "formats/point_file_reader.h"
 
 #include <QLocale>
 #include <QString>
@@ -28,6 +28,12 @@ inline constexpr qsizetype kLongestPart = 1024 * 1024;
 // file is refused rather than its open elements held.
 inline constexpr qint64 kDeepestNesting = 1000;
 
+// A number as these files write it: a sign, digits with at most one decimal
+// point ("." or, where `commaToo`, ","), an exponent; blanks around. No
+// "nan", "inf", hexadecimal or grouping; nothing out of the range of a double.
+// Not text/numbers' ReadNumber: these files write exponents and "+", which a point line never holds.
+std::optional<double> ReadFileNumber(QStringView text, bool commaToo);
+
 inline QString TooDeep()
 {
     return QStringLiteral("вложенность глубже %1 уровней").arg(kDeepestNesting);
@@ -40,6 +46,7 @@ inline constexpr bool IsAsciiSpace(char c) noexcept
 
 // The shortest decimal that reads back as the value, never in exponent form
 // (the line reader has none); "-0" keeps the sign of a negative zero.
+// Not text/numbers' NumberText: that rounds to 15 digits, and a file's value is kept to the bit.
 inline void AppendNumber(QString &out, double value, QChar decimal)
 {
     if (value == 0 && std::signbit(value)) {
@@ -154,8 +161,5 @@ public:
 protected:
     PointSink &sink_;
 };
-
-// The reader of GeoJSON (text/geojson_points.cpp).
-std::unique_ptr<FormatReader> MakeGeoJsonPoints(PointSink &sink);
 
 } // namespace kvadrel::point_file_parts

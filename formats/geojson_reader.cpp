@@ -1,7 +1,8 @@
 // GeoJSON: its Point and MultiPoint geometries as point lines, read a
 // feature at a time where the file allows it.
 
-#include "text/point_file_parts.h"
+#include "formats/geojson_reader.h"
+
 #include "text/quoted.h"
 
 #include <QJsonArray>
@@ -662,7 +663,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FormatReader> MakeGeoJsonPoints(PointSink &sink)
+std::unique_ptr<FormatReader> MakeGeoJsonReader(PointSink &sink)
 {
     return std::make_unique<GeoJsonPoints>(sink);
 }
