@@ -3,6 +3,7 @@
 #include "engine/coord_system.h"
 #include "engine/tasks.h"
 #include "text/numbers.h"
+#include "ui/command_button.h"
 #include "ui/help_window.h"
 #include "ui/menus.h"
 #include "ui/persistent_dialog.h"
@@ -139,15 +140,11 @@ void Form1::buildToolbar(QWidget *central)
 {
     Toolbar1 = new QWidget(central);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    // Each button is its menu item: the same command, enabled with it. The
-    // icon is the button's only; the menu shows none.
+    // Each button is its menu item: the same command, enabled with it.
     const auto toolButton = [&](const char *key, QAction *action, const QString &tip, const QIcon &icon) {
-        auto *button = new QToolButton(Toolbar1);
-        button->setObjectName(QLatin1StringView(key));
         action->setToolTip(tip);
-        action->setIcon(icon);
-        action->setIconVisibleInMenu(false);
-        button->setDefaultAction(action);
+        auto *button = new CommandButton(action, icon, Toolbar1);
+        button->setObjectName(QLatin1StringView(key));
         button->setAutoRaise(true);
         // The toolbar is worked by the mouse; its commands have their keys.
         button->setFocusPolicy(Qt::NoFocus);
