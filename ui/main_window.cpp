@@ -14,14 +14,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -252,7 +250,7 @@ void Form1::connectControls()
     connect(fOzi, &QAction::triggered, this, &Form1::onOziFormat);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::onExtraLines);
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::applyLayout);
-    connect(mnuF1, &QAction::triggered, this, &Form1::showHelp);
+    connect(mnuF1, &QAction::triggered, this, [this] { FrmHelp(*dialogs_, QStringLiteral("Task"), this).exec(); });
     connect(mnuF2, &QAction::triggered, datum_.get(), &DatumStatus::showParameters);
     connect(mnuMySist1, &QAction::triggered, lists, [lists] { lists->EditMySys(SystemLists::UserSlot::First); });
     connect(mnuMySist2, &QAction::triggered, lists, [lists] { lists->EditMySys(SystemLists::UserSlot::Second); });
@@ -369,15 +367,11 @@ ToolbarWidths Form1::toolbarWidths() const
     return WidthsAtLeastDesigned(needed, logicalDpiX());
 }
 
-ToolbarShown Form1::toolbarShown() const
-{
-    return {!Combo3->isHidden(), !Combo4->isHidden(), !Text1->isHidden()};
-}
-
 void Form1::applyLayout()
 {
     const ToolbarWidths widths = toolbarWidths();
-    const QSize minimum = MinimumClientSize(widths, toolbarShown(), Txt1->minimumSizeHint().height(),
+    const ToolbarShown shown{!Combo3->isHidden(), !Combo4->isHidden(), !Text1->isHidden()};
+    const QSize minimum = MinimumClientSize(widths, shown, Txt1->minimumSizeHint().height(),
                                             CmdStart->sizeHint().height(), logicalDpiX());
     const QSize outer(minimum.width(), minimum.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (minimumSize() != outer)
@@ -453,12 +447,6 @@ void Form1::onExtraLines()
     const bool shown = mnu_ctr_count->isChecked();
     txtCount->setVisible(shown);
     Text1->setVisible(shown);
-}
-
-void Form1::showHelp()
-{
-    FrmHelp help(*dialogs_, QStringLiteral("Task"), this);
-    help.exec();
 }
 
 ConversionSettings Form1::settingsSnapshot() const

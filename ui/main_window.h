@@ -190,13 +190,11 @@ private:
     void applyLayout();
     void placeToolbar(const ToolbarWidths &widths);
     ToolbarWidths toolbarWidths() const;
-    ToolbarShown toolbarShown() const;
 
     void onTrimble();
     void onAshtech();
     void onOziFormat();
     void onExtraLines();
-    void showHelp();
     void swapSides();
     void restore(const WindowMemory &memory);
     void applyChoices(const WindowMemory &memory); // the systems, layouts and notations of `memory`
