@@ -252,6 +252,7 @@ void Form1::connectControls()
     connect(mnu_ctr_count, &QAction::triggered, this, &Form1::applyLayout);
     connect(mnuF1, &QAction::triggered, this, [this] { FrmHelp(*dialogs_, QStringLiteral("Task"), this).exec(); });
     connect(mnuF2, &QAction::triggered, datum_.get(), &DatumStatus::showParameters);
+    connect(lists, &SystemLists::itemsRenamed, this, &Form1::applyLayout);
     connect(mnuMySist1, &QAction::triggered, lists, [lists] { lists->EditMySys(SystemLists::UserSlot::First); });
     connect(mnuMySist2, &QAction::triggered, lists, [lists] { lists->EditMySys(SystemLists::UserSlot::Second); });
 }

@@ -22,7 +22,6 @@ class QAction;
 class QCloseEvent;
 class QActionGroup;
 class QComboBox;
-class QFile;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -173,9 +172,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The parts lay the window out again when a list's items change.
-    friend class SystemLists;
-
     void buildMenus(); // in menus.cpp, with the menus' helpers
     void buildFileMenu();
     void buildFormatMenu();

@@ -290,7 +290,7 @@ bool SystemLists::EditMySys(UserSlot slot)
     window_.MySysState = Form1::UserSystemDefined;
     // A new name may be longer than every item before it.
     fitListPopups();
-    window_.applyLayout();
+    Q_EMIT itemsRenamed();
     return true;
 }
 

@@ -63,6 +63,10 @@ public:
     const QString &userSystemList() const { return userSystemList_; }
     void setUserSystemList(const QString &path) { userSystemList_ = path; }
 
+Q_SIGNALS:
+    // A user system has a new name, which may be longer than every item before it.
+    void itemsRenamed();
+
 private:
     int indexOfPosition(const QComboBox *list, int position) const;
     int &shownPosition(const QComboBox *list);
