@@ -44,8 +44,6 @@ void GiveBackFreedMemory()
 #endif
 }
 
-const QString kTitle = QStringLiteral("Kvadrel_07");
-
 // The files Save results writes besides the list, and Open reads.
 const QString kPointFileFilters = QStringLiteral("GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv)");
 const QString kPointFilesOpened = QStringLiteral("GPX, KML, GeoJSON, CSV (*.gpx *.kml *.geojson *.json *.csv)");

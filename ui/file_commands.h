@@ -45,6 +45,8 @@ class FileCommands : public QObject
 public:
     // The most of a file, in bytes, that Open puts into the input pane.
     static constexpr qint64 kPaneCapacity = 100 * 1024 * 1024;
+    // The window's title while no list's file is open.
+    static inline const QString kTitle = QStringLiteral("Kvadrel_07");
 
     // Works on the window's panes and lists, which exist by now.
     FileCommands(Form1 &window, FileDialogs &dialogs, StatusLabel *status);

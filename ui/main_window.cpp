@@ -34,8 +34,6 @@ namespace kvadrel::ui {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Kvadrel_07");
-
 const QStringList kGridLayouts{QStringLiteral(" X; Y; H"), QStringLiteral(" Name; X;Y;H"),
                                QStringLiteral(" X; Y")};
 const QStringList kGeodeticLayouts{QStringLiteral("Lat; Long; H"), QStringLiteral("Name;Lat;Long;H"),
@@ -51,7 +49,7 @@ Form1::Form1(std::unique_ptr<FileDialogs> dialogs, QWidget *parent)
       numP_(DecimalFromLocale(QLocale()))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kTitle);
+    setWindowTitle(FileCommands::kTitle);
     buildMenus();
     buildControls();
     buildParts();
