@@ -146,16 +146,18 @@ void Form1::buildToolbar(QWidget *central)
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    tbNew = toolButton("New", mnuClose, QStringLiteral("Создать "), style()->standardIcon(QStyle::SP_FileIcon));
-    tbOpen = toolButton("Open", mnuOpen, QStringLiteral("Открыть "), style()->standardIcon(QStyle::SP_DialogOpenButton));
-    tbSave = toolButton("Save", mnuSave, QStringLiteral("Сохранить"), style()->standardIcon(QStyle::SP_DialogSaveButton));
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    tbNew = toolButton("New", mnuClose, QStringLiteral("Создать "), icon(QStyle::SP_FileIcon));
+    tbOpen = toolButton("Open", mnuOpen, QStringLiteral("Открыть "), icon(QStyle::SP_DialogOpenButton));
+    tbSave = toolButton("Save", mnuSave, QStringLiteral("Сохранить"), icon(QStyle::SP_DialogSaveButton));
     tbPlaceholder = new QWidget(Toolbar1);
     tbSaveRez = toolButton("SaveRez", mnuSvRez, QStringLiteral("Сохранить результаты вычислений"),
-                           style()->standardIcon(QStyle::SP_DriveFDIcon));
-    tbSketch = toolButton("tbSketch", mnuSketch, QStringLiteral("Схема точек"), style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                           icon(QStyle::SP_DriveFDIcon));
+    tbSketch = toolButton("tbSketch", mnuSketch, QStringLiteral("Схема точек"), icon(QStyle::SP_FileDialogContentsView));
     // A sign in place of an icon.
     mnuSwap->setIconText(QStringLiteral("⇄"));
-    tbSwap = toolButton("tbSwap", mnuSwap, QStringLiteral("Поменять местами исходную и выходную СК (Ctrl+R)"), {});
+    tbSwap = toolButton("tbSwap", mnuSwap, QStringLiteral("Поменять местами исходную и выходную СК (Ctrl+R)"),
+                        QIcon());
 
     const auto combo = [&](const char *name, const QStringList &items) {
         auto *box = new QComboBox(Toolbar1);

@@ -151,7 +151,8 @@ void RunController::lockForRun(bool running)
     // scrolled, selected and copied from.
     window_.CmdStart->setEnabled(!running);
     window_.Toolbar1->setEnabled(!running);
-    for (QAction *action : {window_.mnuClose, window_.mnuOpen, window_.mnuSave, window_.mnuSvAs, window_.mnuSvRez, window_.mnuF->menuAction(), window_.mnuTools->menuAction()})
+    for (QAction *action : {window_.mnuClose, window_.mnuOpen, window_.mnuSave, window_.mnuSvAs, window_.mnuSvRez,
+                            window_.mnuF->menuAction(), window_.mnuTools->menuAction()})
         action->setEnabled(!running);
     window_.Txt1->setReadOnly(running);
     window_.Txt2->setReadOnly(running);
