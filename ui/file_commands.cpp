@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/pane_text.h"
 #include "ui/status_label.h"
+#include "ui/window_memory.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,7 +20,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
-#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #ifdef __GLIBC__
 #include <malloc.h>
