@@ -3,6 +3,7 @@
 #include "text/text_decoding.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstring>
@@ -76,6 +77,24 @@ void PaneAppender::append(QStringView crlfPiece)
     }
     if (!piece.isEmpty())
         end_.insertText(WithLf(piece));
+}
+
+QString LinesCount(qint64 n)
+{
+    const qint64 tens = n % 100, ones = n % 10;
+    const char16_t *word = u"строк";
+    if (ones == 1 && tens != 11)
+        word = u"строка";
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        word = u"строки";
+    return QString::number(n) + u' ' + QString::fromUtf16(word);
+}
+
+qint64 LinesIn(const QPlainTextEdit *pane)
+{
+    const QTextDocument *document = pane->document();
+    const qint64 blocks = document->blockCount();
+    return blocks > 1 && document->lastBlock().length() <= 1 ? blocks - 1 : blocks;
 }
 
 } // namespace kvadrel::ui

@@ -21,6 +21,12 @@ QString PaneContents(const QPlainTextEdit *pane);
 // whole tail for every thousand breaks, which took seconds for a million.
 QString RawTextWithCrLf(const QString &rawText);
 
+// "1 строка", "3 строки", "5 строк": a count of lines as Russian says it.
+QString LinesCount(qint64 n);
+
+// The lines of a pane's text: the empty line after the last line's end is none.
+qint64 LinesIn(const QPlainTextEdit *pane);
+
 // Puts an engine's text (lines separated by CR LF) into the pane in place of
 // what it holds.
 void SetPaneText(QPlainTextEdit *pane, QStringView crlfText);

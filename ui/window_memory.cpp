@@ -177,4 +177,29 @@ void ForgetEverything()
     settings.sync();
 }
 
+WindowMemory SwappedSides(const WindowMemory &now)
+{
+    WindowMemory swapped = now;
+    swapped.source = now.target;
+    swapped.target = now.source;
+    swapped.layoutIn = now.layoutOut;
+    swapped.layoutOut = now.layoutIn;
+    switch (now.anglesOut) {
+    case AnglesOut::Degrees: swapped.anglesIn = AnglesIn::Degrees; break;
+    case AnglesOut::PackedDms: swapped.anglesIn = AnglesIn::PackedDms; break;
+    case AnglesOut::Dms:
+    case AnglesOut::Ozi: swapped.anglesIn = AnglesIn::Dms; break;
+    }
+    switch (now.anglesIn) {
+    case AnglesIn::Degrees: swapped.anglesOut = AnglesOut::Degrees; break;
+    case AnglesIn::PackedDms: swapped.anglesOut = AnglesOut::PackedDms; break;
+    case AnglesIn::Dms:
+    case AnglesIn::Ashtech:
+    case AnglesIn::Trimble: swapped.anglesOut = AnglesOut::Dms; break;
+    }
+    swapped.xyIn = now.xyOut;
+    swapped.xyOut = now.xyIn;
+    return swapped;
+}
+
 } // namespace kvadrel::ui

@@ -39,6 +39,12 @@ struct WindowMemory
 };
 
 WindowMemory ReadWindowMemory(const QSettings &settings);
+
+// The choices with the source and the target side swapped: the target
+// becomes the source with its layout and notations, and the other way
+// round; what one side has and the other has not is its default there (the
+// receivers' reports are read only, OziExplorer's waypoints written only).
+WindowMemory SwappedSides(const WindowMemory &now);
 // The choices, not the recent files, which are written as they change.
 void WriteWindowMemory(QSettings &settings, const WindowMemory &memory);
 
