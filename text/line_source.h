@@ -61,8 +61,9 @@ inline qsizetype FindLineEnd(QStringView text, qsizetype from) noexcept
     return -1;
 }
 
-// The first line end at or after `from` under `ends`.
-inline LineEnd NextLineEnd(QStringView text, qsizetype from, LineEnds ends) noexcept
+// The first line end at or after `from` under `ends`. Always inlined, so
+// that a splitter of one rule carries no test of the other in its loop.
+[[gnu::always_inline]] inline LineEnd NextLineEnd(QStringView text, qsizetype from, LineEnds ends) noexcept
 {
     const qsizetype size = text.size();
     if (ends == LineEnds::Any) {
@@ -92,7 +93,7 @@ public:
     }
 
     // The next line into `line`; false when there is none.
-    bool next(QStringView &line) noexcept
+    [[gnu::always_inline]] bool next(QStringView &line) noexcept
     {
         const qsizetype size = text_.size();
         if (pos_ > size)
