@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/conversion.h"
+#include "text/output_encoding.h"
 
 #include <QByteArray>
 
@@ -30,24 +31,11 @@ struct StreamSettings
     std::function<bool()> stopRequested;
 };
 
-// The output held a character Windows-1251 lacks: nothing is written from
-// the line that holds it on.
-struct Unencodable
+// The output text as the bytes these settings write.
+inline EncodedOutput EncodeOutput(QStringView text, const StreamSettings &stream)
 {
-    qint64 outputLine = 0; // from 1
-    char32_t character = 0;
-};
-
-// Output text (lines separated by CR LF) as the bytes written: UTF-8, or
-// Windows-1251 up to the line that holds a character it lacks (that line
-// counted from the text's first).
-struct EncodedOutput
-{
-    QByteArray bytes;
-    qint64 lineEnds = 0;
-    std::optional<Unencodable> unencodable;
-};
-EncodedOutput EncodeOutput(QStringView text, const StreamSettings &stream);
+    return EncodeOutput(text, stream.crlf, stream.cp1251);
+}
 
 struct StreamResult
 {

@@ -1,5 +1,6 @@
 #include "text/line_reader.h"
 
+#include "text/line_source.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
 
@@ -30,12 +31,10 @@ bool IsBlankOrTabs(QStringView text) noexcept
 
 LineTaken ReadStr(QStringView text, qsizetype from) noexcept
 {
-    qsizetype cr = text.indexOf(u'\r', from);
-    while (cr >= 0 && (cr + 1 >= text.size() || text[cr + 1] != u'\n'))
-        cr = text.indexOf(u'\r', cr + 1);
-    if (cr < 0)
+    const LineEnd end = NextLineEnd(text, from, LineEnds::CrLf);
+    if (end.at < 0)
         return {TrimBlanks(text.sliced(from)), text.size() + 1};
-    return {TrimBlanks(text.sliced(from, cr - from)), cr + 2};
+    return {TrimBlanks(text.sliced(from, end.at - from)), end.at + end.length};
 }
 
 namespace {

@@ -32,8 +32,8 @@ struct LineTaken
     qsizetype next = 0; // where the following line starts
 };
 
-// Takes the line that starts at `from`. Lines end at CR LF only; a lone CR or
-// LF belongs to the line. A last line without CR LF is taken whole, and `next`
+// Takes the line that starts at `from`. Lines end at CR LF only (LineEnds::CrLf
+// of text/line_source.h); a lone CR or LF belongs to the line. A last line without CR LF is taken whole, and `next`
 // is then past the end of the text. Callers start at 0 and go on while
 // next < text.size(), so a final CR LF opens no further line.
 LineTaken ReadStr(QStringView text, qsizetype from) noexcept;

@@ -16,14 +16,6 @@
 
 namespace kvadrel {
 
-QStringView TextLines::next() noexcept
-{
-    const LineTaken taken = ReadStr(text_, pos_);
-    pos_ = taken.next;
-    ++lineNo_;
-    return taken.line;
-}
-
 namespace {
 
 constexpr bool IsLineEnd(char c) noexcept { return c == '\n' || c == '\r'; }

@@ -30,6 +30,14 @@ namespace kvadrel::ui {
 // does not hold the window either. The run keeps only a few pieces ahead of
 // the pane: its output never piles up in memory, and a cancel takes effect
 // before the run has gone much further than what the window shows.
+//
+// Its lines come from the pane's text by the same splitter as the stream's
+// (TextLines, the pane's rule), but not through the stream's reader, batcher
+// and worker pool: those read and decode a file's bytes and give bytes out,
+// where this run's input is a text in memory whose lines end at CR LF only,
+// its output goes to the pane as text in pieces of a number of lines, its
+// result is the whole ConversionResult, and a cancel ends it without the end
+// of input that a stopped stream still has.
 class BackgroundConversion final : public QObject
 {
     Q_OBJECT
