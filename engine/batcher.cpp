@@ -16,6 +16,28 @@ constexpr qsizetype kFirstBatch = 16 * 1024; // characters
 
 } // namespace
 
+bool TextBatches::next(Batch &batch)
+{
+    const qsizetype size = text_.size();
+    if (pos_ > size)
+        return false;
+    qsizetype end = pos_;
+    for (qint64 taken = 0; taken < lines_; ++taken) {
+        const LineEnd e = NextLineEnd(text_, end, LineEnds::CrLf);
+        if (e.at < 0) { // the rest is the last line's
+            batch.text = text_.sliced(pos_).toString();
+            batch.last = true;
+            pos_ = size + 1;
+            return true;
+        }
+        end = e.at + e.length;
+    }
+    batch.text = text_.sliced(pos_, end - pos_).toString();
+    batch.last = false;
+    pos_ = end;
+    return true;
+}
+
 Batcher::Batcher(const ReadBytes &read, const StreamSettings &stream)
     : stream_(stream),
       reader_(read, std::min<qint64>(kReadBlock, std::max<qsizetype>(1, stream.batchChars))),

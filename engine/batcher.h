@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/conversion.h"
 #include "engine/stream.h"
 #include "engine/stream_reader.h"
 #include "text/line_source.h"
@@ -7,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The input of a streamed conversion as batches of whole lines, decoded.
+// The input of a conversion as batches of whole lines: a file's, read and
+// decoded as it comes (Batcher), or a pane's text in memory (TextBatches),
+// converted batch by batch by one step (ConvertLines).
 
 namespace kvadrel {
 
@@ -15,6 +18,37 @@ struct Batch
 {
     QString text; // decoded whole lines (and, at the end of the input, the last line)
     bool last = false; // the input ends with it: the text after its last line end is a line
+};
+
+// The lines of `text` (whole lines, and with `last` the text after its last
+// line end too) added to the run in order, until it stops or `more`, asked
+// after each line is taken and before it is added, says no. Inlined, so that
+// the streamed lines pay for no call.
+template <typename More>
+[[gnu::always_inline]] inline void ConvertLines(ConversionRun &run, QStringView text, LineEnds ends, bool last,
+                                                More &&more)
+{
+    LineSplitter lines(text, ends, last);
+    for (QStringView line; !run.stopped() && lines.next(line) && more();)
+        run.addLine(line);
+}
+
+// A pane's text (LineEnds::CrLf) as batches of `lines` whole lines each; the
+// batch that reaches the end of the text, with the piece after its last line
+// end, is the last. Taken in order, the batches' lines are the text's lines
+// as TextLines gives them.
+class TextBatches
+{
+public:
+    TextBatches(QStringView text, qint64 lines) noexcept : text_(text), lines_(std::max<qint64>(1, lines)) {}
+
+    // The next batch into `batch`; false when the text has no more.
+    bool next(Batch &batch);
+
+private:
+    QStringView text_;
+    qint64 lines_;
+    qsizetype pos_ = 0; // past the end once the last batch is taken
 };
 
 // Reads the input (on a StreamReader's thread), decodes it and cuts it into

@@ -62,10 +62,7 @@ struct Stream
 // The lines of `text` by the run itself.
 void InOrder(ConversionRun &run, QStringView text, bool last)
 {
-    ForEachLine(text, last, [&run](QStringView line) {
-        run.addLine(line);
-        return !run.stopped();
-    });
+    ConvertLines(run, text, LineEnds::Any, last, [] { return true; });
 }
 
 // Every batch by the run itself.

@@ -1,5 +1,6 @@
 #include "ui/background_conversion.h"
 
+#include "engine/batcher.h"
 #include "text/line_source.h"
 
 #include <QElapsedTimer>
@@ -65,18 +66,19 @@ void BackgroundConversion::work()
 {
     const QString input = input_();
     ConversionRun run(settings_, crossing_);
+    // The pane's lines, a piece's worth a batch, by the step the streamed
+    // conversion takes its batches with; the cancel is seen between lines.
     bool cancelled = false;
-    qint64 inPiece = 0;
-    for (TextLines lines(input); !lines.atEnd() && !run.stopped();) {
-        if (cancel_.load(std::memory_order_relaxed)) {
-            cancelled = true;
-            break;
-        }
-        run.addLine(lines.next());
-        if (++inPiece == linesPerPiece_) {
-            inPiece = 0;
+    const auto goOn = [this, &cancelled] {
+        cancelled = cancel_.load(std::memory_order_relaxed);
+        return !cancelled;
+    };
+    Batch batch;
+    for (TextBatches batches(input, linesPerPiece_); !cancelled && !run.stopped() && batches.next(batch);) {
+        const qint64 before = run.linesRead();
+        ConvertLines(run, batch.text, LineEnds::CrLf, batch.last, goOn);
+        if (run.linesRead() - before == linesPerPiece_)
             handOn(run.takeOutput(), run.linesRead());
-        }
     }
     // A cancelled run has no end of input: an Ashtech block being read is
     // simply left.

@@ -31,13 +31,13 @@ namespace kvadrel::ui {
 // the pane: its output never piles up in memory, and a cancel takes effect
 // before the run has gone much further than what the window shows.
 //
-// Its lines come from the pane's text by the same splitter as the stream's
-// (TextLines, the pane's rule), but not through the stream's reader, batcher
-// and worker pool: those read and decode a file's bytes and give bytes out,
-// where this run's input is a text in memory whose lines end at CR LF only,
-// its output goes to the pane as text in pieces of a number of lines, its
-// result is the whole ConversionResult, and a cancel ends it without the end
-// of input that a stopped stream still has.
+// It is the stream's run on the pane's text: its batches (TextBatches, a
+// piece's worth of lines each, by the pane's rule) go through the step that
+// converts the stream's batches in order (ConvertLines), one ConversionRun
+// for the whole list, as RunConversion has. The input is in memory, so there
+// is no reader; the run's questions are asked as they come, so there is one
+// thread and no worker pool; and the run gives the whole ConversionResult,
+// whose output comes out piece by piece.
 class BackgroundConversion final : public QObject
 {
     Q_OBJECT

@@ -105,6 +105,10 @@ private Q_SLOTS:
     void poolStopsHandingOn();
     void paneAndStreamSplitAsBefore_data();
     void paneAndStreamSplitAsBefore();
+    void textBatchesConvertAsThePane_data() { paneAndStreamSplitAsBefore_data(); }
+    void textBatchesConvertAsThePane();
+    void textBatchesGiveThePaneLines_data();
+    void textBatchesGiveThePaneLines();
 };
 
 void TestStreamParts::batcherCutsAtWholeLines_data()
@@ -376,6 +380,56 @@ void TestStreamParts::paneAndStreamSplitAsBefore()
             input.reader(), [&](QByteArrayView bytes) { out += bytes; }, settings, streamPrompter, streamSettings);
         QCOMPARE(QString::fromUtf8(out), stream);
         QVERIFY(!s.stop);
+    }
+}
+
+// The window's long runs take the pane's text in batches of a few lines: the
+// run must see the lines RunConversion sees, whatever the batch size.
+void TestStreamParts::textBatchesConvertAsThePane()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pane);
+    for (const qint64 lines : {1, 2, 3, 1000}) {
+        ScriptedPrompter prompter;
+        ConversionRun run(GridToGrid(), prompter);
+        Batch batch;
+        for (TextBatches batches(text, lines); batches.next(batch);)
+            ConvertLines(run, batch.text, LineEnds::CrLf, batch.last, [] { return true; });
+        run.finish();
+        QCOMPARE(run.result().output, pane);
+    }
+}
+
+void TestStreamParts::textBatchesGiveThePaneLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("one line") << "a";
+    QTest::newRow("CR LF at the end") << "a\r\n";
+    QTest::newRow("two lines") << "a\r\nb";
+    QTest::newRow("empty lines") << "\r\n\r\n\r\n";
+    QTest::newRow("lone ends inside lines") << "a\rb\nc\r\n d \r\n\r\re\n\r\n";
+    QTest::newRow("CR at the very end") << "a\r\nb\r";
+}
+
+void TestStreamParts::textBatchesGiveThePaneLines()
+{
+    QFETCH(QString, text);
+    QStringList expected;
+    for (TextLines lines(text); !lines.atEnd();)
+        expected.append(lines.next().toString());
+    for (const qint64 size : {1, 2, 3, 7}) {
+        QStringList got;
+        Batch batch;
+        qsizetype batchesTaken = 0;
+        for (TextBatches batches(text, size); batches.next(batch); ++batchesTaken) {
+            LineSplitter lines(batch.text, LineEnds::CrLf, batch.last);
+            qint64 inBatch = 0;
+            for (QStringView line; lines.next(line); ++inBatch)
+                got.append(TrimBlanks(line).toString());
+            QVERIFY2(batch.last || inBatch == size, qPrintable(QStringLiteral("batch %1").arg(batchesTaken)));
+        }
+        QCOMPARE(got, expected);
     }
 }
 
