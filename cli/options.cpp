@@ -224,17 +224,13 @@ QString SetDatum(ConversionSettings &s, const QString &value)
     };
     if (fields.size() != qsizetype(numbers.size()))
         return QStringLiteral("--datum %1: %2 numbers where seven are needed%3 (accepted: %4)")
-            .arg(InQuotes(value))
-            .arg(fields.size())
-            .arg(separatorHint(), accepted);
+            .arg(InQuotes(value), QString::number(fields.size()), separatorHint(), accepted);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const QStringView field = TrimBlanks(fields[qsizetype(i)]);
         const std::optional<double> n = ReadNumber(field, kPoint);
         if (!n || !std::isfinite(*n))
             return QStringLiteral("--datum %1: number %2, %3, is not a number with \".\" (accepted: %4)")
-                .arg(InQuotes(value))
-                .arg(i + 1)
-                .arg(InQuotes(field), accepted);
+                .arg(InQuotes(value), QString::number(i + 1), InQuotes(field), accepted);
         numbers[i] = *n;
     }
     if (const int out = DatumNumberOutOfBounds(numbers); out >= 0) {
@@ -243,10 +239,9 @@ QString SetDatum(ConversionSettings &s, const QString &value)
                                                                 u"ppm, the most a scale"};
         const std::size_t i = std::size_t(out);
         return QStringLiteral("--datum %1: number %2, %3, is beyond %4 %5 may be%6 (accepted: %7)")
-            .arg(InQuotes(value))
-            .arg(i + 1)
-            .arg(InQuotes(TrimBlanks(fields[qsizetype(i)])), NumberText(DatumNumberBound(i), kPoint),
-                 QString::fromUtf16(kParts[i < 3 ? 0 : i < 6 ? 1 : 2]), separatorHint(), accepted);
+            .arg(InQuotes(value), QString::number(i + 1), InQuotes(TrimBlanks(fields[qsizetype(i)])),
+                 NumberText(DatumNumberBound(i), kPoint), QString::fromUtf16(kParts[i < 3 ? 0 : i < 6 ? 1 : 2]),
+                 separatorHint(), accepted);
     }
     s.datum = SimilarityOf(numbers);
     return {};

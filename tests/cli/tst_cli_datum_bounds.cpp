@@ -42,6 +42,14 @@ void TestCliDatumBounds::bounds_data()
         << "--datum \"23,9,-141,2,-80,9,0,0,-0,3,-0,8,-0,1\": 14 numbers where seven are needed; decimal separator is '.'";
     QTest::newRow("a count wrong, with points") << "23.92,-141.27,-80.9"
                                              << "--datum \"23.92,-141.27,-80.9\": 3 numbers where seven are needed";
+    // A "%" in what was typed is quoted as typed: the message's own places
+    // were filled one after the other before, and "%1" in the value took
+    // the number's place ("--datum \"2000,2,0,...\": number \"%1\"").
+    QTest::newRow("a percent sign in a number")
+        << "2000,%1,0,0,0,0,0"
+        << "--datum \"2000,%1,0,0,0,0,0\": number 2, \"%1\", is not a number with \".\"";
+    QTest::newRow("a percent sign, a count wrong") << "%2,x"
+                                                << "--datum \"%2,x\": 2 numbers where seven are needed";
     QTest::newRow("at the bounds") << "1000,-1000,1000,60,-60,60,-1000" << QString();
     QTest::newRow("a published set") << "23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22" << QString();
 }
