@@ -4,13 +4,11 @@
 #include "engine/grid_input.h"
 #include "engine/number_format.h"
 #include "engine/text_buffer.h"
-#include "engine/writers.h"
 #include "geodesy/angles.h"
 #include "geodesy/zones.h"
 #include "text/angle_readers.h"
 #include "text/line_reader.h"
 #include "text/line_source.h"
-#include "text/numbers.h"
 #include "text/quoted.h"
 
 #include <algorithm>

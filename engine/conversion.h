@@ -51,7 +51,8 @@ struct ConversionResult
 // One conversion, fed its input a line at a time, so that a list of any size
 // goes through in pieces. What crosses lines is kept here: the questions
 // already answered, an Ashtech block being read, the switch to names first,
-// the label placements and their random sequence, the line and point counts.
+// the writer (with what it carries, such as the waypoints' random label
+// placements), the line and point counts.
 // A run over a piece of a longer input starts with the counts of the lines
 // and points before that piece, and (`piece`) leaves the header and footer
 // of a GPX, KML, GeoJSON or CSV file to the run that writes the whole.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 namespace {
 
@@ -408,4 +408,4 @@ std::unique_ptr<FormatReader> MakeCsvReader(PointSink &sink)
     return std::make_unique<CsvPoints>(sink);
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

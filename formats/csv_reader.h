@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 // What the header of a point CSV says.
 struct CsvHeader
@@ -33,4 +33,4 @@ Outcome<CsvHeader> ReadCsvHeader(QStringView line);
 // A CSV with a header line naming its columns, one point a row.
 std::unique_ptr<FormatReader> MakeCsvReader(PointSink &sink);
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

@@ -9,7 +9,7 @@
 
 namespace kvadrel {
 
-using namespace point_file_parts;
+using namespace reader_parts;
 
 namespace {
 

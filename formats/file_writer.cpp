@@ -2,6 +2,7 @@
 
 #include "engine/number_format.h"
 #include "engine/writers.h"
+#include "text/numbers.h"
 
 namespace kvadrel {
 

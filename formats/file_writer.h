@@ -5,7 +5,6 @@
 #include "engine/point_writer.h"
 #include "engine/settings.h"
 #include "engine/text_buffer.h"
-#include "text/numbers.h"
 #include "text/outcome.h"
 
 #include <QString>

@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 namespace {
 
@@ -668,4 +668,4 @@ std::unique_ptr<FormatReader> MakeGeoJsonReader(PointSink &sink)
     return std::make_unique<GeoJsonPoints>(sink);
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

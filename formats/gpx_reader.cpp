@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::unique_ptr<FormatReader> MakeGpxReader(PointSink &sink)
     return std::make_unique<GpxPoints>(sink);
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

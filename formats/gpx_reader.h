@@ -4,10 +4,10 @@
 
 #include <memory>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 // GPX: the points of wpt, rtept and trkpt, each its attributes lat and lon
 // and its own name and ele.
 std::unique_ptr<FormatReader> MakeGpxReader(PointSink &sink);
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

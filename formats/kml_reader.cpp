@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::unique_ptr<FormatReader> MakeKmlReader(PointSink &sink)
     return std::make_unique<KmlPoints>(sink);
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 // KML: the Point geometries of placemarks, named as their placemark.
 std::unique_ptr<FormatReader> MakeKmlReader(PointSink &sink);
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

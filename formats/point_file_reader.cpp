@@ -15,7 +15,7 @@ namespace kvadrel {
 
 namespace {
 
-using namespace point_file_parts;
+using namespace reader_parts;
 
 // A point list: its text as it is, line ends made CR LF.
 

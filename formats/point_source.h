@@ -82,8 +82,9 @@ public:
     // The rest of the input, read as `format`, for a pane that holds
     // `capacity` bytes of a list or characters of point lines: reading
     // stops past it, and what is read is cut to the whole lines that fit.
-    // A file of points is read whole before its lines are given, so that one
-    // that cannot be read gives none.
+    // A file of points is read to its end, or until its lines pass the
+    // capacity, before any line is given, so that one that cannot be read
+    // gives none.
     PaneRead readForPane(PointFileFormat format, qint64 capacity);
 
     QString errorString() const { return input_.errorString(); }

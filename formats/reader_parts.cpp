@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 std::optional<double> ReadFileNumber(QStringView text, bool commaToo)
 {
@@ -49,4 +49,4 @@ std::optional<double> ReadFileNumber(QStringView text, bool commaToo)
     return value;
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

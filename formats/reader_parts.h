@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
@@ -162,4 +162,4 @@ protected:
     PointSink &sink_;
 };
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

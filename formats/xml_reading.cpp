@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 namespace {
 
@@ -545,4 +545,4 @@ void XmlPoints::pump(QString &out)
         sink_.fail(line(), QStringLiteral("ошибка XML: %1").arg(xml_.errorString()));
 }
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

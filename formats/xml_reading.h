@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace kvadrel::point_file_parts {
+namespace kvadrel::reader_parts {
 
 // The text of an XML file from its bytes as they come, in the encoding its
 // byte-order mark or its declaration names, else UTF-8, as XML has it.
@@ -257,4 +257,4 @@ private:
     bool rootClosed_ = false;
 };
 
-} // namespace kvadrel::point_file_parts
+} // namespace kvadrel::reader_parts

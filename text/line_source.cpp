@@ -1,7 +1,6 @@
 #include "text/line_source.h"
 
 #include "text/cp1251.h"
-#include "text/line_reader.h"
 
 #include <QStringDecoder>
 

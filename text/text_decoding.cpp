@@ -52,19 +52,16 @@ QString WithCrLf(QStringView text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);
-    qsizetype runStart = 0; // characters since the last line end, copied in one go
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        out += text.sliced(runStart, i - runStart);
+    for (qsizetype at = 0;;) { // each line copied in one go
+        const LineEnd end = NextLineEnd(text, at, LineEnds::Any);
+        if (end.at < 0) {
+            out += text.sliced(at);
+            return out;
+        }
+        out += text.sliced(at, end.at - at);
         out += u"\r\n";
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        runStart = i + 1;
+        at = end.at + end.length;
     }
-    out += text.sliced(runStart);
-    return out;
 }
 
 QString WithLf(QStringView text)

@@ -4,6 +4,7 @@
 #include "formats/point_source.h"
 #include "formats/point_writers.h"
 #include "text/file_saving.h"
+#include "text/line_source.h"
 #include "text/text_decoding.h"
 #include "ui/file_formats.h"
 #include "ui/main_window.h"
@@ -57,10 +58,10 @@ QStringView FirstLines(QStringView text, qint64 lines)
 {
     qsizetype end = 0;
     for (qint64 n = 0; n < lines; ++n) {
-        const qsizetype next = text.indexOf(u"\r\n", end);
-        if (next < 0)
+        const LineEnd next = NextLineEnd(text, end, LineEnds::CrLf);
+        if (next.at < 0)
             return text;
-        end = next + 2;
+        end = next.at + next.length;
     }
     return text.first(std::max<qsizetype>(0, end - 2));
 }

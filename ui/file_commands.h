@@ -13,7 +13,6 @@
 
 class QAction;
 class QComboBox;
-class QFile;
 class QMenu;
 class QPlainTextEdit;
 

@@ -3,7 +3,6 @@
 #include "engine/conversion.h"
 #include "engine/settings.h"
 #include "geodesy/sheets.h"
-#include "text/text_files.h"
 #include "ui/datum_status.h"
 #include "ui/dialogs.h"
 #include "ui/file_commands.h"

@@ -62,7 +62,7 @@ QString NotWhole(const QString &text, PointFileFormat format)
 
 } // namespace
 
-class TestPointFileWriters : public QObject
+class TestFileWriters : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void wholeAfterAStop();
 };
 
-void TestPointFileWriters::files_data()
+void TestFileWriters::files_data()
 {
     QTest::addColumn<PointFileFormat>("format");
     QTest::addColumn<QString>("input");
@@ -141,7 +141,7 @@ void TestPointFileWriters::files_data()
     QTest::newRow("CSV, no points") << PointFileFormat::Csv << QString() << QStringLiteral("name,lat,lon,h\r\n");
 }
 
-void TestPointFileWriters::files()
+void TestFileWriters::files()
 {
     QFETCH(PointFileFormat, format);
     QFETCH(QString, input);
@@ -153,7 +153,7 @@ void TestPointFileWriters::files()
     QCOMPARE(NotWhole(output, format), QString());
 }
 
-void TestPointFileWriters::names_data()
+void TestFileWriters::names_data()
 {
     QTest::addColumn<PointFileFormat>("format");
     QTest::addColumn<QString>("line");
@@ -184,7 +184,7 @@ void TestPointFileWriters::names_data()
     QTest::newRow("CSV, no name") << PointFileFormat::Csv << point << Layout::XYH << QStringLiteral("\r\n,55.745681752,");
 }
 
-void TestPointFileWriters::names()
+void TestFileWriters::names()
 {
     QFETCH(PointFileFormat, format);
     QFETCH(QString, line);
@@ -195,7 +195,7 @@ void TestPointFileWriters::names()
     QCOMPARE(NotWhole(output, format), QString());
 }
 
-void TestPointFileWriters::gridTargetsInCsv()
+void TestFileWriters::gridTargetsInCsv()
 {
     // X and Y as the list shows them in the notation chosen, with "." and
     // millimetres, whatever the decimal separator of the list.
@@ -213,7 +213,7 @@ void TestPointFileWriters::gridTargetsInCsv()
                                                     "P2\t212757,124\t856085,788 \t151,500 "));
 }
 
-void TestPointFileWriters::wgs84Only()
+void TestFileWriters::wgs84Only()
 {
     // A GPX under any other datum would put every point metres away: the
     // run writes nothing and says why at once.
@@ -235,7 +235,7 @@ void TestPointFileWriters::wgs84Only()
     QVERIFY(Convert(kTwoPoints, csv).startsWith(u"name,lat,lon,h\r\nP1,55.745649463,37.604245903,150.000\r\n"));
 }
 
-void TestPointFileWriters::wholeAfterAStop_data()
+void TestFileWriters::wholeAfterAStop_data()
 {
     QTest::addColumn<PointFileFormat>("format");
     for (const PointFileFormat format : {PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson,
@@ -243,7 +243,7 @@ void TestPointFileWriters::wholeAfterAStop_data()
         QTest::newRow(FormatName(format).toUtf8()) << format;
 }
 
-void TestPointFileWriters::wholeAfterAStop()
+void TestFileWriters::wholeAfterAStop()
 {
     // The points before the stop make a file every reader takes.
     QFETCH(PointFileFormat, format);
@@ -258,5 +258,5 @@ void TestPointFileWriters::wholeAfterAStop()
     QVERIFY(!output.contains(u"P3"));
 }
 
-QTEST_GUILESS_MAIN(TestPointFileWriters)
-#include "tst_point_file_writers.moc"
+QTEST_GUILESS_MAIN(TestFileWriters)
+#include "tst_file_writers.moc"
