@@ -363,13 +363,22 @@ QString SetExtraLines(Options &o, const QString &name, const QString &value)
     return {};
 }
 
-QString SetOziPlacement(Options &o, const QString &name, const QString &value)
+// A whole number from `least` to `most`, or none.
+std::optional<int> WholeNumber(const QString &value, int least, int most)
 {
     bool ok = false;
     const int n = value.toInt(&ok);
-    if (!ok || n < 0 || n > 7)
+    if (!ok || n < least || n > most)
+        return std::nullopt;
+    return n;
+}
+
+QString SetOziPlacement(Options &o, const QString &name, const QString &value)
+{
+    const std::optional<int> n = WholeNumber(value, 0, 7);
+    if (!n)
         return BadValue(name, value, QStringLiteral("0 to 7"));
-    o.waypoints.placement = n;
+    o.waypoints.placement = *n;
     return {};
 }
 
@@ -381,21 +390,19 @@ QString SetOziFont(Options &o, const QString &, const QString &value)
 
 QString SetOziColor(Options &o, const QString &name, const QString &value)
 {
-    bool ok = false;
-    const qint32 n = value.toInt(&ok);
-    if (!ok || n < 0 || n > 0xFFFFFF)
+    const std::optional<int> n = WholeNumber(value, 0, 0xFFFFFF);
+    if (!n)
         return BadValue(name, value, QStringLiteral("0 to 16777215 (0xBBGGRR as a number)"));
-    o.waypoints.backgroundColour = n;
+    o.waypoints.backgroundColour = *n;
     return {};
 }
 
 QString SetThreads(Options &o, const QString &name, const QString &value)
 {
-    bool ok = false;
-    const int n = value.toInt(&ok);
-    if (!ok || n < 1 || n > kMaxThreads)
+    const std::optional<int> n = WholeNumber(value, 1, kMaxThreads);
+    if (!n)
         return BadValue(name, value, QStringLiteral("1 to %1").arg(kMaxThreads));
-    o.threads = n;
+    o.threads = *n;
     return {};
 }
 

@@ -16,7 +16,7 @@ constexpr qsizetype kFirstBatch = 16 * 1024; // characters
 
 } // namespace
 
-bool TextBatches::next(Batch &batch)
+bool TextBatches::next(TextBatch &batch) noexcept
 {
     const qsizetype size = text_.size();
     if (pos_ > size)
@@ -25,14 +25,14 @@ bool TextBatches::next(Batch &batch)
     for (qint64 taken = 0; taken < lines_; ++taken) {
         const LineEnd e = NextLineEnd(text_, end, LineEnds::CrLf);
         if (e.at < 0) { // the rest is the last line's
-            batch.text = text_.sliced(pos_).toString();
+            batch.text = text_.sliced(pos_);
             batch.last = true;
             pos_ = size + 1;
             return true;
         }
         end = e.at + e.length;
     }
-    batch.text = text_.sliced(pos_, end - pos_).toString();
+    batch.text = text_.sliced(pos_, end - pos_);
     batch.last = false;
     pos_ = end;
     return true;

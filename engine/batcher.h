@@ -33,6 +33,13 @@ template <typename More>
         run.addLine(line);
 }
 
+// A batch of a text in memory: a view of it, not a copy.
+struct TextBatch
+{
+    QStringView text;
+    bool last = false; // the text after its last line end is a line
+};
+
 // A pane's text (LineEnds::CrLf) as batches of `lines` whole lines each; the
 // batch that reaches the end of the text, with the piece after its last line
 // end, is the last. Taken in order, the batches' lines are the text's lines
@@ -43,7 +50,7 @@ public:
     TextBatches(QStringView text, qint64 lines) noexcept : text_(text), lines_(std::max<qint64>(1, lines)) {}
 
     // The next batch into `batch`; false when the text has no more.
-    bool next(Batch &batch);
+    bool next(TextBatch &batch) noexcept;
 
 private:
     QStringView text_;

@@ -73,7 +73,7 @@ void BackgroundConversion::work()
         cancelled = cancel_.load(std::memory_order_relaxed);
         return !cancelled;
     };
-    Batch batch;
+    TextBatch batch;
     for (TextBatches batches(input, linesPerPiece_); !cancelled && !run.stopped() && batches.next(batch);) {
         const qint64 before = run.linesRead();
         ConvertLines(run, batch.text, LineEnds::CrLf, batch.last, goOn);

@@ -392,7 +392,7 @@ void TestStreamParts::textBatchesConvertAsThePane()
     for (const qint64 lines : {1, 2, 3, 1000}) {
         ScriptedPrompter prompter;
         ConversionRun run(GridToGrid(), prompter);
-        Batch batch;
+        TextBatch batch;
         for (TextBatches batches(text, lines); batches.next(batch);)
             ConvertLines(run, batch.text, LineEnds::CrLf, batch.last, [] { return true; });
         run.finish();
@@ -420,7 +420,7 @@ void TestStreamParts::textBatchesGiveThePaneLines()
         expected.append(lines.next().toString());
     for (const qint64 size : {1, 2, 3, 7}) {
         QStringList got;
-        Batch batch;
+        TextBatch batch;
         qsizetype batchesTaken = 0;
         for (TextBatches batches(text, size); batches.next(batch); ++batchesTaken) {
             LineSplitter lines(batch.text, LineEnds::CrLf, batch.last);
