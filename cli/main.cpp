@@ -296,13 +296,13 @@ QString OpenInput(InputFile &input, const cli::Options &o, PointSource &source)
 
 // The settings the input's format makes, and the systems against them; a
 // usage error, or empty.
-QString SettleSystems(cli::Options &o, PointFileFormat formatIn, bool grid)
+QString SettleSystems(cli::Options &o, PointFileFormat formatIn, FileCoordinates file)
 {
-    if (QString error = cli::ApplyInputFormat(o, formatIn, grid); !error.isEmpty())
+    if (QString error = cli::ApplyInputFormat(o, formatIn, file); !error.isEmpty())
         return error;
     if (QString error = cli::ResolveSystems(o); !error.isEmpty())
         return error;
-    return cli::CheckFormats(o, formatIn, grid);
+    return cli::CheckFormats(o, formatIn, file);
 }
 
 // How a run that stopped says so on standard error, and whether it failed.
@@ -459,8 +459,8 @@ int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSourc
 {
     const PointFileFormat formatIn = o.formatIn.value_or(source.detected());
     source.start(formatIn);
-    const bool grid = source.reader() && source.reader()->grid();
-    if (const QString error = SettleSystems(o, formatIn, grid); !error.isEmpty())
+    const FileCoordinates file = source.reader() ? source.reader()->coordinates() : FileCoordinates{};
+    if (const QString error = SettleSystems(o, formatIn, file); !error.isEmpty())
         return UsageError(out, error);
     CommandLinePrompter prompter(o.yes);
     const StopReport report(input.arg, source.reader());

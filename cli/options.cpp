@@ -712,8 +712,9 @@ QString ResolveSystems(Options &o)
     return {};
 }
 
-QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
+QString ApplyInputFormat(Options &o, PointFileFormat format, FileCoordinates file)
 {
+    const bool grid = file.grid;
     if (format == PointFileFormat::Text) {
         if (o.from.isNull())
             return QStringLiteral("--from SYSTEM is required (see --list-systems)");
@@ -723,7 +724,9 @@ QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
     o.settings.pointFileLines = true;
     if (!grid)
         o.settings.anglesIn = AnglesIn::Degrees;
-    if (o.from.isNull()) {
+    if (o.from.isNull() && file.system) {
+        o.from = QString::number(*file.system);
+    } else if (o.from.isNull()) {
         if (grid)
             return QStringLiteral("--from SYSTEM is required for a CSV of x and y (see --list-systems)");
         o.from = QString::number(kWgs84Position);
@@ -731,12 +734,16 @@ QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
     return {};
 }
 
-QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)
+QString CheckFormats(const Options &o, PointFileFormat formatIn, FileCoordinates file)
 {
     const ConversionSettings &s = o.settings;
     const UserSystems &users = s.users;
+    const bool grid = file.grid;
     const bool geodeticSource = SystemAt(s.source, users).ProjType == ProjType::Geodetic;
-    if (HoldsWgs84Only(formatIn) && s.source != kWgs84Position)
+    if (file.system && s.source != *file.system)
+        return QStringLiteral("--from %1: the %2 file says its points are in %3")
+            .arg(InQuotes(o.from), FormatName(formatIn), InQuotes(SystemText(*file.system, users)));
+    if (HoldsWgs84Only(formatIn) && !file.system && s.source != kWgs84Position)
         return QStringLiteral("--from %1: a %2 file holds WGS-84 latitude and longitude (accepted: \"WGS-84\")")
             .arg(InQuotes(o.from), FormatName(formatIn));
     if (formatIn == PointFileFormat::Csv && grid && geodeticSource)

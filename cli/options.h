@@ -2,6 +2,7 @@
 
 #include "engine/settings.h"
 #include "formats/point_file_format.h"
+#include "formats/point_file_reader.h"
 #include "formats/waypoint_writer.h"
 #include "geodesy/sheets.h"
 #include "text/outcome.h"
@@ -87,15 +88,16 @@ QString ResolveSystems(Options &options);
 
 // What an input file of `format` sets: a GPX, KML, GeoJSON or CSV gives
 // point lines "Name;Lat;Long;H" in degrees (X and Y for a CSV of grid
-// coordinates, `grid`), and a source of "WGS-84" unless --from names one.
-// Returns a usage error (no --from for a list), or empty. Before
-// ResolveSystems.
-QString ApplyInputFormat(Options &options, PointFileFormat format, bool grid);
+// coordinates, `file.grid`), and a source of "WGS-84" unless --from names
+// one or the file names its own. Returns a usage error (no --from for a
+// list), or empty. Before ResolveSystems.
+QString ApplyInputFormat(Options &options, PointFileFormat format, FileCoordinates file);
 
 // The formats against the systems resolved: a GPX, KML or GeoJSON holds
-// WGS-84 only, in and out, and a CSV's columns say whether its source is a
-// grid or a geodetic system. A usage error, or empty.
-QString CheckFormats(const Options &options, PointFileFormat formatIn, bool grid);
+// WGS-84 only, in and out, unless the file names a system of its own, which
+// --from must then be; a CSV's columns say whether its source is a grid or a
+// geodetic system. A usage error, or empty.
+QString CheckFormats(const Options &options, PointFileFormat formatIn, FileCoordinates file);
 
 // A text as the command line's messages quote it: in double quotes,
 // shortened as every message shortens what it quotes.

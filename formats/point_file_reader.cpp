@@ -162,4 +162,14 @@ qint64 PointFileReader::points() const noexcept { return s_->sink.points(); }
 
 bool PointFileReader::grid() const noexcept { return s_->reader->grid(); }
 
+FileCoordinates PointFileReader::coordinates() const noexcept
+{
+    return {s_->reader->grid(), s_->reader->namedSystem()};
+}
+
+bool PointFileReader::systemSettled() const noexcept
+{
+    return s_->finished || s_->sink.failed() || s_->reader->systemSettled();
+}
+
 } // namespace kvadrel

@@ -24,6 +24,13 @@ struct PointFileError
     QString reason;
 };
 
+// What a file of points says of the coordinates its lines hold.
+struct FileCoordinates
+{
+    bool grid = false;         // X and Y, metres, rather than latitude and longitude
+    std::optional<int> system; // the system the file names itself, by its position
+};
+
 // A file of the formats above fed in pieces of any size, its points written
 // as lines "Name;A;B;H", each ended by CR LF: A and B latitude and longitude
 // in decimal degrees (or X and Y, metres, for a CSV of grid coordinates),
@@ -60,6 +67,12 @@ public:
     // For a CSV whose header has been read: whether its columns are x and y
     // rather than latitude and longitude.
     bool grid() const noexcept;
+    // What the file says of its coordinates, once systemSettled().
+    FileCoordinates coordinates() const noexcept;
+    // Whether the bytes fed so far settle coordinates(): a file that names
+    // its system does so before its first point, or not at all; a file
+    // finished or at fault is settled.
+    bool systemSettled() const noexcept;
 
 private:
     struct State;

@@ -67,12 +67,38 @@ void PointSource::start(PointFileFormat format)
     if (ended_)
         reader_->finish(lines_);
     ended_ = ended_ || reader_->error();
+    // The system a file names comes before its first point: read on to it,
+    // so that the run is set up for it before the first line is given.
+    while (!ended_ && !reader_->systemSettled()) {
+        if (!feedBlock()) {
+            failed_ = true;
+            break;
+        }
+    }
     takeLines();
+}
+
+bool PointSource::feedBlock()
+{
+    buffer_.resize(block_);
+    const qint64 n = input_.read(buffer_.data(), buffer_.size());
+    if (n < 0)
+        return false;
+    if (n == 0) {
+        reader_->finish(lines_);
+        ended_ = true;
+    } else {
+        reader_->feed(QByteArrayView(buffer_).first(n), lines_);
+        ended_ = reader_->error().has_value();
+    }
+    return true;
 }
 
 qint64 PointSource::read(char *data, qint64 size)
 {
     while (taken_ == pending_.size()) {
+        if (failed_)
+            return -1;
         if (ended_)
             return 0;
         if (!reader_) {
@@ -80,17 +106,8 @@ qint64 PointSource::read(char *data, qint64 size)
             ended_ = n <= 0;
             return n;
         }
-        buffer_.resize(block_);
-        const qint64 n = input_.read(buffer_.data(), buffer_.size());
-        if (n < 0)
+        if (!feedBlock())
             return -1;
-        if (n == 0) {
-            reader_->finish(lines_);
-            ended_ = true;
-        } else {
-            reader_->feed(QByteArrayView(buffer_).first(n), lines_);
-            ended_ = reader_->error().has_value();
-        }
         takeLines();
     }
     const qint64 n = std::min<qint64>(size, pending_.size() - taken_);
@@ -165,6 +182,7 @@ void PointSource::pointsForPane(PointFileFormat format, qint64 capacity, PaneRea
     }
     read.points = reader.points();
     read.grid = reader.grid();
+    read.system = reader.coordinates().system;
 }
 
 } // namespace kvadrel

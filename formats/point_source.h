@@ -48,6 +48,7 @@ struct PaneRead
     bool tooLarge = false;               // more than the pane holds: cut after the last whole line that fits
     qint64 points = 0;                   // read from a file of points, those past the cut too
     bool grid = false;                   // a CSV of x and y
+    std::optional<int> system;           // the system the file names itself
 };
 
 // An input read from its head: what it is, judged by its first bytes, and
@@ -69,7 +70,10 @@ public:
     // What the head says the input is.
     PointFileFormat detected() const noexcept { return detected_; }
 
-    // The input is read as `format` from here on, by read().
+    // The input is read as `format` from here on, by read(). A file of
+    // points is read on until it has said what its coordinates are
+    // (reader()->coordinates()); a read that fails on the way is told by
+    // the first read() past the lines read.
     void start(PointFileFormat format);
     // As QIODevice::read: the bytes of a list as they come, or the point
     // lines of a file of points as UTF-8, made a block of the file at a
@@ -94,6 +98,9 @@ private:
     void pointsForPane(PointFileFormat format, qint64 capacity, PaneRead &read);
     // The point lines made so far become the bytes read() gives.
     void takeLines();
+    // The next block of the input through the reader; false when it
+    // cannot be read.
+    bool feedBlock();
 
     ByteInput &input_;
     qint64 block_;
@@ -101,6 +108,7 @@ private:
     QByteArray head_;
     PointFileFormat detected_ = PointFileFormat::Text;
     bool ended_ = false; // the input has ended, or gives no more
+    bool failed_ = false; // a read failed in start()
     std::optional<PointFileReader> reader_;
     QByteArray buffer_; // of the file, read into
     QString lines_;

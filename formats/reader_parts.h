@@ -154,6 +154,12 @@ public:
     virtual void feed(QByteArrayView bytes, QString &out) = 0;
     virtual void finish(QString &out) = 0;
     virtual bool grid() const noexcept { return false; }
+    // The system the file names for its points (a GeoJSON "crs", the datum
+    // of an OziExplorer file), by its position; empty where it names none.
+    virtual std::optional<int> namedSystem() const noexcept { return std::nullopt; }
+    // Whether the bytes fed so far settle grid() and namedSystem(): false
+    // while the file may still name its system before its first point.
+    virtual bool systemSettled() const noexcept { return true; }
     // About where in the file reading is, for a fault without a place of
     // its own.
     virtual qint64 currentLine() const noexcept { return 1; }

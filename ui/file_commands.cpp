@@ -265,10 +265,14 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
     Txt_Trap->hide();
     Txt2->clear();
     lastConversion_.reset();
-    if (!read.grid) {
+    // The file's own system where it names one; WGS-84 for latitude and
+    // longitude where it does not, and a CSV of x and y keeps the one chosen.
+    if (read.system)
+        window_.standOn(Combo1, *read.system);
+    else if (!read.grid)
         Combo1->setCurrentIndex(kWgs84Position);
+    if (!read.grid)
         mnuGGG_0->setChecked(true);
-    }
     Combo3->setCurrentIndex(int(Layout::NameXYH));
     lines.chop(2); // the pane's last line is the last point's
     SetPaneText(Txt1, lines);

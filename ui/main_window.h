@@ -65,6 +65,8 @@ public:
     // The systems chosen last through "Другие системы…", most recent first,
     // which both system lists show after that item.
     const QList<int> &recentSystems() const { return lists_->recentSystems(); }
+    // Puts a system list on a system, also one beyond the lists' items.
+    void standOn(QComboBox *list, int position) { lists_->standOn(list, position); }
 
     // The layout last applied, in twips.
     const MainLayout &layoutTwips() const { return layout_; }
