@@ -329,6 +329,17 @@ public:
         }
     }
 
+    // The features of a file read through that were not points: lines,
+    // areas, tracks, passed over.
+    void tellSkipped(bool readThrough) const
+    {
+        if (!readThrough || !reader_ || reader_->error() || reader_->skipped() == 0)
+            return;
+        const qint64 n = reader_->skipped();
+        Tell(n == 1 ? QStringLiteral("%1: 1 feature that is not a point skipped").arg(inArg_)
+                    : QStringLiteral("%1: %2 features that are not points skipped").arg(inArg_, QString::number(n)));
+    }
+
     bool failed(bool failure, const std::optional<ConversionStop> &stop) const
     {
         return failure || stop || (reader_ && reader_->error());
@@ -386,6 +397,7 @@ int RunConversion(const RunParts &run)
         run.report.tellInterrupted(r.lines);
         return Finish(out, kExitInterrupted);
     }
+    run.report.tellSkipped(!r.stop && !r.unencodable && !r.stopRequested);
     return Finish(out, run.report.failed(r.unencodable.has_value() || r.stopRequested, r.stop) ? kExitFailed : 0);
 }
 
@@ -451,6 +463,7 @@ int RunTask(const RunParts &run)
     if (encoded.unencodable)
         TellUnencodable(*encoded.unencodable);
     run.report.tell(r.stop);
+    run.report.tellSkipped(!r.stop && !encoded.unencodable);
     return Finish(run.out, run.report.failed(encoded.unencodable.has_value(), r.stop) ? kExitFailed : 0);
 }
 

@@ -30,7 +30,8 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
     if (start == head.size())
         return decisive ? std::optional(PointFileFormat::Text) : std::nullopt;
     const QByteArrayView rest = head.sliced(start);
-    if (rest[0] == '{')
+    // RS leads each record of a GeoJSON text sequence.
+    if (rest[0] == '{' || rest[0] == '\x1E')
         return PointFileFormat::GeoJson;
     if (rest[0] == '<' || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         XmlDecoding decoding;

@@ -1,14 +1,17 @@
 // GeoJSON: its Point and MultiPoint geometries as point lines, read a
-// feature at a time where the file allows it.
+// feature at a time where the file allows it, a record at a time in a
+// sequence.
 
 #include "formats/geojson_reader.h"
 
+#include "engine/coord_system.h"
 #include "text/quoted.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <array>
 #include <vector>
@@ -146,35 +149,105 @@ private:
     QByteArrayView json_;
 };
 
-// The names GeoJSON files give WGS-84 by, in longitude and latitude as the
-// coordinates of GeoJSON stand (GDAL writes the first for EPSG:4326).
-bool IsWgs84Name(QStringView name)
+// The EPSG codes of WGS-84 latitude and longitude, without and with the
+// height: GeoJSON's coordinates are longitude and latitude for both.
+constexpr int kWgs84Code = 4326;
+constexpr int kWgs84HeightCode = 4979;
+
+// Whether a crs name is OGC's CRS84, WGS-84 in longitude and latitude (GDAL
+// writes it for EPSG:4326).
+bool IsCrs84(const QString &name)
 {
-    for (const QStringView known : {u"urn:ogc:def:crs:OGC:1.3:CRS84", u"urn:ogc:def:crs:OGC::CRS84", u"EPSG:4326",
-                                    u"urn:ogc:def:crs:EPSG::4326"}) {
-        if (name.compare(known, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    static const QRegularExpression crs84(
+        QStringLiteral("^(?:urn:ogc:def:crs:OGC:[0-9.]*:|OGC::?|https?://www\\.opengis\\.net/def/crs/OGC/[0-9.]+/)CRS84$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return crs84.match(name).hasMatch();
 }
 
-// Why the "crs" member of a file's root does not give WGS-84; empty when it
-// does, or when there is none (RFC 7946 has none: WGS-84).
-QString ForeignCrs(const QJsonObject &root)
+// The EPSG code a crs name gives ("urn:ogc:def:crs:EPSG::28407",
+// "EPSG:28407", "http://www.opengis.net/def/crs/EPSG/0/28407"), or 0.
+int EpsgCodeOfName(const QString &name)
 {
-    const QJsonValue crs = root.value(u"crs");
-    if (crs.isUndefined() || crs.isNull())
-        return {};
+    static const QRegularExpression epsg(
+        QStringLiteral("^(?:urn:ogc:def:crs:EPSG:[0-9.]*:|EPSG::?|https?://www\\.opengis\\.net/def/crs/EPSG/[0-9.]+/)"
+                       "([0-9]{1,9})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = epsg.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The code of the old form {"type":"EPSG","properties":{"code":N}}, or 0.
+int EpsgCodeOfValue(const QJsonValue &code)
+{
+    if (code.isString())
+        return EpsgCodeOfName(QStringLiteral("EPSG:") + code.toString());
+    const double value = code.toDouble();
+    return code.isDouble() && value >= 1 && value < 1e9 && value == std::floor(value) ? int(value) : 0;
+}
+
+// A "crs" member as a message names it: its name, its link, or its JSON.
+QString CrsText(const QJsonValue &crs)
+{
     const QJsonObject properties = crs.toObject().value(u"properties").toObject();
     QString name = properties.value(u"name").toString();
     if (name.isEmpty())
         name = properties.value(u"href").toString();
     if (name.isEmpty())
         name = QString::fromUtf8(QJsonDocument(QJsonArray{crs}).toJson(QJsonDocument::Compact).chopped(1).sliced(1));
-    else if (crs.toObject().value(u"type").toString() == u"name" && IsWgs84Name(name))
-        return {};
-    return QStringLiteral("система координат файла %1 не WGS-84").arg(Quoted(name));
+    return name;
 }
+
+} // namespace
+
+GeoJsonCrs ReadGeoJsonCrs(const QJsonValue &crs)
+{
+    if (crs.isUndefined() || crs.isNull())
+        return {}; // RFC 7946 has none: WGS-84
+    const QJsonObject object = crs.toObject();
+    const QJsonObject properties = object.value(u"properties").toObject();
+    const QString type = object.value(u"type").toString();
+    const QString name = properties.value(u"name").toString();
+    int code = 0;
+    if (type == u"name") {
+        if (IsCrs84(name))
+            return {};
+        code = EpsgCodeOfName(name);
+    } else if (type == u"EPSG") {
+        code = EpsgCodeOfValue(properties.value(u"code"));
+    }
+    if (code == kWgs84Code || code == kWgs84HeightCode)
+        return {};
+    if (const std::optional<int> position = code > 0 ? SystemOfEpsgCode(code) : std::nullopt)
+        return {*position == kWgs84Position ? std::nullopt : position, {}};
+    return {std::nullopt, CrsText(crs)};
+}
+
+namespace {
+
+// How the coordinates of a GeoJSON position are taken in the system its
+// file names.
+enum class PositionKind {
+    Geodetic,   // [lon, lat(, h)]
+    Grid,       // [easting, northing(, h)]: the program's X is the northing
+    Geocentric, // [X, Y, Z], all three
+};
+
+PositionKind KindOf(const std::optional<int> &system)
+{
+    if (!system)
+        return PositionKind::Geodetic;
+    switch (SystemAt(*system, {}).ProjType) {
+    case ProjType::Geodetic:
+        return PositionKind::Geodetic;
+    case ProjType::Geocentric:
+        return PositionKind::Geocentric;
+    default:
+        return PositionKind::Grid;
+    }
+}
+
+// The character RFC 8142 leads each record of a GeoJSON text sequence with.
+constexpr char kRecordSeparator = '\x1E';
 
 // GeoJSON read as its bytes come. A FeatureCollection whose "type" comes
 // before its "features" (as every program writes it) is read a feature at a
@@ -182,11 +255,23 @@ QString ForeignCrs(const QJsonObject &root)
 // and their points handed on, so that a file of any size is read in the
 // memory of its largest feature. Any other file (a Feature, a bare geometry,
 // "features" before "type") is held and parsed whole at its end. Faults are
-// told as a parse of the whole file tells them, at the same lines.
+// told as a parse of the whole file tells them, at the same lines. A file
+// led by RS, or whose first object is followed by another, is a sequence:
+// each record (a Feature or a geometry) parsed by itself as it ends.
+// The "crs" the file names before its points is their system.
 class GeoJsonPoints final : public FormatReader
 {
 public:
     using FormatReader::FormatReader;
+
+    bool grid() const noexcept override { return kind_ != PositionKind::Geodetic; }
+    std::optional<int> namedSystem() const noexcept override { return system_; }
+    // A held file names its system anywhere in it; a sequence in its first
+    // record, a FeatureCollection before its features.
+    bool systemSettled() const noexcept override
+    {
+        return mode_ != Mode::Hold && (mode_ != Mode::Sequence || records_ > 0);
+    }
 
     void feed(QByteArrayView bytes, QString &out) override
     {
@@ -220,6 +305,10 @@ public:
             return tail();
         case Mode::Fault:
             return tellSyntaxError();
+        case Mode::Sequence:
+            if (inRecord_)
+                endRecord(out); // the last record, cut short or not
+            return;
         }
     }
 
@@ -231,6 +320,7 @@ private:
         Elements, // in the array of features
         Tail,     // after it: kept, and parsed at the end
         Fault,    // a byte out of place between features, and a few after it
+        Sequence, // records, each parsed as it ends
     };
     // How many bytes from a byte out of place the parser is shown.
     static constexpr qsizetype kFaultContext = 32;
@@ -286,7 +376,7 @@ private:
     {
         switch (mode_) {
         case Mode::Hold:
-            hold(c);
+            hold(c, out);
             break;
         case Mode::Elements:
             elements(c, out);
@@ -299,19 +389,34 @@ private:
             if (faultBytes_.size() >= kFaultContext)
                 tellSyntaxError();
             break;
+        case Mode::Sequence:
+            sequence(c, out);
+            break;
         }
         countLine(c);
     }
 
     // Before the features: every byte kept, and the root's member names
-    // followed until "features" opens its array.
-    void hold(char c)
+    // followed until "features" opens its array. RS before the root, or an
+    // object after it, makes the file a sequence.
+    void hold(char c, QString &out)
     {
+        if (rootEnd_ > 0 && !IsAsciiSpace(c)) {
+            if (c == '{' || c == kRecordSeparator)
+                return startSequence(c, out);
+            rootEnd_ = 0; // what follows the root: the parse of the whole tells it
+        }
+        if (c == kRecordSeparator && !rootOpened_) {
+            mode_ = Mode::Sequence;
+            return;
+        }
         const bool inString = inString_;
         const qsizetype depth = qsizetype(open_.size());
         const bool outside = structure(c);
         if (sink_.failed())
             return;
+        if (depth == 1 && outside && c == '}' && open_.empty() && rootOpened_)
+            rootEnd_ = bytes_.size() + 1; // the root ends with this byte
         if (!tried_ && depth == 1) {
             if (!inString && c == '"' && afterKeyStart_) {
                 key_.resize(0); // a member's name begins
@@ -339,6 +444,7 @@ private:
         }
         if (depth == 0 && c == '{' && outside)
             afterKeyStart_ = true; // the root opens
+        rootOpened_ = rootOpened_ || (outside && !IsAsciiSpace(c) && !kUtf8Bom.contains(c));
         bytes_.append(c);
     }
 
@@ -354,8 +460,8 @@ private:
         const QJsonObject root = document.object();
         if (root.value(u"type").toString() != u"FeatureCollection")
             return false;
-        if (const QString foreign = ForeignCrs(root); !foreign.isEmpty()) {
-            sink_.fail(LineAt(before, JsonLocator(before).offsetOf({{QStringLiteral("crs"), -1}})), foreign);
+        if (const QString fault = takeCrs(root.value(u"crs")); !fault.isEmpty()) {
+            sink_.fail(LineAt(before, JsonLocator(before).offsetOf({{QStringLiteral("crs"), -1}})), fault);
             return true;
         }
         mode_ = Mode::Elements;
@@ -468,20 +574,110 @@ private:
                        QStringLiteral("ошибка JSON: %1").arg(parse.errorString()));
             return;
         }
-        if (const QString foreign = ForeignCrs(document.object()); !foreign.isEmpty())
+        if (const QString fault = lateCrs(document.object().value(u"crs")); !fault.isEmpty())
             sink_.fail(tailLine_ - 1 + LineAt(tail_, JsonLocator(rest).offsetOf({{QStringLiteral("crs"), -1}}) - open.size()),
-                       foreign);
+                       fault);
+    }
+
+    // The system a "crs" names, before the points it is for: that of the
+    // file, or of its first record; a later record's must be the same. The
+    // fault, or empty.
+    QString takeCrs(const QJsonValue &crs)
+    {
+        const GeoJsonCrs named = ReadGeoJsonCrs(crs);
+        if (!named.unknown.isEmpty())
+            return QStringLiteral("система координат файла %1 программе не известна").arg(Quoted(named.unknown));
+        if (records_ == 0) {
+            system_ = named.system;
+            kind_ = KindOf(system_);
+        } else if (!crs.isUndefined() && named.system != system_) {
+            return QStringLiteral("система координат %1 не та, что у записей до неё").arg(Quoted(CrsText(crs)));
+        }
+        return {};
+    }
+
+    // A "crs" after the features, of points already given: right only when
+    // it names the system they were read in.
+    QString lateCrs(const QJsonValue &crs) const
+    {
+        if (crs.isUndefined())
+            return {};
+        const GeoJsonCrs named = ReadGeoJsonCrs(crs);
+        if (!named.unknown.isEmpty())
+            return QStringLiteral("система координат файла %1 программе не известна").arg(Quoted(named.unknown));
+        if (named.system != system_)
+            return QStringLiteral("система координат файла %1 названа после точек, а не перед features")
+                .arg(Quoted(CrsText(crs)));
+        return {};
     }
 
     // A file held whole: parsed at its end.
     void whole(QString &out)
     {
-        located_ = bytes_;
-        locatedLine_ = 1;
+        document(bytes_, 1, out);
+        bytes_.clear();
+    }
+
+    // The root held was the first record of a sequence; `c` begins the next.
+    void startSequence(char c, QString &out)
+    {
+        QByteArray first = std::exchange(bytes_, {});
+        first.truncate(rootEnd_);
+        rootEnd_ = 0;
+        mode_ = Mode::Sequence;
+        document(first, 1, out);
+        ++records_;
+        if (!sink_.failed())
+            sequence(c, out);
+    }
+
+    // A byte of a sequence: a record begins at its first byte past blanks
+    // and RS, and ends with its object or array, at an RS (cut short), or,
+    // when it is neither, at the end of its line.
+    void sequence(char c, QString &out)
+    {
+        if (!inRecord_) {
+            if (IsAsciiSpace(c) || c == kRecordSeparator)
+                return;
+            inRecord_ = true;
+            recordLine_ = lineHere(c);
+            recordIsContainer_ = c == '{' || c == '[';
+        } else if (c == kRecordSeparator || (!recordIsContainer_ && (c == '\n' || c == '\r'))) {
+            return endRecord(out);
+        }
+        record_.append(c);
+        if (!recordIsContainer_)
+            return;
+        const bool wasInString = inString_;
+        structure(c);
+        if (!sink_.failed() && !wasInString && (c == '}' || c == ']') && open_.empty())
+            endRecord(out);
+    }
+
+    void endRecord(QString &out)
+    {
+        inRecord_ = false;
+        open_.clear();
+        inString_ = escaped_ = false;
+        document(record_, recordLine_, out);
+        ++records_;
+        if (record_.capacity() > kLongestPart)
+            record_ = QByteArray();
+        else
+            record_.resize(0);
+    }
+
+    // A GeoJSON text parsed whole: all of a file, or a record of a sequence
+    // that begins at `firstLine`.
+    void document(const QByteArray &bytes, qint64 firstLine, QString &out)
+    {
+        located_ = bytes;
+        locatedLine_ = firstLine;
+        path_.clear();
         QJsonParseError parse{};
-        const QJsonDocument document = QJsonDocument::fromJson(bytes_, &parse);
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
         if (parse.error != QJsonParseError::NoError) {
-            sink_.fail(LineAt(bytes_, parse.offset), QStringLiteral("ошибка JSON: %1").arg(parse.errorString()));
+            sink_.fail(firstLine - 1 + LineAt(bytes, parse.offset), QStringLiteral("ошибка JSON: %1").arg(parse.errorString()));
             return;
         }
         if (!document.isObject()) {
@@ -489,35 +685,49 @@ private:
             return;
         }
         const QJsonObject root = document.object();
-        if (const QString foreign = ForeignCrs(root); !foreign.isEmpty()) {
+        if (const QString crsFault = takeCrs(root.value(u"crs")); !crsFault.isEmpty()) {
             into(u"crs");
-            sink_.fail(fault(), foreign);
+            sink_.fail(fault(), crsFault);
             return;
         }
         const QString type = root.value(u"type").toString();
         if (type == u"FeatureCollection") {
-            const QJsonValue features = root.value(u"features");
-            into(u"features");
-            if (!features.isArray()) {
-                sink_.fail(fault(), QStringLiteral("у FeatureCollection нет массива features"));
-                return;
-            }
-            const QJsonArray array = features.toArray();
-            for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
-                path_.push_back({{}, i});
-                feature(array.at(i), out);
-                path_.pop_back();
-            }
+            collection(root, out);
         } else if (type == u"Feature") {
             feature(root, out);
         } else if (isGeometry(type)) {
+            const qint64 before = sink_.points();
             geometry(root, QString(), out);
+            countSkipped(before);
         } else {
             into(u"type");
             sink_.fail(fault(), root.contains(u"type") ? QStringLiteral("тип %1 не из GeoJSON").arg(Quoted(type))
                                                        : QStringLiteral("у объекта GeoJSON нет поля type"));
         }
-        bytes_.clear();
+    }
+
+    void collection(const QJsonObject &root, QString &out)
+    {
+        const QJsonValue features = root.value(u"features");
+        into(u"features");
+        if (!features.isArray()) {
+            sink_.fail(fault(), QStringLiteral("у FeatureCollection нет массива features"));
+            return;
+        }
+        const QJsonArray array = features.toArray();
+        for (qsizetype i = 0; i < array.size() && !sink_.failed(); ++i) {
+            path_.push_back({{}, i});
+            feature(array.at(i), out);
+            path_.pop_back();
+        }
+    }
+
+    // A feature, or a geometry standing for one, that gave no point: a
+    // line, an area, or no geometry at all.
+    void countSkipped(qint64 pointsBefore)
+    {
+        if (!sink_.failed() && sink_.points() == pointsBefore)
+            sink_.skip();
     }
 
     static bool isGeometry(QStringView type)
@@ -541,24 +751,35 @@ private:
             return;
         }
         const QJsonObject object = value.toObject();
+        const QJsonObject properties = object.value(u"properties").toObject();
+        // As GIS programs write it: "name", "Name" or "NAME", the first there is.
         QString name;
-        const QJsonValue given = object.value(u"properties").toObject().value(u"name");
-        if (given.isString())
-            name = given.toString();
-        else if (given.isDouble())
-            name = QString::number(given.toDouble(), 'g', QLocale::FloatingPointShortest);
+        QStringView key;
+        for (const QStringView nameKey : {u"name", u"Name", u"NAME"}) {
+            const QJsonValue given = properties.value(nameKey);
+            if (given.isString())
+                name = given.toString();
+            else if (given.isDouble())
+                name = QString::number(given.toDouble(), 'g', QLocale::FloatingPointShortest);
+            else
+                continue;
+            key = nameKey;
+            break;
+        }
         if (name.size() > kLongestPart) {
             into(u"properties");
-            into(u"name");
+            into(key);
             sink_.fail(fault(), QStringLiteral("имя точки длиннее %1 знаков").arg(kLongestPart));
             return;
         }
+        const qint64 before = sink_.points();
         const QJsonValue geometryValue = object.value(u"geometry");
-        if (!geometryValue.isObject())
-            return; // a feature without a place
-        into(u"geometry");
-        geometry(geometryValue.toObject(), name, lines);
-        up();
+        if (geometryValue.isObject()) {
+            into(u"geometry");
+            geometry(geometryValue.toObject(), name, lines);
+            up();
+        }
+        countSkipped(before); // a feature without a place too
     }
 
     void geometry(const QJsonObject &object, const QString &name, QString &lines)
@@ -594,7 +815,8 @@ private:
         }
     }
 
-    // [lon, lat] or [lon, lat, h]; members past the third are not ours.
+    // [lon, lat] or [lon, lat, h], [easting, northing(, h)] of a grid,
+    // [X, Y, Z] geocentric; members past the third are not ours.
     void position(const QJsonValue &value, const QString &name, QString &lines)
     {
         const QJsonArray array = value.toArray();
@@ -618,11 +840,24 @@ private:
             sink_.fail(fault(), QStringLiteral("высота точки не конечное число"));
             return;
         }
-        if (std::optional<QString> reason = PointSink::offTheGlobe(v[1], v[0])) {
-            sink_.fail(fault(), std::move(*reason));
+        if (kind_ == PositionKind::Geodetic) {
+            if (std::optional<QString> reason = PointSink::offTheGlobe(v[1], v[0])) {
+                sink_.fail(fault(), std::move(*reason));
+                return;
+            }
+        } else if (!std::isfinite(v[0]) || !std::isfinite(v[1])) {
+            sink_.fail(fault(), QStringLiteral("в координатах точки не конечное число"));
             return;
         }
-        sink_.add(name, v[1], v[0], v[2], lines);
+        if (kind_ == PositionKind::Geocentric) {
+            if (array.size() < 3) {
+                sink_.fail(fault(), QStringLiteral("у точки нет Z: геоцентрические координаты — три числа X, Y и Z"));
+                return;
+            }
+            sink_.add(name, v[0], v[1], v[2], lines);
+            return;
+        }
+        sink_.add(name, v[1], v[0], v[2], lines); // the northing first: the program's X
     }
 
     // The depth of the array of features: in the root object.
@@ -655,6 +890,17 @@ private:
     qsizetype faultPrefix_ = 0;
     qint64 faultLine_ = 0;
     QByteArray bytes_;       // held
+    bool rootOpened_ = false; // the first byte of the root has come
+    qsizetype rootEnd_ = 0;  // in bytes_, past the root held, while blanks follow it; else 0
+    // A sequence's records.
+    bool inRecord_ = false;
+    bool recordIsContainer_ = false;
+    QByteArray record_;
+    qint64 recordLine_ = 0;
+    qint64 records_ = 0;     // parsed, of a sequence or of the file
+    // The system the file names, and how its positions are taken.
+    std::optional<int> system_;
+    PositionKind kind_ = PositionKind::Geodetic;
     // The text the values read stand in, for the lines of faults.
     QByteArray located_;
     qint64 locatedLine_ = 1;

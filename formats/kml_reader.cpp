@@ -12,7 +12,7 @@ namespace {
 
 // KML: the Point geometries of placemarks, those in a MultiGeometry too, all
 // named as their placemark; its name may follow them, so they wait for its
-// end.
+// end. A placemark of no Point is counted as passed over.
 class KmlPoints final : public XmlPoints
 {
 public:
@@ -65,6 +65,10 @@ private:
                 sink_.fail(pointLine_, QStringLiteral("у точки Point нет элемента coordinates"));
         } else if (placemarkDepth_ != 0 && depth_ == placemarkDepth_) {
             placemarkDepth_ = 0;
+            // A line, an area or a track (LineString, LinearRing, Polygon,
+            // gx:Track, gx:MultiTrack) is no point to convert.
+            if (positions_.empty())
+                sink_.skip();
             for (const Position &p : positions_) {
                 if (!sink_.addGeodetic(name_.text, p.lat, p.lon, p.h, p.line, out))
                     return;

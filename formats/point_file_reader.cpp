@@ -160,6 +160,8 @@ const std::optional<PointFileError> &PointFileReader::error() const noexcept { r
 
 qint64 PointFileReader::points() const noexcept { return s_->sink.points(); }
 
+qint64 PointFileReader::skipped() const noexcept { return s_->sink.skipped(); }
+
 bool PointFileReader::grid() const noexcept { return s_->reader->grid(); }
 
 FileCoordinates PointFileReader::coordinates() const noexcept

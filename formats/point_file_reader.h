@@ -64,6 +64,9 @@ public:
     const std::optional<PointFileError> &error() const noexcept;
     // The points written so far.
     qint64 points() const noexcept;
+    // The features passed over so far as not points: a GeoJSON LineString,
+    // Polygon or feature of no geometry, a KML placemark of no Point.
+    qint64 skipped() const noexcept;
     // For a CSV whose header has been read: whether its columns are x and y
     // rather than latitude and longitude.
     bool grid() const noexcept;

@@ -181,6 +181,7 @@ void PointSource::pointsForPane(PointFileFormat format, qint64 capacity, PaneRea
         read.lines.truncate(cut < 0 ? 0 : cut + 2);
     }
     read.points = reader.points();
+    read.skipped = reader.skipped();
     read.grid = reader.grid();
     read.system = reader.coordinates().system;
 }

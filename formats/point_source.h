@@ -47,6 +47,7 @@ struct PaneRead
     QString lines;                       // a file of points: its point lines, each ended by CR LF
     bool tooLarge = false;               // more than the pane holds: cut after the last whole line that fits
     qint64 points = 0;                   // read from a file of points, those past the cut too
+    qint64 skipped = 0;                  // features of the file that are not points, passed over
     bool grid = false;                   // a CSV of x and y
     std::optional<int> system;           // the system the file names itself
 };

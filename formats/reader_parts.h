@@ -94,6 +94,9 @@ public:
     const std::optional<PointFileError> &error() const noexcept { return error_; }
     qint64 points() const noexcept { return points_; }
     qint64 nextNumber() const noexcept { return points_ + 1; }
+    // The features that are not points (lines, areas, tracks), passed over.
+    qint64 skipped() const noexcept { return skipped_; }
+    void skip() noexcept { ++skipped_; }
 
     void fail(qint64 line, QString reason)
     {
@@ -143,6 +146,7 @@ public:
 private:
     QChar decimal_;
     qint64 points_ = 0;
+    qint64 skipped_ = 0;
     std::optional<PointFileError> error_;
 };
 

@@ -280,7 +280,10 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
     resultsUnsaved_ = false;
     paneHoldsPointFile_ = true;
     rememberFile(path);
-    showStatus(QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points));
+    QString status = QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points);
+    if (read.skipped > 0) // lines, areas, tracks
+        status += QStringLiteral("; пропущено объектов без точек: %1").arg(read.skipped);
+    showStatus(status);
     if (tooLarge)
         ShowMessageBox(&window_, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
 }
