@@ -427,10 +427,11 @@ void TestPointFilePeers::gdalCrs_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("refusal"); // empty: read
-    QTest::newRow("EPSG:4326") << QStringList{"-a_srs", "EPSG:4326"} << QString();
-    QTest::newRow("RFC 7946") << QStringList{"-a_srs", "EPSG:4326", "-lco", "RFC7946=YES"} << QString();
-    QTest::newRow("Pulkovo 1942") << QStringList{"-a_srs", "EPSG:4284"}
-                                  << "система координат файла «urn:ogc:def:crs:EPSG::4284» не WGS-84";
+    QTest::addColumn<QString>("to");      // the system the points are read back in
+    QTest::newRow("EPSG:4326") << QStringList{"-a_srs", "EPSG:4326"} << QString() << "WGS-84";
+    QTest::newRow("RFC 7946") << QStringList{"-a_srs", "EPSG:4326", "-lco", "RFC7946=YES"} << QString() << "WGS-84";
+    // Pulkovo 1942 in its own system: WGS-84 would move them by about 100 m.
+    QTest::newRow("Pulkovo 1942") << QStringList{"-a_srs", "EPSG:4284"} << QString() << "BLH(Kras)";
 }
 
 void TestPointFilePeers::gdalCrs()
@@ -438,6 +439,7 @@ void TestPointFilePeers::gdalCrs()
     REQUIRE_PEER("ogr2ogr");
     QFETCH(QStringList, options);
     QFETCH(QString, refusal);
+    QFETCH(QString, to);
     const QString csv = dir_.filePath("crs.csv");
     const QString geojson = dir_.filePath("crs.geojson");
     QFile::remove(geojson);
@@ -445,7 +447,7 @@ void TestPointFilePeers::gdalCrs()
     const Run gdal = Start("ogr2ogr", QStringList{"-f", "GeoJSON", "-oo", "X_POSSIBLE_NAMES=lon", "-oo",
                                                   "Y_POSSIBLE_NAMES=lat"} + options + QStringList{geojson, csv});
     QVERIFY2(gdal.exitCode == 0, qPrintable(gdal.err));
-    const Run r = Convert({"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg", geojson});
+    const Run r = Convert({"--to", to, "--layout-out", "nxyh", "--angles-out", "deg", geojson});
     if (!refusal.isEmpty()) {
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("kvadrel-convert: %1:").arg(geojson)) && r.err.contains(refusal),

@@ -79,38 +79,41 @@ void TestPointFileLimits::crs_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error"); // empty: read
+    QTest::addColumn<QString>("lines"); // read: these lines
 
     const QString point = QString();
-    QTest::newRow("none") << GeoJsonWithCrs({}) << point;
-    QTest::newRow("CRS84 as GDAL writes it") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:OGC:1.3:CRS84")) << point;
-    QTest::newRow("CRS84 without a version") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:OGC::CRS84")) << point;
-    QTest::newRow("EPSG:4326") << GeoJsonWithCrs(NamedCrs("EPSG:4326")) << point;
-    QTest::newRow("EPSG::4326 as a URN") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:EPSG::4326")) << point;
-    QTest::newRow("null") << GeoJsonWithCrs("\"crs\":null,\n") << point;
-    QTest::newRow("Pulkovo 1942") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:EPSG::4284"))
-                                  << "line 2: система координат файла «urn:ogc:def:crs:EPSG::4284» не WGS-84";
+    const QString a = Lines({"A;55.75;37.5;0"});
+    QTest::newRow("none") << GeoJsonWithCrs({}) << point << a;
+    QTest::newRow("CRS84 as GDAL writes it") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:OGC:1.3:CRS84")) << point << a;
+    QTest::newRow("CRS84 without a version") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:OGC::CRS84")) << point << a;
+    QTest::newRow("EPSG:4326") << GeoJsonWithCrs(NamedCrs("EPSG:4326")) << point << a;
+    QTest::newRow("EPSG::4326 as a URN") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:EPSG::4326")) << point << a;
+    QTest::newRow("null") << GeoJsonWithCrs("\"crs\":null,\n") << point << a;
+    // Pulkovo 1942 is read in its own system (tst_geojson_systems tells which).
+    QTest::newRow("Pulkovo 1942") << GeoJsonWithCrs(NamedCrs("urn:ogc:def:crs:EPSG::4284")) << point << a;
     QTest::newRow("a link") << GeoJsonWithCrs("\"crs\":{\"type\":\"link\",\"properties\":{\"href\":\"http://x/crs\"}},\n")
-                            << "line 2: система координат файла «http://x/crs» не WGS-84";
+                            << "line 2: система координат файла «http://x/crs» программе не известна" << a;
     QTest::newRow("after the features")
         << QByteArray("{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":\"Feature\",\"geometry\":"
                       "{\"type\":\"Point\",\"coordinates\":[1,2]}}],\n\"crs\":{\"type\":\"name\",\"properties\":"
                       "{\"name\":\"EPSG:4284\"}}}")
-        << "line 3: система координат файла «EPSG:4284» не WGS-84";
+        << "line 3: система координат файла «EPSG:4284» названа после точек, а не перед features" << a;
     QTest::newRow("of a bare feature")
         << QByteArray("{\"type\":\"Feature\",\n\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:28407\"}},"
                       "\"geometry\":{\"type\":\"Point\",\"coordinates\":[1,2]}}")
-        << "line 2: система координат файла «EPSG:28407» не WGS-84";
+        << point << Lines({"1;2;1;0"}); // X the northing
 }
 
 void TestPointFileLimits::crs()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
+    QFETCH(QString, lines);
     for (const qsizetype piece : {0, 1, 7}) {
         const Read read = ReadFile(PointFileFormat::GeoJson, bytes, piece);
         QCOMPARE(ErrorText(read.error), error);
         if (error.isEmpty())
-            QCOMPARE(read.lines, Lines({"A;55.75;37.5;0"}));
+            QCOMPARE(read.lines, lines);
     }
 }
 

@@ -1,0 +1,272 @@
+// GeoJSON, GeoJSON sequences and KML as GDAL's ogr2ogr writes them, read by
+// kvadrel-convert: the system a "crs" names, the records of a sequence with
+// and without RS, names in Cyrillic, heights, and the lines GDAL keeps
+// passed over and counted. Skipped where ogr2ogr is not installed.
+
+#include "run_process.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+Run Convert(const QStringList &args, const QByteArray &input = {})
+{
+    return Start(QStringLiteral(KVADREL_CONVERT), args, input);
+}
+
+struct Point
+{
+    QString name;
+    double a = 0; // latitude, or X (the northing)
+    double b = 0; // longitude, or Y (the easting)
+    double h = 0;
+};
+
+// The points of a list "name TAB a TAB b TAB h" (and trailing blanks).
+QList<Point> ReadPoints(const QByteArray &text)
+{
+    QList<Point> points;
+    for (const QString &line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.trimmed().split(QRegularExpression(QStringLiteral("\t+")));
+        if (f.size() >= 4)
+            points.append({f[0], f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
+    }
+    return points;
+}
+
+// Names the same; numbers within `tolerance`, heights within a millimetre.
+bool SamePoints(const QList<Point> &got, const QList<Point> &expected, double tolerance, QString &why)
+{
+    if (got.size() != expected.size()) {
+        why = QStringLiteral("%1 points against %2").arg(got.size()).arg(expected.size());
+        return false;
+    }
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const Point &g = got[i];
+        const Point &e = expected[i];
+        if (g.name != e.name || std::abs(g.a - e.a) > tolerance || std::abs(g.b - e.b) > tolerance
+            || std::abs(g.h - e.h) > 0.0015) {
+            why = QStringLiteral("point %1: %2 %3 %4 %5 against %6 %7 %8 %9")
+                      .arg(i + 1)
+                      .arg(g.name)
+                      .arg(g.a, 0, 'f', 9)
+                      .arg(g.b, 0, 'f', 9)
+                      .arg(g.h, 0, 'f', 3)
+                      .arg(e.name)
+                      .arg(e.a, 0, 'f', 9)
+                      .arg(e.b, 0, 'f', 9)
+                      .arg(e.h, 0, 'f', 3);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two points with Cyrillic names (one with a blank, which a point line
+// cannot hold) and heights, and a road between them.
+const QByteArray kSource = "{\"type\":\"FeatureCollection\",\"features\":[\n"
+                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"Кремль\"},"
+                           "\"geometry\":{\"type\":\"Point\",\"coordinates\":[37.6175,55.752,150.25]}},\n"
+                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"Дорога\"},"
+                           "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[[37.5,55.7],[37.6,55.8]]}},\n"
+                           "{\"type\":\"Feature\",\"properties\":{\"name\":\"Исток Волги\"},"
+                           "\"geometry\":{\"type\":\"Point\",\"coordinates\":[32.8,57.25,228.5]}}\n]}\n";
+
+const QList<Point> kSourcePoints = {{QStringLiteral("Кремль"), 55.752, 37.6175, 150.25},
+                                    {QStringLiteral("Исток_Волги"), 57.25, 32.8, 228.5}};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The points of a GeoJSON file as it gives them: name and its first,
+// second and third numbers.
+QList<std::array<double, 3>> FilePositions(const QString &path)
+{
+    QList<std::array<double, 3>> positions;
+    const QJsonArray features = QJsonDocument::fromJson(ReadAll(path)).object().value(u"features").toArray();
+    for (const QJsonValue feature : features) {
+        const QJsonObject geometry = feature.toObject().value(u"geometry").toObject();
+        if (geometry.value(u"type").toString() != u"Point")
+            continue;
+        const QJsonArray c = geometry.value(u"coordinates").toArray();
+        positions.append({c.at(0).toDouble(), c.at(1).toDouble(), c.at(2).toDouble()});
+    }
+    return positions;
+}
+
+} // namespace
+
+class TestGdalGeoJson : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void withoutCrs_data();
+    void withoutCrs();
+    void pulkovo1942();
+    void zoneSeven();
+    void linesOnly();
+
+private:
+    // ogr2ogr of the source into `name`, with `options`; empty when it failed.
+    QString Gdal(const QString &name, const QStringList &options);
+    // The run's standard error is the skipped line alone.
+    static QString Skipped(const QString &path) { return QStringLiteral("kvadrel-convert: %1: 1 feature that is not a point skipped\n").arg(path); }
+
+    QTemporaryDir dir_;
+    QString source_;
+};
+
+void TestGdalGeoJson::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
+        QSKIP("ogr2ogr is not installed");
+    QVERIFY(dir_.isValid());
+    source_ = dir_.filePath("source.geojson");
+    QFile file(source_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(kSource) == kSource.size());
+}
+
+QString TestGdalGeoJson::Gdal(const QString &name, const QStringList &options)
+{
+    const QString path = dir_.filePath(name);
+    QFile::remove(path);
+    const Run gdal = Start(QStringLiteral("ogr2ogr"), options + QStringList{path, source_});
+    if (gdal.exitCode != 0) {
+        qWarning("ogr2ogr: %s", qPrintable(gdal.err));
+        return {};
+    }
+    return path;
+}
+
+void TestGdalGeoJson::withoutCrs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("start"); // what GDAL's file begins with
+    QTest::newRow("GeoJSONSeq") << "points.geojsonl" << QStringList{"-f", "GeoJSONSeq"} << QByteArray("{");
+    QTest::newRow("GeoJSONSeq with RS") << "points.geojsons" << QStringList{"-f", "GeoJSONSeq", "-lco", "RS=YES"}
+                                        << QByteArray("\x1E{");
+    QTest::newRow("KML, the road kept as a LineString") << "points.kml" << QStringList{"-f", "KML"} << QByteArray("<?xml");
+    QTest::newRow("GeoJSON of RFC 7946") << "points.geojson" << QStringList{"-f", "GeoJSON", "-lco", "RFC7946=YES"}
+                                         << QByteArray("{");
+}
+
+// Before, a sequence was refused at its second record ("garbage at the end
+// of the document"), and the road went by without a word.
+void TestGdalGeoJson::withoutCrs()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, start);
+    const QString path = Gdal(name, options);
+    QVERIFY(!path.isEmpty());
+    QVERIFY2(ReadAll(path).startsWith(start), ReadAll(path).left(40).constData());
+    const Run r = Convert({"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg", path});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err, Skipped(path));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(r.out), kSourcePoints, 1e-7, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
+    // Named WGS-84, the file takes no other --from.
+    const Run other = Convert({"--from", "BLH(Kras)", "--to", "WGS-84", path});
+    QCOMPARE(other.exitCode, 2);
+}
+
+// GDAL's GeoJSON of EPSG:4284: read as BLH(Kras), it converts to WGS-84 as
+// the same numbers typed as a list of BLH(Kras) do. Before, it was refused.
+void TestGdalGeoJson::pulkovo1942()
+{
+    const QString path = Gdal("pulkovo.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
+                                                  "EPSG:4284"});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(ReadAll(path).contains("urn:ogc:def:crs:EPSG::4284"));
+    const QList<std::array<double, 3>> file = FilePositions(path);
+    QCOMPARE(file.size(), 2);
+    const QList<Point> asFile = {{kSourcePoints[0].name, file[0][1], file[0][0], file[0][2]},
+                                 {kSourcePoints[1].name, file[1][1], file[1][0], file[1][2]}};
+    const QStringList out = {"--layout-out", "nxyh", "--angles-out", "deg"};
+
+    const Run same = Convert(QStringList{"--to", "BLH(Kras)"} + out + QStringList{path});
+    QVERIFY2(same.exitCode == 0, qPrintable(same.err));
+    QCOMPARE(same.err, Skipped(path));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(same.out), asFile, 1e-7, why), qPrintable(why));
+
+    QByteArray list;
+    for (const Point &p : asFile)
+        list += QStringLiteral("%1 %2 %3 %4\n").arg(p.name).arg(p.a, 0, 'g', 17).arg(p.b, 0, 'g', 17).arg(p.h).toUtf8();
+    const Run typed = Convert(QStringList{"--from", "BLH(Kras)", "--to", "WGS-84", "--angles-in", "deg", "--layout-in", "nxyh"} + out, list);
+    QVERIFY2(typed.exitCode == 0, qPrintable(typed.err));
+    const Run wgs = Convert(QStringList{"--to", "WGS-84"} + out + QStringList{path});
+    QVERIFY2(wgs.exitCode == 0, qPrintable(wgs.err));
+    QCOMPARE(wgs.out, typed.out);
+    // About 118 m from where WGS-84 numbers would stand.
+    const QList<Point> moved = ReadPoints(wgs.out);
+    QCOMPARE(moved.size(), 2);
+    const double metres = std::hypot((moved[0].a - asFile[0].a) * 111e3,
+                                     (moved[0].b - asFile[0].b) * 111e3 * std::cos(asFile[0].a * M_PI / 180));
+    QVERIFY2(metres > 90 && metres < 150, qPrintable(QString::number(metres)));
+
+    const Run told = Convert({"--from", "WGS-84", "--to", "WGS-84", path});
+    QCOMPARE(told.exitCode, 2);
+    QCOMPARE(told.err, QStringLiteral("kvadrel-convert: --from \"WGS-84\": the GeoJSON file says its points are in "
+                                      "\"BLH(Kras)\"\n"));
+}
+
+// GDAL's GeoJSON of EPSG:28407, [easting, northing, h]: the points of
+// 42(zone7), X the northing. Before, it was refused.
+void TestGdalGeoJson::zoneSeven()
+{
+    const QString path = Gdal("zone7.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
+                                                "EPSG:28407"});
+    QVERIFY(!path.isEmpty());
+    const QList<std::array<double, 3>> file = FilePositions(path);
+    QCOMPARE(file.size(), 2);
+    QVERIFY2(file[0][1] > 6e6 && file[0][0] > 7e6, "GDAL writes the easting first, its zone in front");
+    const QList<Point> asFile = {{kSourcePoints[0].name, file[0][1], file[0][0], file[0][2]},
+                                 {kSourcePoints[1].name, file[1][1], file[1][0], file[1][2]}};
+    const Run r = Convert({"--to", "42(zone7)", "--layout-out", "nxyh", path});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err, Skipped(path));
+    QString why;
+    QVERIFY2(SamePoints(ReadPoints(r.out), asFile, 0.0005, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
+    // To WGS-84 near where the source stood (GDAL's datum shift is not ours).
+    const Run wgs = Convert({"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg", path});
+    QVERIFY2(wgs.exitCode == 0, qPrintable(wgs.err));
+    const QList<Point> back = ReadPoints(wgs.out);
+    QCOMPARE(back.size(), 2);
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        QVERIFY(std::abs(back[i].a - kSourcePoints[i].a) < 0.001);
+        QVERIFY(std::abs(back[i].b - kSourcePoints[i].b) < 0.001);
+    }
+}
+
+// A file of nothing but the road: no points, exit 1, and the reason.
+void TestGdalGeoJson::linesOnly()
+{
+    const QString path = Gdal("road.kml", {"-f", "KML", "-where", "name = 'Дорога'"});
+    QVERIFY(!path.isEmpty());
+    QVERIFY(ReadAll(path).contains("<LineString>"));
+    const Run r = Convert({"--to", "WGS-84", path});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("kvadrel-convert: %1: в файле нет точек\n").arg(path));
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGdalGeoJson)
+#include "tst_gdal_geojson.moc"
