@@ -627,6 +627,7 @@ private:
         mode_ = Mode::Sequence;
         document(first, 1, out);
         ++records_;
+        located_ = {};
         if (!sink_.failed())
             sequence(c, out);
     }
@@ -661,6 +662,7 @@ private:
         inString_ = escaped_ = false;
         document(record_, recordLine_, out);
         ++records_;
+        located_ = {};
         if (record_.capacity() > kLongestPart)
             record_ = QByteArray();
         else
