@@ -1,7 +1,8 @@
 // GeoJSON, GeoJSON sequences and KML as GDAL's ogr2ogr writes them, read by
 // kvadrel-convert: the system a "crs" names, the records of a sequence with
 // and without RS, names in Cyrillic, heights, and the lines GDAL keeps
-// passed over and counted. Skipped where ogr2ogr is not installed.
+// passed over and counted (the tests of GDAL's files skipped where ogr2ogr
+// is not installed); and when the count is told.
 
 #include "run_process.h"
 
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void pulkovo1942();
     void zoneSeven();
     void linesOnly();
+    void skippedTold_data();
+    void skippedTold();
 
 private:
     // ogr2ogr of the source into `name`, with `options`; empty when it failed.
@@ -131,10 +134,14 @@ private:
     QString source_;
 };
 
+#define REQUIRE_OGR2OGR()                                                                                              \
+    do {                                                                                                               \
+        if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())                                       \
+            QSKIP("ogr2ogr is not installed");                                                                         \
+    } while (false)
+
 void TestGdalGeoJson::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
-        QSKIP("ogr2ogr is not installed");
     QVERIFY(dir_.isValid());
     source_ = dir_.filePath("source.geojson");
     QFile file(source_);
@@ -171,6 +178,7 @@ void TestGdalGeoJson::withoutCrs_data()
 // of the document"), and the road went by without a word.
 void TestGdalGeoJson::withoutCrs()
 {
+    REQUIRE_OGR2OGR();
     QFETCH(QString, name);
     QFETCH(QStringList, options);
     QFETCH(QByteArray, start);
@@ -191,6 +199,7 @@ void TestGdalGeoJson::withoutCrs()
 // the same numbers typed as a list of BLH(Kras) do. Before, it was refused.
 void TestGdalGeoJson::pulkovo1942()
 {
+    REQUIRE_OGR2OGR();
     const QString path = Gdal("pulkovo.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
                                                   "EPSG:4284"});
     QVERIFY(!path.isEmpty());
@@ -232,6 +241,7 @@ void TestGdalGeoJson::pulkovo1942()
 // 42(zone7), X the northing. Before, it was refused.
 void TestGdalGeoJson::zoneSeven()
 {
+    REQUIRE_OGR2OGR();
     const QString path = Gdal("zone7.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
                                                 "EPSG:28407"});
     QVERIFY(!path.isEmpty());
@@ -259,6 +269,7 @@ void TestGdalGeoJson::zoneSeven()
 // A file of nothing but the road: no points, exit 1, and the reason.
 void TestGdalGeoJson::linesOnly()
 {
+    REQUIRE_OGR2OGR();
     const QString path = Gdal("road.kml", {"-f", "KML", "-where", "name = 'Дорога'"});
     QVERIFY(!path.isEmpty());
     QVERIFY(ReadAll(path).contains("<LineString>"));
@@ -266,6 +277,56 @@ void TestGdalGeoJson::linesOnly()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringLiteral("kvadrel-convert: %1: в файле нет точек\n").arg(path));
     QVERIFY(r.out.isEmpty());
+}
+
+void TestGdalGeoJson::skippedTold_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // "FILE" for the file's name
+
+    const QByteArray line = R"({"type":"Feature","geometry":{"type":"LineString","coordinates":[[1,2],[3,4]]}},)";
+    const QByteArray none = R"({"type":"Feature","geometry":null},)";
+    const QByteArray point = R"({"type":"Feature","properties":{"name":"A"},"geometry":{"type":"Point","coordinates":[37.6,55.75]}})";
+    const auto collection = [](const QByteArray &features) {
+        return "{\"type\":\"FeatureCollection\",\"features\":[" + features + "]}";
+    };
+    const QStringList wgs = {"--to", "WGS-84"};
+    QTest::newRow("two") << wgs << collection(line + none + point) << 0
+                         << "kvadrel-convert: FILE: 2 features that are not points skipped\n";
+    QTest::newRow("a task") << QStringList{"--to", "WGS-84", "--task", "sheets100"} << collection(line + point) << 0
+                            << "kvadrel-convert: FILE: 1 feature that is not a point skipped\n";
+    QTest::newRow("none skipped") << wgs << collection(point) << 0 << QString();
+    QTest::newRow("the file's fault after: the fault alone")
+        << wgs << collection(line + point + R"(,{"type":"Feature","geometry":{"type":"Point","coordinates":[1,95]}})") << 1
+        << "kvadrel-convert: FILE:1: широта 95 вне пределов ±90°\n";
+    QTest::newRow("a stop at a point: the stop alone")
+        << QStringList{"--to", "42(zone7)"}
+        << collection(line + R"({"type":"Feature","geometry":{"type":"Point","coordinates":[-170,-80]}})") << 1
+        << "kvadrel-convert: FILE: point 1: долгота -170°00' дальше 30° от осевого меридиана зоны (39°)\n";
+    QTest::newRow("nothing but lines: no points") << wgs << collection(line + none.chopped(1)) << 1
+                                                  << "kvadrel-convert: FILE: в файле нет точек\n";
+}
+
+// The count of what was passed over comes after a run that read the file
+// through, and changes no exit status; a fault or a stop is told alone.
+void TestGdalGeoJson::skippedTold()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    const QString path = dir_.filePath("skipped.geojson");
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
+    written.close();
+    const Run r = Convert(args + QStringList{path});
+    QCOMPARE(r.err, QString(err).replace(QStringLiteral("FILE"), path));
+    QCOMPARE(r.exitCode, exitCode);
+    const Run piped = Convert(args, file);
+    QCOMPARE(piped.err, QString(err).replace(QStringLiteral("FILE"), QStringLiteral("-")));
+    QCOMPARE(piped.out, r.out);
 }
 
 QTEST_GUILESS_MAIN(TestGdalGeoJson)
