@@ -10,6 +10,12 @@
 #include "formats/point_source.h"
 #include "text/numbers.h"
 
+// Before the allocation counter, which redefines malloc.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
+#include "../text/allocation_count.h"
 #include "point_file_reads.h"
 
 #include <QJsonArray>
@@ -105,6 +111,18 @@ QByteArray LateCrs()
              "\"geometry\":{\"type\":\"Point\",\"coordinates\":[37.5,55.75,10]}}\n]}\n";
 }
 
+// Bytes the heap holds, where the C library can tell.
+qint64 HeapInUse()
+{
+#if defined(__GLIBC__)
+    if (allocation_count::kCountsAllocations) {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    }
+#endif
+    return -1;
+}
+
 } // namespace
 
 class TestGeoJsonSystems : public QObject
@@ -120,6 +138,7 @@ private Q_SLOTS:
     void crsInItsPlace();
     void sequence_data();
     void sequence();
+    void sequenceStreamsInFlatMemory();
     void sequenceDetected_data();
     void sequenceDetected();
     void names_data();
@@ -318,6 +337,42 @@ void TestGeoJsonSystems::sequence()
         else
             QVERIFY(lines.startsWith(r.read.lines)); // the records before the fault, or fewer
     }
+}
+
+// A sequence of any length is read a record at a time: the heap stays
+// within a bound whatever the number of records.
+void TestGeoJsonSystems::sequenceStreamsInFlatMemory()
+{
+    constexpr qint64 kRecords = 200000;
+    constexpr qint64 kHeapAllowance = 4 * 1024 * 1024; // bytes, for a file of over 20 MB
+    PointFileReader reader(PointFileFormat::GeoJson, kPoint);
+    QString lines;
+    lines.reserve(1 << 20);
+    reader.feed("\x1E{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[1,2]}}\n", lines);
+    const qint64 heapBefore = HeapInUse();
+    qint64 heapMost = heapBefore;
+    qint64 bytes = 0;
+    QByteArray piece;
+    for (qint64 i = 0; i < kRecords; ++i) {
+        piece += "\x1E{\"type\":\"Feature\",\"properties\":{\"Name\":\"P" + QByteArray::number(i)
+                 + "\",\"note\":\"a record of the test\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":["
+                 + QByteArray::number(37 + double(i % 1000) / 1000) + ',' + QByteArray::number(55 + double(i % 777) / 1000)
+                 + ",150.5]}}\n";
+        if (piece.size() >= 65536 || i + 1 == kRecords) {
+            bytes += piece.size();
+            reader.feed(piece, lines);
+            piece.resize(0);
+            lines.resize(0);
+            heapMost = qMax(heapMost, HeapInUse());
+        }
+    }
+    reader.finish(lines);
+    QCOMPARE(ErrorText(reader.error()), QString());
+    QCOMPARE(reader.points(), kRecords + 1);
+    QVERIFY(bytes > 20 * 1024 * 1024);
+    if (heapBefore < 0)
+        QSKIP("the heap in use cannot be measured with this allocator");
+    QVERIFY2(heapMost - heapBefore < kHeapAllowance, qPrintable(QString::number(heapMost - heapBefore)));
 }
 
 void TestGeoJsonSystems::sequenceDetected_data()
