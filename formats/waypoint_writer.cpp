@@ -19,7 +19,6 @@ constexpr quint32 kRandomModulus = 1u << 24;
 constexpr int kRandomPlacements = 4;
 
 
-
 class WaypointWriter final : public PointWriter
 {
 public:

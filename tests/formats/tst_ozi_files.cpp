@@ -374,6 +374,9 @@ void TestOziFiles::refusedTargets()
     QCOMPARE(r.stop->reason, FileFormatProblem(s));
     s.writers = PointWriters(PointFileFormat::OziRoute);
     QCOMPARE(FileFormatProblem(s), "файл маршрута OziExplorer пишется в «WGS-84» или «BLH(Kras)», а не в «42(zone7)»");
+    s.writers = PointWriters(PointFileFormat::OziWaypoints);
+    QCOMPARE(FileFormatProblem(s),
+             "файл путевых точек OziExplorer пишется в «WGS-84» или «BLH(Kras)», а не в «42(zone7)»");
     s.target = kKrassovskyPosition;
     QCOMPARE(FileFormatProblem(s), QString());
 }
@@ -388,6 +391,9 @@ void TestOziFiles::readsBackWhatItWrites_data()
                                    << Lines({"1;55.5;37.25;100.00000320000001", "2;-10.123456789;179.999999999;0"});
     QTest::newRow("route, Pulkovo 1942") << PointFileFormat::OziRoute << kKrassovskyPosition
                                          << Lines({"Дом,_1;55.5;37.25;0", "2;-10.123456789;179.999999999;0"});
+    // The waypoint file's six decimals, whatever the notation.
+    QTest::newRow("waypoints, WGS-84") << PointFileFormat::OziWaypoints << kWgs84Position
+                                       << Lines({"Дом,_1;55.5;37.25;0", "2;-10.123457;180;0"});
 }
 
 void TestOziFiles::readsBackWhatItWrites()
