@@ -469,8 +469,9 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"after FILE (\"Kvadrel\" for standard input). The files\n"
      u"are UTF-8 (plt and rte: see --encoding), numbers\n"
      u"with \".\", degrees with 9 decimals and metres with 3;\n"
-     u"every point has its height, and --layout-out,\n"
-     u"--angles-out and --extra-lines do not apply"},
+     u"every point but a route's has its height, and\n"
+     u"--layout-out, --angles-out and --extra-lines do not\n"
+     u"apply"},
     {u"--format-in", {}, u"F", SetFormatIn,
      u"what is read: auto (by the content, default; a CSV\n"
      u"by itself only with \",\" between its fields), text,\n"
