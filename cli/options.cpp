@@ -7,6 +7,8 @@
 #include "text/numbers.h"
 #include "text/quoted.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -153,18 +155,23 @@ struct FormatOut
     PointFileFormat file;
     bool waypoints;
 };
-constexpr std::array<Choice<FormatOut>, 6> kFormatsOut{{{u"text", {PointFileFormat::Text, false}},
+constexpr std::array<Choice<FormatOut>, 8> kFormatsOut{{{u"text", {PointFileFormat::Text, false}},
                                                         {u"ozi", {PointFileFormat::Text, true}},
                                                         {u"gpx", {PointFileFormat::Gpx, false}},
                                                         {u"kml", {PointFileFormat::Kml, false}},
                                                         {u"geojson", {PointFileFormat::GeoJson, false}},
-                                                        {u"csv", {PointFileFormat::Csv, false}}}};
-constexpr std::array<Choice<std::optional<PointFileFormat>>, 6> kFormatsIn{{{u"auto", std::nullopt},
+                                                        {u"csv", {PointFileFormat::Csv, false}},
+                                                        {u"plt", {PointFileFormat::OziTrack, false}},
+                                                        {u"rte", {PointFileFormat::OziRoute, false}}}};
+constexpr std::array<Choice<std::optional<PointFileFormat>>, 9> kFormatsIn{{{u"auto", std::nullopt},
                                                                             {u"text", PointFileFormat::Text},
                                                                             {u"gpx", PointFileFormat::Gpx},
                                                                             {u"kml", PointFileFormat::Kml},
                                                                             {u"geojson", PointFileFormat::GeoJson},
-                                                                            {u"csv", PointFileFormat::Csv}}};
+                                                                            {u"csv", PointFileFormat::Csv},
+                                                                            {u"wpt", PointFileFormat::OziWaypoints},
+                                                                            {u"plt", PointFileFormat::OziTrack},
+                                                                            {u"rte", PointFileFormat::OziRoute}}};
 
 QString FormatWord(PointFileFormat format)
 {
@@ -411,6 +418,7 @@ QString SetEncoding(Options &o, const QString &name, const QString &value)
     if (value != u"utf-8" && value != u"cp1251")
         return BadValue(name, value, QStringLiteral("utf-8, cp1251"));
     o.cp1251 = value == u"cp1251";
+    o.encodingGiven = true;
     return {};
 }
 
@@ -451,32 +459,42 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"what is written: text (the list, default), ozi (as\n"
      u"--angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
      u"(KML 2.2 placemarks), geojson (a FeatureCollection of\n"
-     u"points) or csv (a header line name,lat,lon,h, or\n"
+     u"points), csv (a header line name,lat,lon,h, or\n"
      u"name,x,y,h for a grid target in the --xy-out\n"
-     u"notation). GPX, KML and GeoJSON hold WGS-84 only:\n"
-     u"--to must be WGS-84. The files are UTF-8, numbers\n"
+     u"notation), plt (an OziExplorer track, heights in\n"
+     u"feet) or rte (an OziExplorer route, without heights).\n"
+     u"GPX, KML and GeoJSON hold WGS-84 only: --to must be\n"
+     u"WGS-84; plt and rte, as ozi, WGS-84 or BLH(Kras)\n"
+     u"(\"Pulkovo 1942\"), and their track or route is named\n"
+     u"after FILE (\"Kvadrel\" for standard input). The files\n"
+     u"are UTF-8 (plt and rte: see --encoding), numbers\n"
      u"with \".\", degrees with 9 decimals and metres with 3;\n"
-     u"every point has its height, and --layout-out,\n"
-     u"--angles-out and --extra-lines do not apply"},
+     u"every point but a route's has its height, and\n"
+     u"--layout-out, --angles-out and --extra-lines do not\n"
+     u"apply"},
     {u"--format-in", {}, u"F", SetFormatIn,
      u"what is read: auto (by the content, default; a CSV\n"
      u"by itself only with \",\" between its fields), text,\n"
      u"gpx (waypoints, route and track points), kml\n"
      u"(placemark points), geojson (Point and MultiPoint;\n"
      u"also a GeoJSON sequence, RFC 8142, with or without\n"
-     u"RS; the name from name, Name or NAME) or csv (a\n"
+     u"RS; the name from name, Name or NAME), csv (a\n"
      u"header line naming name, lat, lon, h or name, x, y,\n"
-     u"h; \",\" \";\" or TAB between fields). Their points are\n"
-     u"read as \"Name;Lat;Long;H\" in degrees (X and Y from a\n"
-     u"CSV of x and y), whatever --layout-in and --angles-in\n"
-     u"say; --from is WGS-84 unless given (GPX, KML, GeoJSON:\n"
-     u"WGS-84 only; a CSV of x and y needs it), or the\n"
-     u"system a GeoJSON \"crs\" names by its EPSG code\n"
-     u"([easting, northing] of a grid system read as X, the\n"
-     u"northing, and Y). A point without a name is named by\n"
-     u"its number in the file; blanks and \";\" in a name\n"
-     u"become \"_\". Lines, areas and KML tracks are skipped,\n"
-     u"and standard error says how many"},
+     u"h; \",\" \";\" or TAB between fields), or wpt, plt or\n"
+     u"rte (OziExplorer waypoints, track points and route\n"
+     u"points, known by their first line; the datum line\n"
+     u"\"WGS 84\" gives --from WGS-84, \"Pulkovo 1942\"\n"
+     u"BLH(Kras); heights from feet, -777 as 0). Their\n"
+     u"points are read as \"Name;Lat;Long;H\" in degrees (X\n"
+     u"and Y from a CSV of x and y), whatever --layout-in\n"
+     u"and --angles-in say; --from is WGS-84 unless given\n"
+     u"(GPX, KML, GeoJSON: WGS-84 only; a CSV of x and y\n"
+     u"needs it), or the system a GeoJSON \"crs\" names by\n"
+     u"its EPSG code ([easting, northing] of a grid system\n"
+     u"read as X, the northing, and Y). A point without a\n"
+     u"name is named by its number in the file; blanks and\n"
+     u"\";\" in a name become \"_\". Lines, areas and KML\n"
+     u"tracks are skipped, and standard error says how many"},
     {u"--datum", {}, u"D", SetDatumOption,
      u"the datum shift between the Krassovsky ellipsoid and\n"
      u"WGS-84, for every conversion to or from \"WGS-84\":\n"
@@ -509,10 +527,12 @@ constexpr std::array<OptionRow, 29> kOptions{{
     {u"--ozi-color", {}, u"N", SetOziColor, u"label background, 0xBBGGRR as a number (default 65535)"},
     {u"--translit", {}, {}, SetTranslit, u"spell waypoint names in Latin letters"},
     {u"--encoding", {}, u"E", SetEncoding,
-     u"utf-8 or cp1251 (Windows-1251, for waypoint files);\n"
-     u"default utf-8. A character that Windows-1251 lacks\n"
-     u"ends the output before its line, and standard error\n"
-     u"names the line and the character"},
+     u"utf-8 or cp1251 (Windows-1251); default cp1251 for\n"
+     u"an OziExplorer waypoint, track or route file, as\n"
+     u"OziExplorer writes them, else utf-8. A character\n"
+     u"that Windows-1251 lacks ends the output before its\n"
+     u"line, and standard error names the line and the\n"
+     u"character"},
     {u"--decimal", {}, u"C", SetDecimal,
      u"the decimal separator written, . or , (default .,\n"
      u"whatever the locale)"},
@@ -601,6 +621,9 @@ QString ReadOption(Options &o, const QStringList &args, qsizetype &i)
 // read; a usage error, or empty.
 QString CompleteOptions(Options &o)
 {
+    // A track or route is named for the file its points come from.
+    if (!o.file.isEmpty() && o.file != u"-")
+        o.waypoints.trackName = QFileInfo(o.file).completeBaseName();
     o.settings.writers = PointWriters(o.formatOut, o.waypoints);
     if (o.help || o.version || o.listSystems || o.listDatums)
         return {};
@@ -611,7 +634,7 @@ QString CompleteOptions(Options &o)
                 .arg(FormatWord(out));
         if (o.settings.anglesOut == AnglesOut::Ozi)
             return QStringLiteral("--format %1: --angles-out ozi writes a waypoint file instead").arg(FormatWord(out));
-        if (o.cp1251)
+        if (o.cp1251 && !IsOziFile(out))
             return QStringLiteral("--format %1: the file is UTF-8 (accepted with it: --encoding utf-8)")
                 .arg(FormatWord(out));
     }
@@ -692,6 +715,22 @@ QString CheckUserSystemNames(const UserSystems &users)
     return {};
 }
 
+namespace {
+
+// An OziExplorer waypoint, track or route file: the waypoint file is the
+// list of a geodetic target in the Ozi notation.
+bool WritesOziFile(const Options &o)
+{
+    if (o.task != Options::Task::Convert)
+        return false;
+    if (IsOziFile(o.formatOut))
+        return true;
+    return o.formatOut == PointFileFormat::Text && o.settings.anglesOut == AnglesOut::Ozi
+        && SystemAt(o.settings.target, o.settings.users).ProjType == ProjType::Geodetic;
+}
+
+} // namespace
+
 QString ResolveSystems(Options &o)
 {
     const UserSystems &users = o.settings.users;
@@ -714,6 +753,8 @@ QString ResolveSystems(Options &o)
     // The notations the window shows for these systems, unless given.
     o.settings.xyIn = o.xyIn.value_or(XYNotation::Standard);
     o.settings.xyOut = o.xyOut.value_or(ShortAndFullOut(*target) ? XYNotation::Full : XYNotation::Standard);
+    if (!o.encodingGiven)
+        o.cp1251 = WritesOziFile(o);
     return {};
 }
 

@@ -27,6 +27,7 @@ struct Options
     bool yes = false;         // answer Yes to every question
     bool crlf = false;        // write CR LF line ends
     bool cp1251 = false;      // write Windows-1251 instead of UTF-8
+    bool encodingGiven = false; // --encoding given; else OziExplorer's files are Windows-1251
     bool listSystems = false;
     bool listDatums = false;
     bool help = false;
@@ -83,7 +84,9 @@ QString CheckUserSystemNames(const UserSystems &users);
 
 // Sets the source and target positions from --from and --to, once the user
 // systems are known, and the X,Y notations, refusing those that the window
-// does not offer for the systems; returns a usage error, or empty.
+// does not offer for the systems; returns a usage error, or empty. Without
+// --encoding, an OziExplorer waypoint, track or route file is written in
+// Windows-1251, anything else in UTF-8.
 QString ResolveSystems(Options &options);
 
 // What an input file of `format` sets: a GPX, KML, GeoJSON or CSV gives

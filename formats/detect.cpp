@@ -1,6 +1,7 @@
 #include "formats/detect.h"
 
 #include "formats/csv_reader.h"
+#include "formats/ozi_reader.h"
 #include "formats/xml_reading.h"
 #include "text/text_decoding.h"
 
@@ -59,7 +60,10 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
     // Only "," says CSV by itself: a list's own header line ("Имя<TAB>X<TAB>Y<TAB>H",
     // "Name;Lat;Long;H") names the same columns, and ";" and TAB separate the
     // fields of a list as well (a CSV of them is read as one with --format-in csv).
-    const Outcome<CsvHeader> header = ReadCsvHeader(DecodeTextFile(rest.first(end)));
+    const QString firstLine = DecodeTextFile(rest.first(end));
+    if (const std::optional<PointFileFormat> ozi = OziFormatOfFirstLine(firstLine))
+        return ozi;
+    const Outcome<CsvHeader> header = ReadCsvHeader(firstLine);
     return header.ok() && header->separator == u',' ? PointFileFormat::Csv : PointFileFormat::Text;
 }
 

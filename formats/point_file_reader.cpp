@@ -4,6 +4,7 @@
 #include "formats/geojson_reader.h"
 #include "formats/gpx_reader.h"
 #include "formats/kml_reader.h"
+#include "formats/ozi_reader.h"
 #include "formats/reader_parts.h"
 #include "text/line_source.h"
 
@@ -87,6 +88,11 @@ struct PointFileReader::State
             break;
         case PointFileFormat::Csv:
             reader = MakeCsvReader(sink);
+            break;
+        case PointFileFormat::OziWaypoints:
+        case PointFileFormat::OziTrack:
+        case PointFileFormat::OziRoute:
+            reader = MakeOziReader(format, sink);
             break;
         case PointFileFormat::Text:
             reader = std::make_unique<PassThrough>(sink);

@@ -11,7 +11,8 @@
 #include <optional>
 
 // The files today's receivers and map programs exchange points in: GPX,
-// KML, GeoJSON and a CSV with a header line. Read, they become the point
+// KML, GeoJSON, a CSV with a header line and OziExplorer's waypoint, track
+// and route files. Read, they become the point
 // lines this program reads everywhere else, one a point, so that a file of
 // any of them converts as a typed list does.
 
@@ -42,7 +43,10 @@ struct FileCoordinates
 // A GeoJSON FeatureCollection is read a feature at a time; a single Feature
 // or geometry is held whole until finish(). A point list (Text) is passed on
 // as its decoded text, line ends made CR LF, each line counted as a point.
-// A GPX, KML, GeoJSON or CSV file of no points is a fault of the file as a
+// An OziExplorer file names its system on its second line (WGS-84 or the
+// Krassovsky ellipsoid); its heights, in feet, become metres, and a height
+// of -777 ("none") is 0.
+// A GPX, KML, GeoJSON, CSV or OziExplorer file of no points is a fault of the file as a
 // whole (line 0); nesting past 1,000 levels and a name, value or field past
 // 1,048,576 characters are faults at their lines, and so is a file that
 // cannot be held in memory.

@@ -5,11 +5,21 @@
 #include "formats/geojson_writer.h"
 #include "formats/gpx_writer.h"
 #include "formats/kml_writer.h"
+#include "formats/ozi_track_writer.h"
 #include "text/quoted.h"
 
 namespace kvadrel {
 
 namespace {
+
+std::optional<OziLineKind> OziLineKindOf(PointFileFormat format)
+{
+    if (format == PointFileFormat::OziTrack)
+        return OziLineKind::Track;
+    if (format == PointFileFormat::OziRoute)
+        return OziLineKind::Route;
+    return std::nullopt;
+}
 
 QString ProblemOf(PointFileFormat format, int target)
 {
@@ -30,6 +40,10 @@ public:
     std::unique_ptr<PointWriter> make(const ConversionSettings &s, const CoordSystem &target) const override
     {
         const bool geodetic = target.ProjType == ProjType::Geodetic;
+        if (const std::optional<OziLineKind> kind = OziLineKindOf(format_))
+            return MakeOziLineWriter(*kind, s, waypoints_);
+        if (format_ == PointFileFormat::OziWaypoints)
+            return MakeWaypointWriter(s, waypoints_);
         if (format_ != PointFileFormat::Text)
             return MakeFileWriter(format_, !geodetic, {ProblemOf(format_, s.target), s.extraLines, target, s.xyOut});
         if (geodetic && s.anglesOut == AnglesOut::Ozi)
@@ -69,6 +83,9 @@ QString FormatName(PointFileFormat format)
     case PointFileFormat::Kml: return QStringLiteral("KML");
     case PointFileFormat::GeoJson: return QStringLiteral("GeoJSON");
     case PointFileFormat::Csv: return QStringLiteral("CSV");
+    case PointFileFormat::OziWaypoints:
+    case PointFileFormat::OziTrack:
+    case PointFileFormat::OziRoute: return QStringLiteral("OziExplorer");
     case PointFileFormat::Text: break;
     }
     return QStringLiteral("text");
@@ -93,7 +110,18 @@ WaypointSettings WaypointsOf(const ConversionSettings &settings)
 
 QString FileFormatProblem(const ConversionSettings &settings)
 {
-    return ProblemOf(FormatOf(settings), settings.target);
+    const PointFileFormat format = FormatOf(settings);
+    if (const std::optional<OziLineKind> kind = OziLineKindOf(format))
+        return OziLineProblem(*kind, settings);
+    if (format == PointFileFormat::OziWaypoints)
+        return OziDatumProblem(u"путевых точек", settings);
+    return ProblemOf(format, settings.target);
+}
+
+bool IsOziFile(PointFileFormat format) noexcept
+{
+    return format == PointFileFormat::OziWaypoints || format == PointFileFormat::OziTrack
+        || format == PointFileFormat::OziRoute;
 }
 
 std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, FileRun run)
@@ -103,6 +131,9 @@ std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, Fi
     case PointFileFormat::Kml: return std::make_unique<KmlWriter>(std::move(run));
     case PointFileFormat::GeoJson: return std::make_unique<GeoJsonWriter>(std::move(run));
     case PointFileFormat::Csv: return std::make_unique<CsvWriter>(grid, std::move(run));
+    case PointFileFormat::OziWaypoints:
+    case PointFileFormat::OziTrack:
+    case PointFileFormat::OziRoute: // the writers of PointWriters
     case PointFileFormat::Text: break;
     }
     return nullptr;

@@ -19,13 +19,20 @@ namespace kvadrel {
 // CSV holds whatever the target system gives.
 bool HoldsWgs84Only(PointFileFormat format) noexcept;
 
-// The format's name as its users know it: "GPX", "KML", "GeoJSON", "CSV".
+// The format's name as its users know it: "GPX", "KML", "GeoJSON", "CSV",
+// "OziExplorer".
 QString FormatName(PointFileFormat format);
+
+// An OziExplorer waypoint, track or route file: Windows-1251 as OziExplorer
+// writes them, for a target of WGS-84 or the 1942 datum only.
+bool IsOziFile(PointFileFormat format) noexcept;
 
 // The writers for the points of `format`: for Text the list, or with the Ozi
 // notation and a geodetic target the waypoint file of these Ozi properties;
 // else the GPX, KML, GeoJSON or CSV file, which takes no empty lines and no
-// notation or layout of its own.
+// notation or layout of its own. OziTrack and OziRoute write a track or
+// route file of a geodetic target, OziWaypoints a waypoint file whatever the
+// notation.
 std::shared_ptr<const PointWriterFactory> PointWriters(PointFileFormat format, WaypointSettings waypoints = {});
 
 // What the settings' writers were made for: the list's when none were given.
@@ -36,7 +43,7 @@ WaypointSettings WaypointsOf(const ConversionSettings &settings);
 // than "WGS-84"), or empty when they can.
 QString FileFormatProblem(const ConversionSettings &settings);
 
-// The writer of a file format (none for Text); `grid`: the target is a grid
+// The writer of a file format (none for Text and the OziExplorer files); `grid`: the target is a grid
 // system, whose X and Y only a CSV takes.
 std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, FileRun run = {});
 

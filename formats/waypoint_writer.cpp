@@ -18,18 +18,6 @@ constexpr quint32 kRandomIncrement = 12820163;
 constexpr quint32 kRandomModulus = 1u << 24;
 constexpr int kRandomPlacements = 4;
 
-// Commas are not allowed in the format's text fields; character 209 stands for
-// one, and the format's readers turn it back into a comma. In a
-// Windows-1251 file, the code page of waypoint files, byte 209 is "С".
-constexpr QChar kCommaStandIn = u'\u0421';
-
-void AppendTextField(TextBuffer &out, QStringView text)
-{
-    char16_t *p = out.room(text.size());
-    for (const QChar c : text)
-        *p++ = c == u',' ? kCommaStandIn.unicode() : c.unicode();
-    out.commit(p);
-}
 
 class WaypointWriter final : public PointWriter
 {
@@ -38,7 +26,7 @@ public:
         : waypoints_(std::move(waypoints)),
           tail_(OziTail(waypoints_.backgroundColour)),
           target_(s.target),
-          problem_(DatumProblem(s))
+          problem_(OziDatumProblem(u"путевых точек", s))
     {
         if (s.carry)
             random_.state = quint32(*s.carry);
@@ -49,7 +37,7 @@ public:
 
     void header(TextBuffer &out) override
     {
-        AppendWaypointHeader(out, target_ == kWgs84Position ? WaypointDatum::Wgs84 : WaypointDatum::Pulkovo1942);
+        AppendWaypointHeader(out, OziDatumOf(target_));
     }
 
     QString point(TextBuffer &out, const WrittenPoint &p) override
@@ -63,15 +51,6 @@ public:
     WriterCarry carry(const WriterCarry &) const override { return random_.state; }
 
 private:
-    // A waypoint file names its datum on its second line.
-    static QString DatumProblem(const ConversionSettings &s)
-    {
-        if (s.target == kWgs84Position || s.target == kKrassovskyPosition)
-            return {};
-        return QStringLiteral("файл путевых точек OziExplorer пишется в %1 или %2, а не в %3")
-            .arg(Quoted(u"WGS-84"), Quoted(u"BLH(Kras)"), Quoted(TrimBlanks(SystemItemText(s.target, s.users))));
-    }
-
     const WaypointSettings waypoints_;
     const QString tail_;
     const int target_;
@@ -95,9 +74,36 @@ double PlacementRandom::next() noexcept
 void AppendWaypointHeader(TextBuffer &out, WaypointDatum datum)
 {
     out += u"OziExplorer Waypoint File Version 1.1\r\n";
-    out += datum == WaypointDatum::Wgs84 ? u"WGS 84\r\n" : u"Pulkovo 1942 (1)\r\n";
-    out += u"Reserved 2\r\n"
+    out += OziDatumLine(datum);
+    out += u"\r\n"
+           u"Reserved 2\r\n"
            u"garmin16\r\n";
+}
+
+QStringView OziDatumLine(WaypointDatum datum) noexcept
+{
+    return datum == WaypointDatum::Wgs84 ? u"WGS 84" : u"Pulkovo 1942 (1)";
+}
+
+WaypointDatum OziDatumOf(int target) noexcept
+{
+    return target == kKrassovskyPosition ? WaypointDatum::Pulkovo1942 : WaypointDatum::Wgs84;
+}
+
+QString OziDatumProblem(QStringView what, const ConversionSettings &s)
+{
+    if (s.target == kWgs84Position || s.target == kKrassovskyPosition)
+        return {};
+    return QStringLiteral("файл %1 OziExplorer пишется в %2 или %3, а не в %4")
+        .arg(what, Quoted(u"WGS-84"), Quoted(u"BLH(Kras)"), Quoted(TrimBlanks(SystemItemText(s.target, s.users))));
+}
+
+void AppendOziText(TextBuffer &out, QStringView text)
+{
+    char16_t *p = out.room(text.size());
+    for (const QChar c : text)
+        *p++ = c == u',' ? kOziCommaStandIn.unicode() : c.unicode();
+    out.commit(p);
 }
 
 QString OziTail(qint32 backgroundColour)
@@ -132,9 +138,9 @@ void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double
     if (name.isEmpty())
         AppendInteger(out, pointCount + 1);
     else if (settings.transliterate)
-        AppendTextField(out, ReadChar(name));
+        AppendOziText(out, ReadChar(name));
     else
-        AppendTextField(out, name);
+        AppendOziText(out, name);
     out += u"     ,  ";
     AppendByPattern(out, PackedDmsToDeg(latitude), patterns::kWaypointAngle, kPoint);
     out += u" , ";
@@ -143,7 +149,7 @@ void AppendWaypoint(TextBuffer &out, qint64 pointCount, QStringView name, double
     out += tail;
     AppendInteger(out, placement);
     out += u", 0,    0,   -777, ";
-    AppendTextField(out, settings.fontSize);
+    AppendOziText(out, settings.fontSize);
     out += u", 0,17";
 }
 

@@ -42,7 +42,14 @@ struct WaypointSettings
     int placement = 0;               // a LabelMode, or -1 for a typed text
     QString fontSize = QStringLiteral("  8");
     bool transliterate = false;      // spell names in Latin letters
+    // The name of a track or route file's one track or route (the input's
+    // file name); empty: kOziDefaultTrackName.
+    QString trackName;
 };
+
+// The track's or route's name where the input has no file name (typed, or
+// standard input).
+inline constexpr QStringView kOziDefaultTrackName = u"Kvadrel";
 
 // The datums a waypoint file can name on its second line, in the format's
 // own words.
@@ -54,6 +61,32 @@ enum class WaypointDatum {
 // The four header lines; the second names the datum of the coordinates that
 // follow, so that readers place the points where they are.
 void AppendWaypointHeader(TextBuffer &out, WaypointDatum datum);
+
+// The datum line of every OziExplorer file, without its line end.
+QStringView OziDatumLine(WaypointDatum datum) noexcept;
+
+// The datum an OziExplorer file of the target names: СК-42 for
+// "BLH(Kras)", else WGS-84.
+WaypointDatum OziDatumOf(int target) noexcept;
+
+// Why an OziExplorer file (`what`: "путевых точек", "трека", "маршрута")
+// cannot hold the target's points, or empty: it names its datum, and
+// OziExplorer's list has СК-42 ("Pulkovo 1942") and WGS-84 of the program's
+// systems only.
+QString OziDatumProblem(QStringView what, const ConversionSettings &settings);
+
+// Commas are not allowed in the format's text fields; character 209 stands for
+// one, and the format's readers turn it back into a comma. In a
+// Windows-1251 file, the code page of OziExplorer files, byte 209 is "С".
+inline constexpr QChar kOziCommaStandIn = u'\u0421';
+
+// A text field of an OziExplorer record: a comma, which would end the field,
+// written as the format's stand-in for one.
+void AppendOziText(TextBuffer &out, QStringView text);
+
+// Heights of OziExplorer files are in feet, and -777 stands for none.
+inline constexpr double kMetresPerFoot = 0.3048; // the international foot
+inline constexpr double kOziNoAltitude = -777;   // feet
 
 // The fixed part of every record, from the date to the description.
 QString OziTail(qint32 backgroundColour);

@@ -49,8 +49,10 @@ void GiveBackFreedMemory()
 }
 
 // The files Save results writes besides the list, and Open reads.
-const QString kPointFileFilters = QStringLiteral("GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv)");
-const QString kPointFilesOpened = QStringLiteral("GPX, KML, GeoJSON, CSV (*.gpx *.kml *.geojson *.json *.csv)");
+const QString kPointFileFilters = QStringLiteral("GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv)"
+                                                 ";;Трек OziExplorer (*.plt);;Маршрут OziExplorer (*.rte)");
+const QString kPointFilesOpened =
+    QStringLiteral("GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.csv *.wpt *.plt *.rte)");
 constexpr qint64 kPointFileBlock = 256 * 1024; // bytes of a point file read at a time
 
 // The text up to the end of its first `lines` lines (lines separated by CR LF).
@@ -208,7 +210,7 @@ void FileCommands::openFile(const QString &path)
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
-    // A GPX, KML, GeoJSON or CSV file, whatever its name, becomes a list.
+    // A GPX, KML, GeoJSON, CSV or OziExplorer file, whatever its name, becomes a list.
     const PointFileFormat format = source.detected();
     if (format != PointFileFormat::Text) {
         openPointFile(path, source, format);
@@ -406,7 +408,11 @@ bool FileCommands::savePointFile(const QString &path, PointFileFormat format)
         return false;
     }
     ConversionSettings settings = lastConversion_->settings;
-    settings.writers = PointWriters(format);
+    // A track or route takes the name of the input's file, and the Ozi
+    // properties the conversion had.
+    WaypointSettings waypoints = WaypointsOf(settings);
+    waypoints.trackName = QFileInfo(fileName_).completeBaseName();
+    settings.writers = PointWriters(format, waypoints);
     if (const QString problem = FileFormatProblem(settings); !problem.isEmpty()) {
         complain(Sentence(problem) + u'.');
         return false;
@@ -415,7 +421,15 @@ bool FileCommands::savePointFile(const QString &path, PointFileFormat format)
     const QStringView read = lastConversion_->linesRead ? FirstLines(input, *lastConversion_->linesRead) : QStringView(input);
     ReplayingPrompter answers(*lastConversion_->answers);
     const ConversionResult result = RunConversion(read, settings, answers);
-    return writeFile(path, result.output.toUtf8()); // UTF-8, its lines ending with CR LF
+    // OziExplorer's files are Windows-1251 where every character has its
+    // byte; the others UTF-8, their lines ending with CR LF.
+    if (IsOziFile(format)) {
+        QStringView text = result.output;
+        if (text.endsWith(u"\r\n"))
+            text.chop(2); // given back by FileFromPane
+        return writeFile(path, FileFromPane(text, FileEncoding::Cp1251));
+    }
+    return writeFile(path, result.output.toUtf8());
 }
 
 bool FileCommands::mayWriteThroughLink()

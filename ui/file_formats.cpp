@@ -19,6 +19,10 @@ std::optional<PointFileFormat> FormatOfSuffix(const QString &suffix)
         return PointFileFormat::GeoJson;
     if (s == u"csv")
         return PointFileFormat::Csv;
+    if (s == u"plt")
+        return PointFileFormat::OziTrack;
+    if (s == u"rte")
+        return PointFileFormat::OziRoute;
     if (s == u"txt" || s == u"wpt")
         return PointFileFormat::Text;
     return std::nullopt;

@@ -199,7 +199,7 @@ void TestCliManual::valueAfterEqualsOrNextArgument_data()
     QTest::newRow("--layout-out") << "--layout-out" << "yx"
                                   << "--layout-out: unknown value \"yx\" (accepted: xyh, nxyh, xy)";
     QTest::newRow("--format") << "--format" << "wpt"
-                              << "--format: unknown value \"wpt\" (accepted: text, ozi, gpx, kml, geojson, csv)";
+                              << "--format: unknown value \"wpt\" (accepted: text, ozi, gpx, kml, geojson, csv, plt, rte)";
     QTest::newRow("--task") << "--task" << "sheets3"
                             << "--task: unknown value \"sheets3\" (accepted: sheets1000, sheets500, sheets200, "
                                "sheets100, sheets50, sheets25, sheets10, sheets5, sheets2, corners, ogz)";

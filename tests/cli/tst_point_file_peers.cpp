@@ -310,7 +310,7 @@ void TestPointFilePeers::usageErrors_data()
         << QStringList{"--from", "42(zone7)", "--to", "WGS-84", "--angles-out", "ozi", "--format", "gpx"} << list
         << "--format gpx: --angles-out ozi writes a waypoint file instead";
     QTest::newRow("unknown format") << QStringList{"--from", "0", "--to", "1", "--format", "shp"} << list
-                                    << "--format: unknown value \"shp\" (accepted: text, ozi, gpx, kml, geojson, csv)";
+                                    << "--format: unknown value \"shp\" (accepted: text, ozi, gpx, kml, geojson, csv, plt, rte)";
     QTest::newRow("a list without --from") << QStringList{"--to", "WGS-84"} << list << "--from SYSTEM is required";
     QTest::newRow("GPX from a grid") << QStringList{"--from", "42(zone7)", "--to", "WGS-84"} << gpx
                                      << "--from \"42(zone7)\": a GPX file holds WGS-84 latitude and longitude";

@@ -37,6 +37,9 @@ QString FormatName(std::optional<PointFileFormat> format)
     case PointFileFormat::Kml: return QStringLiteral("kml");
     case PointFileFormat::GeoJson: return QStringLiteral("geojson");
     case PointFileFormat::Csv: return QStringLiteral("csv");
+    case PointFileFormat::OziWaypoints: return QStringLiteral("wpt");
+    case PointFileFormat::OziTrack: return QStringLiteral("plt");
+    case PointFileFormat::OziRoute: return QStringLiteral("rte");
     }
     return {};
 }

@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (early && *early != *whole)
         __builtin_trap();
 
-    for (const PointFileFormat format : {PointFileFormat::Text, PointFileFormat::Gpx, PointFileFormat::Kml,
-                                         PointFileFormat::GeoJson, PointFileFormat::Csv}) {
+    for (const PointFileFormat format :
+         {PointFileFormat::Text, PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson,
+          PointFileFormat::Csv, PointFileFormat::OziWaypoints, PointFileFormat::OziTrack, PointFileFormat::OziRoute}) {
         const Read one = ReadPoints(format, decimal, bytes, size);
         if (!Same(one, ReadPoints(format, decimal, bytes, cut)))
             __builtin_trap();

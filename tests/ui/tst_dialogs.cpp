@@ -356,7 +356,8 @@ void TestDialogs::waypointSaveFromTheWindow()
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->proposals.last(), dir.filePath("route"));
     QCOMPARE(dialogs->filters.last(), "OziExplorer (*.wpt);;Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;"
-                                      "GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
+                                      "GeoJSON (*.geojson);;CSV (*.csv);;Трек OziExplorer (*.plt);;"
+                                      "Маршрут OziExplorer (*.rte);;All.file (*.*)");
     const QByteArray bytes = ReadAll(wpt);
     // The Ozi dialog's defaults keep "BLH(Kras)": the file names that datum.
     QCOMPARE(window->Combo2->currentIndex(), kKrassovskyPosition);
@@ -368,7 +369,8 @@ void TestDialogs::waypointSaveFromTheWindow()
     dialogs->answers << QString();
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->filters.last(),
-             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
+             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;"
+             "Трек OziExplorer (*.plt);;Маршрут OziExplorer (*.rte);;All.file (*.*)");
 }
 
 void TestDialogs::helpWithoutPathFile()

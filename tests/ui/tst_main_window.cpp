@@ -327,7 +327,7 @@ void TestMainWindow::openAndSave()
     dialogs->answers << cp;
     window->mnuOpen->trigger();
     QCOMPARE(dialogs->filters.last(),
-             "(*.txt);;GPX, KML, GeoJSON, CSV (*.gpx *.kml *.geojson *.json *.csv);;All (*.*)");
+             "(*.txt);;GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.csv *.wpt *.plt *.rte);;All (*.*)");
     QCOMPARE(window->windowTitle(), "Kvadrel07 : cp1251.txt");
     QCOMPARE(window->Txt1->toPlainText(), "Дом  6543210  250000\nP2 6543211 250000\n");
     window->mnuSave->trigger();
@@ -394,7 +394,8 @@ void TestMainWindow::saveResults()
     dialogs->answers << path;
     window->mnuSvRez->trigger();
     QCOMPARE(dialogs->filters.last(),
-             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;All.file (*.*)");
+             "Text file (*.txt);;GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv);;"
+             "Трек OziExplorer (*.plt);;Маршрут OziExplorer (*.rte);;All.file (*.*)");
     QCOMPARE(ReadAll(path), QByteArray("\xC4\xEE\xEC\t6543210.000\t2250000.000 \t0.000 \r\n"));
 }
 
