@@ -779,8 +779,8 @@ QString CheckPrj(const Options &o)
         return QStringLiteral("--prj %1: --to %2 is geocentric, and ESRI WKT has no geocentric systems")
             .arg(InQuotes(o.prj), named);
     if (!InEpsgNotation(system, o.settings.xyOut))
-        return QStringLiteral("--prj %1: EPSG's %2 has the zone number in Y (accepted with it: --xy-out full)")
-            .arg(InQuotes(o.prj), named);
+        return QStringLiteral("--prj %1: EPSG:%2, %3, has the zone number in Y (accepted with it: --xy-out full)")
+            .arg(InQuotes(o.prj), QString::number(SystemEpsgCode(target)), named);
     return {};
 }
 
