@@ -198,9 +198,15 @@ QString WritePrj(const cli::Options &o)
 {
     if (o.prj.isEmpty())
         return {};
-    QFile file(o.prj);
+    // Opened by the system itself: QFile would take a name that begins with
+    // ":" for one of its resources.
+    const int fd = ::open(QFile::encodeName(o.prj).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QStringLiteral("cannot write %1: %2").arg(o.prj, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
     const QByteArray wkt = EsriWkt(o.settings.target).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wkt) != wkt.size() || !file.flush())
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) || file.write(wkt) != wkt.size()
+        || !file.flush())
         return QStringLiteral("cannot write %1: %2").arg(o.prj, file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)

@@ -477,8 +477,8 @@ constexpr std::array<OptionRow, 30> kOptions{{
      u"with --format csv: write the target's ESRI WKT (a\n"
      u"shapefile's .prj, UTF-8, no line end) to FILE, the\n"
      u"sidecar GDAL and QGIS read beside NAME.csv as NAME.prj;\n"
-     u"the target needs an EPSG code (not geocentric) and a\n"
-     u"grid the full notation"},
+     u"the target needs an EPSG code (not geocentric), a\n"
+     u"grid --xy-out full"},
     {u"--datum", {}, u"D", SetDatumOption,
      u"the datum shift between the Krassovsky ellipsoid and\n"
      u"WGS-84, for every conversion to or from \"WGS-84\":\n"
@@ -548,7 +548,7 @@ constexpr std::array<OptionRow, 30> kOptions{{
      u"string of every system, TAB-separated; the PROJ\n"
      u"string in PROJ's order (easting, northing; longitude,\n"
      u"latitude: cs2cs -r -s takes and gives the program's),\n"
-     u"the datum by +towgs84= of the set --datum names"},
+     u"its datum by +towgs84= of the set it takes to WGS-84"},
     {u"--systems-file", {}, u"FILE", SetText<&Options::systemsFile>,
      u"a coordinate-system list file (TAB-separated entries)"},
     {u"--user1", {}, u"NAME", SetText<&Options::user1>,

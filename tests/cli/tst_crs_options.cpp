@@ -1,5 +1,7 @@
-// --prj FILE: the target's ESRI WKT beside a CSV, its usage errors and a
-// FILE that cannot be written.
+// How the command line names the systems to other programs: the PROJ
+// strings of --list-systems, the +towgs84= of --list-datums, and --prj FILE
+// (the target's ESRI WKT beside a CSV), its usage errors and a FILE that
+// cannot be written.
 
 #include "run_process.h"
 
@@ -26,11 +28,13 @@ const QStringList kZoneSeven{"--from", "42(zone7)", "--layout-in", "nxyh"};
 
 } // namespace
 
-class TestPrjOption : public QObject
+class TestCrsOptions : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void listingsEndWithTheirTexts();
+    void listingTakesTheDatumSet();
     void writesTheWkt_data();
     void writesTheWkt();
     void usageErrors_data();
@@ -38,7 +42,37 @@ private Q_SLOTS:
     void fileNotWritten();
 };
 
-void TestPrjOption::writesTheWkt_data()
+// The columns of before stay as they were; the new text comes last.
+void TestCrsOptions::listingsEndWithTheirTexts()
+{
+    const Run systems = Convert({"--list-systems"});
+    QCOMPARE(systems.exitCode, 0);
+    const QList<QByteArray> lines = systems.out.split('\n');
+    QCOMPARE(lines[10], "10\t42(zone7)\tEPSG:28407\tsk42-zone\t+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 "
+                        "+ellps=krass +towgs84=26.3,-132.6,-76.3,0.22,0.4,0.9,-0.12 +units=m +no_defs");
+    QCOMPARE(lines[14], "14\t  47(1)\t\tzone\t+proj=tmerc +lat_0=0 +lon_0=27.95 +k=1 +x_0=1250000 +y_0=-6211057.63 "
+                        "+ellps=krass +towgs84=26.3,-132.6,-76.3,0.22,0.4,0.9,-0.12 +units=m +no_defs");
+    QCOMPARE(lines[13], "13\tWGS-84\tEPSG:4326\tgeodetic\t+proj=longlat +datum=WGS84 +no_defs");
+    const Run datums = Convert({"--list-datums"});
+    QCOMPARE(datums.exitCode, 0);
+    QCOMPARE(datums.out.split('\n')[0], "builtin\t26.3,-132.6,-76.3,-0.22,-0.4,-0.9,-0.12\tthe program's own set (default)"
+                                        "\t+towgs84=26.3,-132.6,-76.3,0.22,0.4,0.9,-0.12");
+}
+
+// The lists' items of СК-42 take the set --datum names; the catalogue's
+// systems keep GOST's.
+void TestCrsOptions::listingTakesTheDatumSet()
+{
+    const QList<QByteArray> plain = Convert({"--list-systems"}).out.split('\n');
+    const QList<QByteArray> other = Convert({"--datum", "epsg15865", "--list-systems"}).out.split('\n');
+    QCOMPARE(other.size(), plain.size());
+    QVERIFY2(other[10].endsWith(" +ellps=krass +towgs84=25,-141,-78.5,0,0.35,0.736,0 +units=m +no_defs"), other[10].constData());
+    QVERIFY2(other[12].endsWith(" +ellps=krass +towgs84=25,-141,-78.5,0,0.35,0.736,0 +no_defs"), other[12].constData());
+    for (qsizetype i = 20; i < plain.size(); ++i)
+        QCOMPARE(other[i], plain[i]);
+}
+
+void TestCrsOptions::writesTheWkt_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("wkt");
@@ -62,7 +96,7 @@ void TestPrjOption::writesTheWkt_data()
 
 // The WKT as GDAL writes a shapefile's .prj: no BOM, no line end; the CSV on
 // standard output byte for byte as without --prj. The name is taken as typed.
-void TestPrjOption::writesTheWkt()
+void TestCrsOptions::writesTheWkt()
 {
     QFETCH(QString, target);
     QFETCH(QByteArray, wkt);
@@ -78,6 +112,13 @@ void TestPrjOption::writesTheWkt()
     QCOMPARE(ReadAll(prj), wkt);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(prj).fileName()});
 
+    // A name that begins with ":" is a file's like any other.
+    const Run colon = Start(QStringLiteral(KVADREL_CONVERT), QStringList(args) << "--prj" << ":p.prj", kPoint,
+                            [&dir](QProcess &p) { p.setWorkingDirectory(dir.path()); });
+    QCOMPARE(colon.exitCode, 0);
+    QCOMPARE(ReadAll(dir.path() + QStringLiteral("/:p.prj")), wkt);
+    QVERIFY(QFile::remove(dir.path() + QStringLiteral("/:p.prj")));
+
     // An old file is replaced whole.
     QFile old(prj);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(4000, 'x')) == 4000);
@@ -86,7 +127,7 @@ void TestPrjOption::writesTheWkt()
     QCOMPARE(ReadAll(prj), wkt);
 }
 
-void TestPrjOption::usageErrors_data()
+void TestCrsOptions::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
@@ -107,7 +148,7 @@ void TestPrjOption::usageErrors_data()
 }
 
 // Refused with exit status 2 before anything is converted or written.
-void TestPrjOption::usageErrors()
+void TestCrsOptions::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
@@ -122,7 +163,7 @@ void TestPrjOption::usageErrors()
 
 // A FILE that cannot be written fails the run as an output that did not get
 // written does, before anything is converted.
-void TestPrjOption::fileNotWritten()
+void TestCrsOptions::fileNotWritten()
 {
     QTemporaryDir dir;
     const QString prj = dir.filePath(QStringLiteral("no such folder/p.prj"));
@@ -133,5 +174,5 @@ void TestPrjOption::fileNotWritten()
     QCOMPARE(r.err.count(u'\n'), 1);
 }
 
-QTEST_GUILESS_MAIN(TestPrjOption)
-#include "tst_prj_option.moc"
+QTEST_GUILESS_MAIN(TestCrsOptions)
+#include "tst_crs_options.moc"
