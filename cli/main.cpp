@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "engine/conversion.h"
 #include "engine/coord_system.h"
+#include "engine/crs_text.h"
 #include "engine/stream.h"
 #include "engine/tasks.h"
 #include "systems/system_list.h"
@@ -175,19 +176,42 @@ QString KindName(ProjType type)
 }
 
 // A line a system: its position, its item text, its EPSG code (empty where
-// it has none) and its kind.
-void ListSystems(StandardOutput &out, const UserSystems &users)
+// it has none), its kind and its PROJ string, the datum by the set `toWgs`
+// the run takes between the lists' items of СК-42 and "WGS-84".
+void ListSystems(StandardOutput &out, const UserSystems &users, const geodesy::Similarity &toWgs)
 {
     QString text;
     for (const KnownSystem &system : AllSystems(users)) {
         const int p = system.position;
         const int code = SystemEpsgCode(p);
-        text += QStringLiteral("%1\t%2\t%3\t%4\n")
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
                     .arg(p)
                     .arg(SystemItemText(p, users), code != 0 ? QStringLiteral("EPSG:%1").arg(code) : QString(),
-                         KindName(SystemAt(p, users).ProjType));
+                         KindName(SystemAt(p, users).ProjType), ProjString(p, users, toWgs));
     }
     out.write(text.toUtf8());
+}
+
+// The target's ESRI WKT into the file --prj names, as the user named it; an
+// error, or empty.
+QString WritePrj(const cli::Options &o)
+{
+    if (o.prj.isEmpty())
+        return {};
+    // Opened by the system itself: QFile would take a name that begins with
+    // ":" for one of its resources.
+    const int fd = ::open(QFile::encodeName(o.prj).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QStringLiteral("cannot write %1: %2").arg(o.prj, QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    const QByteArray wkt = EsriWkt(o.settings.target).toUtf8();
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) || file.write(wkt) != wkt.size()
+        || !file.flush())
+        return QStringLiteral("cannot write %1: %2").arg(o.prj, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot write %1: %2").arg(o.prj, file.errorString());
+    return {};
 }
 
 constexpr qint64 kInputBlock = 64 * 1024;
@@ -302,7 +326,9 @@ QString SettleSystems(cli::Options &o, PointFileFormat formatIn, FileCoordinates
         return error;
     if (QString error = cli::ResolveSystems(o); !error.isEmpty())
         return error;
-    return cli::CheckFormats(o, formatIn, file);
+    if (QString error = cli::CheckFormats(o, formatIn, file); !error.isEmpty())
+        return error;
+    return cli::CheckPrj(o);
 }
 
 // How a run that stopped says so on standard error, and whether it failed.
@@ -475,6 +501,10 @@ int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSourc
     const FileCoordinates file = source.reader() ? source.reader()->coordinates() : FileCoordinates{};
     if (const QString error = SettleSystems(o, formatIn, file); !error.isEmpty())
         return UsageError(out, error);
+    if (const QString error = WritePrj(o); !error.isEmpty()) {
+        Tell(error);
+        return Finish(out, kExitFailed);
+    }
     CommandLinePrompter prompter(o.yes);
     const StopReport report(input.arg, source.reader());
     const RunParts run{out, o, input, source, prompter, report};
@@ -501,7 +531,7 @@ int main(int argc, char *argv[])
     if (const QString error = LoadUserSystems(o); !error.isEmpty())
         return UsageError(out, error);
     if (o.listSystems) {
-        ListSystems(out, o.settings.users);
+        ListSystems(out, o.settings.users, o.settings.datum);
         return Finish(out, 0);
     }
     InputFile input;

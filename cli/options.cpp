@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "engine/coord_system.h"
+#include "engine/crs_text.h"
 #include "engine/datum_sets.h"
 #include "formats/point_writers.h"
 #include "text/line_reader.h"
@@ -425,7 +426,7 @@ QString SetEncoding(Options &o, const QString &name, const QString &value)
 // The options in the order of the usage text. A help that begins with a
 // blank has three blanks after its long names instead of two, as the text
 // has always been laid out.
-constexpr std::array<OptionRow, 29> kOptions{{
+constexpr std::array<OptionRow, 30> kOptions{{
     {u"--from", {}, u"SYSTEM", SetText<&Options::from>,
      u"an item of the system list (\"63 (C2)\", \"M64\",\n"
      u"\"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
@@ -495,6 +496,12 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"name is named by its number in the file; blanks and\n"
      u"\";\" in a name become \"_\". Lines, areas and KML\n"
      u"tracks are skipped, and standard error says how many"},
+    {u"--prj", {}, u"FILE", SetText<&Options::prj>,
+     u"with --format csv: write the target's ESRI WKT (a\n"
+     u"shapefile's .prj, UTF-8, no line end) to FILE, the\n"
+     u"sidecar GDAL and QGIS read beside NAME.csv as NAME.prj;\n"
+     u"the target needs an EPSG code (not geocentric), a\n"
+     u"grid --xy-out full"},
     {u"--datum", {}, u"D", SetDatumOption,
      u"the datum shift between the Krassovsky ellipsoid and\n"
      u"WGS-84, for every conversion to or from \"WGS-84\":\n"
@@ -517,8 +524,9 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"\"BLH(Kras)\" and the user systems with \"WGS-84\" take\n"
      u"the set --datum names"},
     {u"--list-datums", {}, {}, SetSwitch<&Options::listDatums>,
-     u"print the word, the seven numbers and the source\n"
-     u"of every set --datum names"},
+     u"print the word, the seven numbers, the source and\n"
+     u"the +towgs84= (rotations negated) of every set\n"
+     u"--datum names"},
     {u"--ozi-placement", {}, u"N", SetOziPlacement,
      u"waypoint labels: 0 above, 1 below, 2 right, 3 left,\n"
      u"4 below-above, 5 right-left, 6 cycling, 7 random\n"
@@ -561,7 +569,11 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"distance between consecutive points; an empty line\n"
      u"closes a traverse)"},
     {u"--list-systems", {}, {}, SetSwitch<&Options::listSystems>,
-     u"print position, item text, EPSG code and kind of every system"},
+     u"print position, item text, EPSG code, kind and PROJ\n"
+     u"string of every system, TAB-separated; the PROJ\n"
+     u"string in PROJ's order (easting, northing; longitude,\n"
+     u"latitude: cs2cs -r -s takes and gives the program's),\n"
+     u"its datum by +towgs84= of the set it takes to WGS-84"},
     {u"--systems-file", {}, u"FILE", SetText<&Options::systemsFile>,
      u"a coordinate-system list file (TAB-separated entries)"},
     {u"--user1", {}, u"NAME", SetText<&Options::user1>,
@@ -628,6 +640,8 @@ QString CompleteOptions(Options &o)
     if (o.help || o.version || o.listSystems || o.listDatums)
         return {};
     const PointFileFormat out = o.formatOut;
+    if (!o.prj.isEmpty() && out != PointFileFormat::Csv)
+        return QStringLiteral("--prj %1: the .prj goes beside a CSV (accepted with it: --format csv)").arg(InQuotes(o.prj));
     if (out != PointFileFormat::Text) {
         if (o.task != Options::Task::Convert)
             return QStringLiteral("--format %1: the tasks write lists only (accepted with --task: text)")
@@ -804,13 +818,32 @@ QString CheckFormats(const Options &o, PointFileFormat formatIn, FileCoordinates
     return {};
 }
 
+QString CheckPrj(const Options &o)
+{
+    if (o.prj.isEmpty())
+        return {};
+    const int target = o.settings.target;
+    const CoordSystem system = SystemAt(target, o.settings.users);
+    const QString named = InQuotes(SystemText(target, o.settings.users));
+    if (SystemEpsgCode(target) == 0)
+        return QStringLiteral("--prj %1: --to %2 has no EPSG code, which the .prj would name (see --list-systems)")
+            .arg(InQuotes(o.prj), named);
+    if (EsriWkt(target).isEmpty())
+        return QStringLiteral("--prj %1: --to %2 is geocentric, and ESRI WKT has no geocentric systems")
+            .arg(InQuotes(o.prj), named);
+    if (!InEpsgNotation(system, o.settings.xyOut))
+        return QStringLiteral("--prj %1: EPSG:%2, %3, has the zone number in Y (accepted with it: --xy-out full)")
+            .arg(InQuotes(o.prj), QString::number(SystemEpsgCode(target)), named);
+    return {};
+}
+
 QString DatumListText()
 {
     QString text;
     for (const auto &c : kDatums)
-        text += QStringLiteral("%1\t%2\t%3\n")
+        text += QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(QString::fromUtf16(c.word), DatumNumbersText(DatumParameters({c.value.set})),
-                         QString::fromUtf16(c.value.source));
+                         QString::fromUtf16(c.value.source), TowgsText(DatumParameters({c.value.set})));
     return text;
 }
 

@@ -44,6 +44,7 @@ struct Options
     // makes the settings' writers of them.
     std::optional<PointFileFormat> formatIn;
     PointFileFormat formatOut = PointFileFormat::Text;
+    QString prj;              // --prj: the file the target's ESRI WKT goes to; empty: none
     WaypointSettings waypoints;
 };
 
@@ -102,12 +103,18 @@ QString ApplyInputFormat(Options &options, PointFileFormat format, FileCoordinat
 // geodetic system. A usage error, or empty.
 QString CheckFormats(const Options &options, PointFileFormat formatIn, FileCoordinates file);
 
+// --prj against the target resolved: a system of an EPSG code whose ESRI
+// WKT exists, its numbers written as EPSG defines them. A usage error, or
+// empty.
+QString CheckPrj(const Options &options);
+
 // A text as the command line's messages quote it: in double quotes,
 // shortened as every message shortens what it quotes.
 QString InQuotes(QStringView text);
 
 // What --list-datums prints: a line for each set of the datum shift, its
-// --datum word, its seven numbers as --datum takes them, and its source.
+// --datum word, its seven numbers as --datum takes them, its source, and
+// the set as PROJ's +towgs84= (rotations negated).
 QString DatumListText();
 
 QString UsageText();

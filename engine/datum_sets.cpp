@@ -41,6 +41,17 @@ int DatumNumberOutOfBounds(const geodesy::Similarity &s) noexcept
     return DatumNumberOutOfBounds(NumbersOf(s));
 }
 
+geodesy::Similarity SumOfSets(const geodesy::Similarity &a, const geodesy::Similarity &b) noexcept
+{
+    const DatumNumbers n = NumbersOf({a.dx + b.dx, a.dy + b.dy, a.dz + b.dz, a.wx + b.wx, a.wy + b.wy, a.wz + b.wz,
+                                      a.m + b.m});
+    // As a person adds them: to the digits of the sets.
+    DatumNumbers rounded;
+    for (std::size_t i = 0; i < n.size(); ++i)
+        rounded[i] = RoundTo15Digits(n[i]);
+    return SimilarityOf(rounded);
+}
+
 geodesy::Similarity DatumParameters(const DatumChoice &choice) noexcept
 {
     switch (choice.set) {
@@ -50,17 +61,8 @@ geodesy::Similarity DatumParameters(const DatumChoice &choice) noexcept
         return geodesy::kEpsg15865;
     case DatumSet::Own:
         return SimilarityOf(choice.own);
-    case DatumSet::Gost: {
-        const geodesy::Similarity &a = geodesy::kSk42ToPz90;
-        const geodesy::Similarity &b = geodesy::kPz90ToWgs84;
-        const DatumNumbers n = NumbersOf({a.dx + b.dx, a.dy + b.dy, a.dz + b.dz, a.wx + b.wx, a.wy + b.wy,
-                                          a.wz + b.wz, a.m + b.m});
-        // As a person adds them: to the digits of the sets.
-        DatumNumbers rounded;
-        for (std::size_t i = 0; i < n.size(); ++i)
-            rounded[i] = RoundTo15Digits(n[i]);
-        return SimilarityOf(rounded);
-    }
+    case DatumSet::Gost:
+        return SumOfSets(geodesy::kSk42ToPz90, geodesy::kPz90ToWgs84);
     case DatumSet::Builtin:
         break;
     }

@@ -50,6 +50,11 @@ struct DatumChoice
     DatumNumbers own = NumbersOf(geodesy::kKrassovskyToWgs);
 };
 
+// Two sets applied one after the other, as one set: each number the sum of
+// the two, to 15 significant digits as a person adds them. Within a tenth of
+// a millimetre of the two applied in turn for the sets of GOST 32453-2017.
+geodesy::Similarity SumOfSets(const geodesy::Similarity &first, const geodesy::Similarity &second) noexcept;
+
 // The parameters of a choice, Krassovsky to WGS-84. GOST 32453-2017's chain
 // is shown as the sum of its two sets, СК-42 to ПЗ-90.11 and on to WGS-84,
 // which is what it comes to within a tenth of a millimetre; the chain itself

@@ -1,6 +1,7 @@
 #include "ui/file_commands.h"
 
 #include "engine/conversion.h"
+#include "engine/crs_text.h"
 #include "formats/point_source.h"
 #include "formats/point_writers.h"
 #include "text/file_saving.h"
@@ -429,7 +430,27 @@ bool FileCommands::savePointFile(const QString &path, PointFileFormat format)
             text.chop(2); // given back by FileFromPane
         return writeFile(path, FileFromPane(text, FileEncoding::Cp1251));
     }
-    return writeFile(path, result.output.toUtf8());
+    if (!writeFile(path, result.output.toUtf8())) // UTF-8, its lines ending with CR LF
+        return false;
+    return format != PointFileFormat::Csv || writePrjBeside(path, settings);
+}
+
+bool FileCommands::writePrjBeside(const QString &path, const ConversionSettings &settings)
+{
+    // GDAL and QGIS read the system of NAME.csv from NAME.prj beside it: the
+    // ESRI WKT of the target's EPSG code, where the CSV's numbers are that
+    // code's. Written as GDAL writes a .prj, with no line end; the status
+    // line keeps naming the CSV.
+    const QString wkt = EsriWkt(settings.target);
+    if (wkt.isEmpty() || !InEpsgNotation(SystemAt(settings.target, settings.users), settings.xyOut))
+        return true;
+    const QFileInfo csv(path);
+    const QString prj = csv.dir().filePath(csv.completeBaseName() + QStringLiteral(".prj"));
+    const QString status = status_->fullText();
+    if (!writeFile(prj, wkt.toUtf8()))
+        return false;
+    status_->setFullText(status);
+    return true;
 }
 
 bool FileCommands::mayWriteThroughLink()

@@ -97,6 +97,8 @@ private:
     void rememberFile(const QString &path);
     void showRecentFiles();
     bool savePointFile(const QString &path, PointFileFormat format);
+    // NAME.prj beside the CSV at `path`, where the target has an EPSG code.
+    bool writePrjBeside(const QString &path, const ConversionSettings &settings);
     // The pane's text, or the conversion's points in the file format chosen.
     bool saveShown(const FileDialogs::SaveChoice &choice, const QPlainTextEdit *pane);
     // Whether Save may write the list's file: yes unless it has become a

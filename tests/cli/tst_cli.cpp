@@ -705,15 +705,15 @@ void TestCli::listSystems()
     const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     // The lists' 20 items, then the 148 systems of the catalogue.
     QCOMPARE(lines.size(), 168);
-    QCOMPARE(lines[0], "0\t63 (C2)\t\tzone");
-    QCOMPARE(lines[10], "10\t42(zone7)\tEPSG:28407\tsk42-zone");
-    QCOMPARE(lines[12], "12\tBLH(Kras)\tEPSG:4284\tgeodetic");
-    QCOMPARE(lines[13], "13\tWGS-84\tEPSG:4326\tgeodetic");
-    QCOMPARE(lines[14], "14\t  47(1)\t\tzone");
-    QCOMPARE(lines[20], "100\t42(zone2)\tEPSG:28402\tsk42-zone");
-    QVERIFY(lines.contains("167\tГСК(zone14)\tEPSG:20914\tgk-zone"));
-    QVERIFY(lines.contains("243\tГСК 3°(zone64)\tEPSG:21264\tgk-zone"));
-    QCOMPARE(lines.last(), "247\tXYZ(ГСК-2011)\tEPSG:7681\tgeocentric");
+    QCOMPARE(lines[0].section('\t', 0, 3), "0\t63 (C2)\t\tzone");
+    QCOMPARE(lines[10].section('\t', 0, 3), "10\t42(zone7)\tEPSG:28407\tsk42-zone");
+    QCOMPARE(lines[12].section('\t', 0, 3), "12\tBLH(Kras)\tEPSG:4284\tgeodetic");
+    QCOMPARE(lines[13].section('\t', 0, 3), "13\tWGS-84\tEPSG:4326\tgeodetic");
+    QCOMPARE(lines[14].section('\t', 0, 3), "14\t  47(1)\t\tzone");
+    QCOMPARE(lines[20].section('\t', 0, 3), "100\t42(zone2)\tEPSG:28402\tsk42-zone");
+    QCOMPARE(lines[167 - 100 + 20].section('\t', 0, 3), "167\tГСК(zone14)\tEPSG:20914\tgk-zone");
+    QCOMPARE(lines[243 - 100 + 20].section('\t', 0, 3), "243\tГСК 3°(zone64)\tEPSG:21264\tgk-zone");
+    QCOMPARE(lines.last().section('\t', 0, 3), "247\tXYZ(ГСК-2011)\tEPSG:7681\tgeocentric");
 }
 
 void TestCli::datumSets_data()
@@ -780,7 +780,9 @@ void TestCli::userSystemsFromAListFile()
                             "--decimal", "."};
     const Run list = Convert(QStringList(users) << "--list-systems");
     QCOMPARE(list.exitCode, 0);
-    QVERIFY2(list.out.contains("\n20\t42(zone9)\t\tsk42-zone\n21\t63(P4)\t\tzone\n100\t42(zone2)\t"), list.out.constData());
+    QVERIFY2(list.out.contains("\n20\t42(zone9)\t\tsk42-zone\t+proj=tmerc ") && list.out.contains("\n21\t63(P4)\t\tzone\t+proj=tmerc ")
+                 && list.out.contains("\n100\t42(zone2)\t"),
+             list.out.constData());
 
     // Into the user system and back: the point lies 4° from its meridian, so
     // the series bring it back within centimetres.
