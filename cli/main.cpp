@@ -315,6 +315,7 @@ public:
     // turned into the point's line.
     void tell(const std::optional<ConversionStop> &stop) const
     {
+        tellSkipped();
         if (stop && reader_)
             Tell(QStringLiteral("%1: point %2: %3").arg(inArg_, QString::number(stop->line), stop->reason));
         else if (stop)
@@ -342,6 +343,15 @@ public:
     }
 
 private:
+    // The rows of a CSV passed over, before whatever else is said.
+    void tellSkipped() const
+    {
+        const qint64 skipped = reader_ ? reader_->skipped() : 0;
+        if (skipped > 0)
+            Tell(QStringLiteral("%1: skipped %2 %3 of no point (another geometry in WKT, or none)")
+                     .arg(inArg_, QString::number(skipped), skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+    }
+
     QString inArg_;
     const PointFileReader *reader_;
 };
@@ -459,6 +469,10 @@ int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSourc
 {
     const PointFileFormat formatIn = o.formatIn.value_or(source.detected());
     source.start(formatIn);
+    // A column chosen by title that the header lacks is the command line's fault.
+    const CsvHeaderNote *note = source.reader() ? source.reader()->csvHeader() : nullptr;
+    if (const QString error = note ? cli::MissingColumn(*note, o.csvColumns) : QString(); !error.isEmpty())
+        return UsageError(out, error);
     const bool grid = source.reader() && source.reader()->grid();
     if (const QString error = SettleSystems(o, formatIn, grid); !error.isEmpty())
         return UsageError(out, error);
@@ -492,7 +506,7 @@ int main(int argc, char *argv[])
         return Finish(out, 0);
     }
     InputFile input;
-    PointSource source(input.in, kInputBlock, o.settings.decimal);
+    PointSource source(input.in, kInputBlock, o.settings.decimal, cli::CsvReadingOf(o));
     if (const QString error = OpenInput(input, o, source); !error.isEmpty())
         return UsageError(out, error);
     return ChooseRun(out, o, input, source);

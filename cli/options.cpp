@@ -159,6 +159,13 @@ constexpr std::array<Choice<FormatOut>, 6> kFormatsOut{{{u"text", {PointFileForm
                                                         {u"kml", {PointFileFormat::Kml, false}},
                                                         {u"geojson", {PointFileFormat::GeoJson, false}},
                                                         {u"csv", {PointFileFormat::Csv, false}}}};
+constexpr std::array<Choice<CsvGridColumns>, 2> kCsvGridColumns{{{u"ne", CsvGridColumns::NorthingEasting},
+                                                                 {u"xy", CsvGridColumns::XY}}};
+// The options that choose a CSV's columns, by the role they choose.
+constexpr std::array<std::pair<CsvRole, QStringView>, 4> kColumnOptions{{{CsvRole::X, u"--x-column"},
+                                                                          {CsvRole::Y, u"--y-column"},
+                                                                          {CsvRole::H, u"--h-column"},
+                                                                          {CsvRole::Name, u"--name-column"}}};
 constexpr std::array<Choice<std::optional<PointFileFormat>>, 6> kFormatsIn{{{u"auto", std::nullopt},
                                                                             {u"text", PointFileFormat::Text},
                                                                             {u"gpx", PointFileFormat::Gpx},
@@ -316,6 +323,23 @@ QString SetFormat(Options &o, const QString &name, const QString &value)
     return {};
 }
 
+QString SetCsvColumnsOut(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kCsvGridColumns, name, value, o.files.csvGrid);
+}
+
+QString SetCsvColumn(Options &o, const QString &name, const QString &value)
+{
+    const QString title = value.trimmed();
+    if (title.isEmpty())
+        return QStringLiteral("%1: an empty title names no column").arg(name);
+    for (const auto &[role, option] : kColumnOptions) {
+        if (option == name)
+            o.csvColumns[role] = title;
+    }
+    return {};
+}
+
 QString SetLayoutIn(Options &o, const QString &name, const QString &value)
 {
     return SetChoice(kLayouts, name, value, o.settings.layoutIn);
@@ -417,7 +441,7 @@ QString SetEncoding(Options &o, const QString &name, const QString &value)
 // The options in the order of the usage text. A help that begins with a
 // blank has three blanks after its long names instead of two, as the text
 // has always been laid out.
-constexpr std::array<OptionRow, 29> kOptions{{
+constexpr std::array<OptionRow, 34> kOptions{{
     {u"--from", {}, u"SYSTEM", SetText<&Options::from>,
      u"an item of the system list (\"63 (C2)\", \"M64\",\n"
      u"\"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
@@ -452,9 +476,10 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"--angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
      u"(KML 2.2 placemarks), geojson (a FeatureCollection of\n"
      u"points) or csv (a header line name,lat,lon,h, or\n"
-     u"name,x,y,h for a grid target in the --xy-out\n"
-     u"notation). GPX, KML and GeoJSON hold WGS-84 only:\n"
-     u"--to must be WGS-84. The files are UTF-8, numbers\n"
+     u"name,northing,easting,h for a grid target, X and Y\n"
+     u"in the --xy-out notation; see --csv-columns). GPX,\n"
+     u"KML and GeoJSON hold WGS-84 only: --to must be\n"
+     u"WGS-84. The files are UTF-8, numbers\n"
      u"with \".\", degrees with 9 decimals and metres with 3;\n"
      u"every point has its height, and --layout-out,\n"
      u"--angles-out and --extra-lines do not apply"},
@@ -463,15 +488,46 @@ constexpr std::array<OptionRow, 29> kOptions{{
      u"by itself only with \",\" between its fields), text,\n"
      u"gpx (waypoints, route and track points), kml\n"
      u"(placemark points), geojson (Point and MultiPoint)\n"
-     u"or csv (a header line naming name, lat, lon, h or\n"
-     u"name, x, y, h; \",\" \";\" or TAB between fields).\n"
-     u"Their points are read as \"Name;Lat;Long;H\" in\n"
-     u"degrees (X and Y from a CSV of x and y), whatever\n"
+     u"or csv (a header line naming name, h and lat and\n"
+     u"lon; or northing and easting, the program's X and\n"
+     u"Y; or X and Y as GIS tools write them: the easting\n"
+     u"and the northing, or the longitude and the\n"
+     u"latitude; or WKT, POINT and POINT Z geometries, a\n"
+     u"row of another geometry skipped; lat and lon first\n"
+     u"where it names more; \",\" \";\" or TAB between\n"
+     u"fields). Their points are read as \"Name;Lat;Long;H\"\n"
+     u"in degrees (X and Y from a CSV of a grid), whatever\n"
      u"--layout-in and --angles-in say; --from is WGS-84\n"
      u"unless given (GPX, KML, GeoJSON: WGS-84 only; a CSV of\n"
-     u"x and y needs it). A point without a name is named\n"
-     u"by its number in the file; blanks and \";\" in a name\n"
-     u"become \"_\""},
+     u"northing and easting needs it; X, Y and WKT are the\n"
+     u"easting and the northing with a --from of a grid\n"
+     u"system, else the longitude and the latitude, as\n"
+     u"GDAL writes them for EPSG:4326). A point without a\n"
+     u"name is named by its number in the file; blanks and\n"
+     u"\";\" in a name become \"_\""},
+    {u"--csv-columns", {}, u"WORD", SetCsvColumnsOut,
+     u"the titles of a grid CSV written: ne (default,\n"
+     u"name,northing,easting,h: X the northing as the list\n"
+     u"writes it) or xy (name,x,y,h, as before; GIS tools\n"
+     u"and this program read x and y as the easting and\n"
+     u"the northing: read such a file back with\n"
+     u"--x-column y --y-column x)"},
+    {u"--x-column", {}, u"TITLE", SetCsvColumn,
+     u"X of a CSV read from the column of this title\n"
+     u"(letter case aside), in place of the header's own\n"
+     u"names. X is the easting or the longitude, as GIS\n"
+     u"tools name it: not the program's own X, which is\n"
+     u"the northing"},
+    {u"--y-column", {}, u"TITLE", SetCsvColumn,
+     u"Y of a CSV read from the column of this title: the\n"
+     u"northing or the latitude. X and Y chosen are the\n"
+     u"easting and the northing with a --from of a grid\n"
+     u"system, else the longitude and the latitude (lon and\n"
+     u"lat, easting and northing say so themselves)"},
+    {u"--h-column", {}, u"TITLE", SetCsvColumn, u"the height of a CSV read, from this column"},
+    {u"--name-column", {}, u"TITLE", SetCsvColumn,
+     u"the name of a CSV read, from this column; a title\n"
+     u"the header lacks is a usage error"},
     {u"--datum", {}, u"D", SetDatumOption,
      u"the datum shift between the Krassovsky ellipsoid and\n"
      u"WGS-84, for every conversion to or from \"WGS-84\":\n"
@@ -596,7 +652,7 @@ QString ReadOption(Options &o, const QStringList &args, qsizetype &i)
 // read; a usage error, or empty.
 QString CompleteOptions(Options &o)
 {
-    o.settings.writers = PointWriters(o.formatOut, o.waypoints);
+    o.settings.writers = PointWriters(o.formatOut, o.waypoints, o.files);
     if (o.help || o.version || o.listSystems || o.listDatums)
         return {};
     const PointFileFormat out = o.formatOut;
@@ -729,6 +785,28 @@ QString ApplyInputFormat(Options &o, PointFileFormat format, bool grid)
         o.from = QString::number(kWgs84Position);
     }
     return {};
+}
+
+CsvReading CsvReadingOf(const Options &o)
+{
+    CsvReading reading;
+    reading.columns = o.csvColumns;
+    const std::optional<int> source = o.from.isNull() ? std::nullopt : PickSystem(o.from, o.settings.users);
+    reading.gridXY = source && SystemAt(*source, o.settings.users).ProjType != ProjType::Geodetic;
+    return reading;
+}
+
+QString MissingColumn(const CsvHeaderNote &note, const CsvColumns &columns)
+{
+    if (!note.missing)
+        return {};
+    QStringList titles;
+    for (const QString &title : note.titles)
+        titles << InQuotes(title);
+    const auto option = std::find_if(kColumnOptions.begin(), kColumnOptions.end(),
+                                     [&note](const auto &entry) { return entry.first == *note.missing; });
+    return QStringLiteral("%1 %2: the CSV has no column of that title (its titles: %3)")
+        .arg(option->second.toString(), InQuotes(columns[*note.missing]), titles.join(QStringLiteral(", ")));
 }
 
 QString CheckFormats(const Options &o, PointFileFormat formatIn, bool grid)

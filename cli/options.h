@@ -2,6 +2,8 @@
 
 #include "engine/settings.h"
 #include "formats/point_file_format.h"
+#include "formats/point_file_reader.h"
+#include "formats/point_writers.h"
 #include "formats/waypoint_writer.h"
 #include "geodesy/sheets.h"
 #include "text/outcome.h"
@@ -43,6 +45,8 @@ struct Options
     std::optional<PointFileFormat> formatIn;
     PointFileFormat formatOut = PointFileFormat::Text;
     WaypointSettings waypoints;
+    FileWriting files;      // the column names of a grid CSV written
+    CsvColumns csvColumns;  // the columns of a CSV read, chosen by title
 };
 
 // An option of the command line: what it is called, what it sets and how
@@ -91,6 +95,15 @@ QString ResolveSystems(Options &options);
 // Returns a usage error (no --from for a list), or empty. Before
 // ResolveSystems.
 QString ApplyInputFormat(Options &options, PointFileFormat format, bool grid);
+
+// How a CSV is read: the columns chosen, and X and Y as easting and northing
+// when --from names a grid system (longitude and latitude otherwise). Once
+// the user systems are loaded.
+CsvReading CsvReadingOf(const Options &options);
+
+// The usage error of a CSV whose header lacks a column chosen by title,
+// naming the option and the header's titles.
+QString MissingColumn(const CsvHeaderNote &note, const CsvColumns &columns);
 
 // The formats against the systems resolved: a GPX, KML or GeoJSON holds
 // WGS-84 only, in and out, and a CSV's columns say whether its source is a

@@ -19,7 +19,7 @@ constexpr qsizetype kDecisiveHead = 64 * 1024;
 
 } // namespace
 
-std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete)
+std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete, const CsvReading &csv)
 {
     if (!complete && head.size() < kUtf8Bom.size() && kUtf8Bom.startsWith(head))
         return std::nullopt;
@@ -58,8 +58,14 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
     // Only "," says CSV by itself: a list's own header line ("Имя<TAB>X<TAB>Y<TAB>H",
     // "Name;Lat;Long;H") names the same columns, and ";" and TAB separate the
     // fields of a list as well (a CSV of them is read as one with --format-in csv).
-    const Outcome<CsvHeader> header = ReadCsvHeader(DecodeTextFile(rest.first(end)));
-    return header.ok() && header->separator == u',' ? PointFileFormat::Csv : PointFileFormat::Text;
+    // A column chosen by a title the header lacks makes it no list: the
+    // reader tells which.
+    const Outcome<CsvTitles> titles = ReadCsvTitles(DecodeTextFile(rest.first(end)));
+    if (!titles.ok() || titles->separator != u',')
+        return PointFileFormat::Text;
+    CsvHeaderNote note;
+    const bool columns = ChooseCsvColumns(titles.value(), csv, note).ok() || note.missing;
+    return columns ? PointFileFormat::Csv : PointFileFormat::Text;
 }
 
 } // namespace kvadrel

@@ -73,7 +73,7 @@ private:
 
 struct PointFileReader::State
 {
-    State(PointFileFormat fileFormat, QChar decimal) : format(fileFormat), sink(decimal)
+    State(PointFileFormat fileFormat, QChar decimal, CsvReading csv) : format(fileFormat), sink(decimal)
     {
         switch (format) {
         case PointFileFormat::Gpx:
@@ -86,7 +86,7 @@ struct PointFileReader::State
             reader = MakeGeoJsonReader(sink);
             break;
         case PointFileFormat::Csv:
-            reader = MakeCsvReader(sink);
+            reader = MakeCsvReader(sink, std::move(csv));
             break;
         case PointFileFormat::Text:
             reader = std::make_unique<PassThrough>(sink);
@@ -120,8 +120,24 @@ struct PointFileReader::State
     bool finished = false;
 };
 
-PointFileReader::PointFileReader(PointFileFormat format, QChar decimal)
-    : s_(std::make_unique<State>(format, decimal))
+QString &CsvColumns::operator[](CsvRole role)
+{
+    switch (role) {
+    case CsvRole::X: return x;
+    case CsvRole::Y: return y;
+    case CsvRole::H: return h;
+    case CsvRole::Name: break;
+    }
+    return name;
+}
+
+const QString &CsvColumns::operator[](CsvRole role) const
+{
+    return const_cast<CsvColumns &>(*this)[role];
+}
+
+PointFileReader::PointFileReader(PointFileFormat format, QChar decimal, CsvReading csv)
+    : s_(std::make_unique<State>(format, decimal, std::move(csv)))
 {
 }
 
@@ -161,5 +177,9 @@ const std::optional<PointFileError> &PointFileReader::error() const noexcept { r
 qint64 PointFileReader::points() const noexcept { return s_->sink.points(); }
 
 bool PointFileReader::grid() const noexcept { return s_->reader->grid(); }
+
+const CsvHeaderNote *PointFileReader::csvHeader() const noexcept { return s_->reader->csvHeader(); }
+
+qint64 PointFileReader::skipped() const noexcept { return s_->sink.skipped(); }
 
 } // namespace kvadrel

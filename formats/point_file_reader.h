@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -22,6 +23,43 @@ struct PointFileError
 {
     qint64 line = 0; // of the file, from 1; 0 for the file as a whole
     QString reason;
+};
+
+// The columns of a CSV a role is read from, chosen by their titles (letter
+// case aside); an empty title leaves the role to the header's own names. X
+// is the easting or the longitude and Y the northing or the latitude, as GIS
+// tools name them: GDAL's X,Y columns read that way.
+enum class CsvRole { X, Y, H, Name };
+struct CsvColumns
+{
+    QString x, y, h, name;
+
+    QString &operator[](CsvRole role);
+    const QString &operator[](CsvRole role) const;
+    bool chosen() const noexcept { return !x.isEmpty() || !y.isEmpty() || !h.isEmpty() || !name.isEmpty(); }
+};
+
+// How a CSV is read: its columns, and what X and Y mean where its titles do
+// not say (X,Y columns, a WKT column, columns chosen by titles other than
+// lat and lon or northing and easting): easting and northing of a grid
+// system (`gridXY`), or else longitude and latitude.
+struct CsvReading
+{
+    CsvColumns columns;
+    bool gridXY = false;
+};
+
+// What a CSV's header left open: its titles as written; `unclear` when it
+// names no columns to read, or could be read more than one way (then it was
+// read by the first of lat and lon, northing and easting, X and Y, WKT); a
+// role chosen by a title it lacks; the titles of the columns it was read by
+// (none for WKT).
+struct CsvHeaderNote
+{
+    QStringList titles;
+    bool unclear = false;
+    std::optional<CsvRole> missing;
+    CsvColumns read;
 };
 
 // A file of the formats above fed in pieces of any size, its points written
@@ -42,7 +80,7 @@ struct PointFileError
 class PointFileReader
 {
 public:
-    PointFileReader(PointFileFormat format, QChar decimal);
+    PointFileReader(PointFileFormat format, QChar decimal, CsvReading csv = {});
     ~PointFileReader();
     PointFileReader(const PointFileReader &) = delete;
     PointFileReader &operator=(const PointFileReader &) = delete;
@@ -60,6 +98,10 @@ public:
     // For a CSV whose header has been read: whether its columns are x and y
     // rather than latitude and longitude.
     bool grid() const noexcept;
+    // For a CSV whose first line has been read: what its header left open.
+    const CsvHeaderNote *csvHeader() const noexcept;
+    // Rows of a CSV whose WKT geometry is no point, passed over.
+    qint64 skipped() const noexcept;
 
 private:
     struct State;

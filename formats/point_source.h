@@ -48,6 +48,8 @@ struct PaneRead
     bool tooLarge = false;               // more than the pane holds: cut after the last whole line that fits
     qint64 points = 0;                   // read from a file of points, those past the cut too
     bool grid = false;                   // a CSV of x and y
+    std::optional<CsvHeaderNote> csv;    // what a CSV's header left open
+    qint64 skipped = 0;                  // rows of a CSV with no point, passed over
 };
 
 // An input read from its head: what it is, judged by its first bytes, and
@@ -57,8 +59,9 @@ struct PaneRead
 class PointSource
 {
 public:
-    // Read `block` bytes at a time; the point lines with `decimal`.
-    PointSource(ByteInput &input, qint64 block, QChar decimal);
+    // Read `block` bytes at a time; the point lines with `decimal`; a CSV
+    // as `csv` says.
+    PointSource(ByteInput &input, qint64 block, QChar decimal, CsvReading csv = {});
 
     // Reads until the bytes tell what the input is; false when it cannot
     // be read.
@@ -98,6 +101,7 @@ private:
     ByteInput &input_;
     qint64 block_;
     QChar decimal_;
+    CsvReading csv_;
     QByteArray head_;
     PointFileFormat detected_ = PointFileFormat::Text;
     bool ended_ = false; // the input has ended, or gives no more

@@ -122,6 +122,10 @@ public:
         return true;
     }
 
+    // A record that holds no point, passed over.
+    void skip() noexcept { ++skipped_; }
+    qint64 skipped() const noexcept { return skipped_; }
+
     // A line that is not a point's (a point list passed on as it is).
     void countLine() noexcept { ++points_; }
     // The points after the first `kept` were not handed on after all.
@@ -143,6 +147,7 @@ public:
 private:
     QChar decimal_;
     qint64 points_ = 0;
+    qint64 skipped_ = 0;
     std::optional<PointFileError> error_;
 };
 
@@ -154,6 +159,7 @@ public:
     virtual void feed(QByteArrayView bytes, QString &out) = 0;
     virtual void finish(QString &out) = 0;
     virtual bool grid() const noexcept { return false; }
+    virtual const CsvHeaderNote *csvHeader() const noexcept { return nullptr; }
     // About where in the file reading is, for a fault without a place of
     // its own.
     virtual qint64 currentLine() const noexcept { return 1; }
