@@ -348,7 +348,7 @@ private:
     {
         const qint64 skipped = reader_ ? reader_->skipped() : 0;
         if (skipped > 0)
-            Tell(QStringLiteral("%1: skipped %2 %3 of no point (another geometry in WKT, or none)")
+            Tell(QStringLiteral("%1: skipped %2 %3 of no point (another geometry, or none)")
                      .arg(inArg_, QString::number(skipped), skipped == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     }
 

@@ -286,6 +286,7 @@ void TakeCoordinates(const TitledColumns &c, bool gridXY, CsvHeader &header)
         header.a = c.y;
         header.b = c.x;
         header.grid = gridXY;
+        header.geometryColumns = true;
     } else if (c.wkt >= 0) {
         header.wkt = c.wkt;
         header.grid = gridXY;
@@ -360,6 +361,7 @@ Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &rea
     }
     if (!reading.columns.x.isEmpty() || !reading.columns.y.isEmpty()) {
         header.wkt = -1;
+        header.geometryColumns = false;
         header.grid = ChosenGrid(titles, header, reading.gridXY);
     }
     if (header.wkt < 0 && (header.a < 0 || header.b < 0)) {
@@ -486,6 +488,11 @@ QString FieldCount(qsizetype n)
                            : units == 1                                           ? u"поле"
                                                                                   : u"поля";
     return QString::number(n) + u' ' + QString::fromUtf16(word);
+}
+
+bool Blank(const CsvField &f)
+{
+    return QStringView(f.text).trimmed().isEmpty();
 }
 
 class CsvPoints final : public FormatReader
@@ -631,6 +638,10 @@ private:
             height = point->height.value_or(0);
             line = fields[h.wkt].line;
         } else {
+            if (h.geometryColumns && Blank(fields[h.a]) && Blank(fields[h.b])) {
+                sink_.skip();
+                return true;
+            }
             if (!number(h.a, h.aTitle, a) || !number(h.b, h.bTitle, b))
                 return false;
             line = fields[h.a].line;

@@ -27,6 +27,8 @@ struct CsvHeader
     qsizetype b = -1;   // longitude or y (the easting)
     qsizetype h = -1;
     qsizetype wkt = -1; // a WKT geometry in place of a and b
+    // X and Y as GDAL writes a geometry: both empty for one that is no point.
+    bool geometryColumns = false;
     QString aTitle, bTitle, hTitle, wktTitle; // as the header writes them
 };
 
