@@ -73,6 +73,8 @@ struct CsvHeaderNote
 // A GeoJSON FeatureCollection is read a feature at a time; a single Feature
 // or geometry is held whole until finish(). A point list (Text) is passed on
 // as its decoded text, line ends made CR LF, each line counted as a point.
+// A CSV's row that holds no point (a WKT of another geometry, or GDAL's
+// empty X and Y of one) is passed over and counted.
 // A GPX, KML, GeoJSON or CSV file of no points is a fault of the file as a
 // whole (line 0); nesting past 1,000 levels and a name, value or field past
 // 1,048,576 characters are faults at their lines, and so is a file that

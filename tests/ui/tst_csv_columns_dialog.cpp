@@ -1,6 +1,7 @@
-// Open of a CSV whose header does not tell which columns hold the points:
-// the window asks, in a dialog of the header's titles, and reads the file by
-// the columns chosen; Cancel leaves everything as it was.
+// The window's CSV columns. Open of a CSV whose header does not tell which
+// columns hold the points: the window asks, in a dialog of the header's
+// titles, and reads the file by the columns chosen; Cancel leaves everything
+// as it was. Save results names a grid CSV's columns northing and easting.
 
 #include "on_modal.h"
 #include "scripted_dialogs.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void cancelKeepsEverything();
     void okNeedsXAndY();
     void noQuestionForAList();
+    void saveResultsNamesNorthingAndEasting();
 
 private:
     void open(const QString &name, const QByteArray &bytes);
@@ -217,6 +219,23 @@ void TestCsvColumnsDialog::noQuestionForAList()
     // The next modal, whatever it is, must not wait for the answerer.
     if (QWidget *modal = QApplication::activeModalWidget())
         modal->close();
+}
+
+// Before, a grid CSV saved was name,x,y,h, which GIS tools read the other way round.
+void TestCsvColumnsDialog::saveResultsNamesNorthingAndEasting()
+{
+    window->Combo1->setCurrentIndex(k42Zone7Position);
+    window->Combo2->setCurrentIndex(k42Zone7Position);
+    window->Combo3->setCurrentIndex(1); // Name;X;Y;H
+    window->Txt1->setPlainText(QStringLiteral("P1 6181234,567 7412345,678 150"));
+    QTest::mouseClick(window->CmdStart, Qt::LeftButton);
+    const QString path = dir.filePath("results.csv");
+    dialogs->answers << path;
+    window->mnuSvRez->trigger();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readLine(), QByteArray("name,northing,easting,h\r\n"));
+    QVERIFY(saved.readLine().startsWith("P1,6181234.567,7412345.678,150"));
 }
 
 QTEST_MAIN(TestCsvColumnsDialog)
