@@ -479,10 +479,10 @@ constexpr std::array<OptionRow, 34> kOptions{{
      u"name,northing,easting,h for a grid target, X and Y\n"
      u"in the --xy-out notation; see --csv-columns). GPX,\n"
      u"KML and GeoJSON hold WGS-84 only: --to must be\n"
-     u"WGS-84. The files are UTF-8, numbers\n"
-     u"with \".\", degrees with 9 decimals and metres with 3;\n"
-     u"every point has its height, and --layout-out,\n"
-     u"--angles-out and --extra-lines do not apply"},
+     u"WGS-84. The files are UTF-8, numbers with \".\",\n"
+     u"degrees with 9 decimals and metres with 3; every\n"
+     u"point has its height, and --layout-out, --angles-out\n"
+     u"and --extra-lines do not apply"},
     {u"--format-in", {}, u"F", SetFormatIn,
      u"what is read: auto (by the content, default; a CSV\n"
      u"by itself only with \",\" between its fields), text,\n"

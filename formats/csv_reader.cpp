@@ -301,6 +301,18 @@ bool ReadsMoreWays(const TitledColumns &c)
     return ways > 1 || c.repeated;
 }
 
+// Where a header keeps the column of a role: X, the easting or longitude, is b.
+qsizetype &ColumnOf(CsvHeader &header, CsvRole role)
+{
+    switch (role) {
+    case CsvRole::X: return header.b;
+    case CsvRole::Y: return header.a;
+    case CsvRole::H: return header.h;
+    case CsvRole::Name: break;
+    }
+    return header.name;
+}
+
 // Whether X and Y chosen are a grid's: as their titles say, when they are
 // longitude and latitude or easting and northing, or else `gridXY`.
 bool ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header, bool gridXY)
@@ -356,8 +368,7 @@ Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &rea
             note.missing = role;
             return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке нет столбца %1").arg(Quoted(chosen)));
         }
-        qsizetype &slot = role == CsvRole::X ? header.b : role == CsvRole::Y ? header.a : role == CsvRole::H ? header.h : header.name;
-        slot = column;
+        ColumnOf(header, role) = column;
     }
     if (!reading.columns.x.isEmpty() || !reading.columns.y.isEmpty()) {
         header.wkt = -1;
