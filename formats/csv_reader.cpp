@@ -216,7 +216,7 @@ Outcome<CsvTitles> ReadCsvTitles(QStringView line)
 namespace {
 
 // What the titles of a header name, each the first column of its kind, and
-// how many kinds more than once.
+// whether a kind comes more than once.
 struct TitledColumns
 {
     qsizetype name = -1, lat = -1, lon = -1, northing = -1, easting = -1, x = -1, y = -1, h = -1, wkt = -1;

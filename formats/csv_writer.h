@@ -10,7 +10,7 @@ namespace kvadrel {
 enum class CsvGridColumns { NorthingEasting, XY };
 
 // A CSV with a header line: name and latitude and longitude, or X and Y of
-// a grid target; whatever the target system gives. A name that a
+// a grid target titled as `columns` says; whatever the target system gives. A name that a
 // spreadsheet would run as a formula ("=…", "@…", "+…" or "-…" other than a
 // number) is written after a "'".
 class CsvWriter final : public FileWriter

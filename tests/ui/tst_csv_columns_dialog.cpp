@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kvadrel;
 using namespace kvadrel::ui;
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void okNeedsXAndY();
     void noQuestionForAList();
     void saveResultsNamesNorthingAndEasting();
+    void statusCountsRowsOfNoPoint();
 
 private:
     void open(const QString &name, const QByteArray &bytes);
@@ -210,15 +212,19 @@ void TestCsvColumnsDialog::okNeedsXAndY()
 // A list named .csv, its first line a point's, opens as a list without a question.
 void TestCsvColumnsDialog::noQuestionForAList()
 {
-    Seen seen;
-    AnswerColumns(seen, std::nullopt);
+    // A question that came would be cancelled, and noted.
+    bool asked = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&asked] {
+        if (auto *dialog = qobject_cast<CsvColumnsDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    watch.start(5);
     open("list.csv", "P1 6181234,567 7412345,678 150\nP2 6181235,5 7412346,5 151\n");
-    QTest::qWait(50);
-    QVERIFY(!seen.shown);
+    QVERIFY(!asked);
     QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("P1 6181234,567 7412345,678 150\nP2 6181235,5 7412346,5 151\n"));
-    // The next modal, whatever it is, must not wait for the answerer.
-    if (QWidget *modal = QApplication::activeModalWidget())
-        modal->close();
 }
 
 // Before, a grid CSV saved was name,x,y,h, which GIS tools read the other way round.
@@ -236,6 +242,17 @@ void TestCsvColumnsDialog::saveResultsNamesNorthingAndEasting()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readLine(), QByteArray("name,northing,easting,h\r\n"));
     QVERIFY(saved.readLine().startsWith("P1,6181234.567,7412345.678,150"));
+}
+
+// GDAL's CSV of a layer with a line: its point read (longitude and latitude,
+// the source system chosen being geodetic), the line's row counted.
+void TestCsvColumnsDialog::statusCountsRowsOfNoPoint()
+{
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
+    open("gdal.csv", "WKT,name\n\"POINT Z (37.5 55.75 12.5)\",A\n\"LINESTRING (1 2,3 4)\",L\n");
+    QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("A;55,75;37,5;12,5"));
+    QCOMPARE(window->Combo1->currentIndex(), kWgs84Position);
+    QCOMPARE(window->statusText(), QStringLiteral("Прочитано точек из файла CSV: 1, пропущено строк без точки: 1"));
 }
 
 QTEST_MAIN(TestCsvColumnsDialog)
