@@ -356,7 +356,7 @@ public:
     }
 
     // The features of a file read through that were not points: lines,
-    // areas, tracks, passed over.
+    // areas, tracks, a CSV's rows of another geometry or none, passed over.
     void tellSkipped(bool readThrough) const
     {
         if (!readThrough || !reader_ || reader_->error() || reader_->skipped() == 0)
@@ -498,6 +498,10 @@ int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSourc
 {
     const PointFileFormat formatIn = o.formatIn.value_or(source.detected());
     source.start(formatIn);
+    // A column chosen by title that the header lacks is the command line's fault.
+    const CsvHeaderNote *note = source.reader() ? source.reader()->csvHeader() : nullptr;
+    if (const QString error = note ? cli::MissingColumn(*note, o.csvColumns) : QString(); !error.isEmpty())
+        return UsageError(out, error);
     const FileCoordinates file = source.reader() ? source.reader()->coordinates() : FileCoordinates{};
     if (const QString error = SettleSystems(o, formatIn, file); !error.isEmpty())
         return UsageError(out, error);
@@ -535,7 +539,7 @@ int main(int argc, char *argv[])
         return Finish(out, 0);
     }
     InputFile input;
-    PointSource source(input.in, kInputBlock, o.settings.decimal);
+    PointSource source(input.in, kInputBlock, o.settings.decimal, cli::CsvReadingOf(o));
     if (const QString error = OpenInput(input, o, source); !error.isEmpty())
         return UsageError(out, error);
     return ChooseRun(out, o, input, source);

@@ -164,6 +164,13 @@ constexpr std::array<Choice<FormatOut>, 8> kFormatsOut{{{u"text", {PointFileForm
                                                         {u"csv", {PointFileFormat::Csv, false}},
                                                         {u"plt", {PointFileFormat::OziTrack, false}},
                                                         {u"rte", {PointFileFormat::OziRoute, false}}}};
+constexpr std::array<Choice<CsvGridColumns>, 2> kCsvGridColumns{{{u"ne", CsvGridColumns::NorthingEasting},
+                                                                 {u"xy", CsvGridColumns::XY}}};
+// The options that choose a CSV's columns, by the role they choose.
+constexpr std::array<std::pair<CsvRole, QStringView>, 4> kColumnOptions{{{CsvRole::X, u"--x-column"},
+                                                                          {CsvRole::Y, u"--y-column"},
+                                                                          {CsvRole::H, u"--h-column"},
+                                                                          {CsvRole::Name, u"--name-column"}}};
 constexpr std::array<Choice<std::optional<PointFileFormat>>, 9> kFormatsIn{{{u"auto", std::nullopt},
                                                                             {u"text", PointFileFormat::Text},
                                                                             {u"gpx", PointFileFormat::Gpx},
@@ -324,6 +331,23 @@ QString SetFormat(Options &o, const QString &name, const QString &value)
     return {};
 }
 
+QString SetCsvColumnsOut(Options &o, const QString &name, const QString &value)
+{
+    return SetChoice(kCsvGridColumns, name, value, o.files.csvGrid);
+}
+
+QString SetCsvColumn(Options &o, const QString &name, const QString &value)
+{
+    const QString title = value.trimmed();
+    if (title.isEmpty())
+        return QStringLiteral("%1: an empty title names no column").arg(name);
+    for (const auto &[role, option] : kColumnOptions) {
+        if (option == name)
+            o.csvColumns[role] = title;
+    }
+    return {};
+}
+
 QString SetLayoutIn(Options &o, const QString &name, const QString &value)
 {
     return SetChoice(kLayouts, name, value, o.settings.layoutIn);
@@ -426,7 +450,7 @@ QString SetEncoding(Options &o, const QString &name, const QString &value)
 // The options in the order of the usage text. A help that begins with a
 // blank has three blanks after its long names instead of two, as the text
 // has always been laid out.
-constexpr std::array<OptionRow, 30> kOptions{{
+constexpr std::array<OptionRow, 35> kOptions{{
     {u"--from", {}, u"SYSTEM", SetText<&Options::from>,
      u"an item of the system list (\"63 (C2)\", \"M64\",\n"
      u"\"42(zone7)\", \"BLH(Kras)\", \"WGS-84\", \"47(1)\", ...) or its\n"
@@ -461,16 +485,17 @@ constexpr std::array<OptionRow, 30> kOptions{{
      u"--angles-out ozi), gpx (GPX 1.1 waypoints), kml\n"
      u"(KML 2.2 placemarks), geojson (a FeatureCollection of\n"
      u"points), csv (a header line name,lat,lon,h, or\n"
-     u"name,x,y,h for a grid target in the --xy-out\n"
-     u"notation), plt (an OziExplorer track, heights in\n"
-     u"feet) or rte (an OziExplorer route, without heights).\n"
-     u"GPX, KML and GeoJSON hold WGS-84 only: --to must be\n"
-     u"WGS-84; plt and rte, as ozi, WGS-84 or BLH(Kras)\n"
-     u"(\"Pulkovo 1942\"), and their track or route is named\n"
-     u"after FILE (\"Kvadrel\" for standard input). The files\n"
-     u"are UTF-8 (plt and rte: see --encoding), numbers\n"
-     u"with \".\", degrees with 9 decimals and metres with 3;\n"
-     u"every point but a route's has its height, and\n"
+     u"name,northing,easting,h for a grid target, X and Y\n"
+     u"in the --xy-out notation; see --csv-columns), plt (an\n"
+     u"OziExplorer track, heights in feet) or rte (an\n"
+     u"OziExplorer route, without heights). GPX, KML and\n"
+     u"GeoJSON hold WGS-84 only: --to must be WGS-84; plt\n"
+     u"and rte, as ozi, WGS-84 or BLH(Kras) (\"Pulkovo\n"
+     u"1942\"), and their track or route is named after FILE\n"
+     u"(\"Kvadrel\" for standard input). The files are UTF-8\n"
+     u"(plt and rte: see --encoding), numbers with \".\",\n"
+     u"degrees with 9 decimals and metres with 3; every\n"
+     u"point but a route's has its height, and\n"
      u"--layout-out, --angles-out and --extra-lines do not\n"
      u"apply"},
     {u"--format-in", {}, u"F", SetFormatIn,
@@ -479,29 +504,60 @@ constexpr std::array<OptionRow, 30> kOptions{{
      u"gpx (waypoints, route and track points), kml\n"
      u"(placemark points), geojson (Point and MultiPoint;\n"
      u"also a GeoJSON sequence, RFC 8142, with or without\n"
-     u"RS; the name from name, Name or NAME), csv (a\n"
-     u"header line naming name, lat, lon, h or name, x, y,\n"
-     u"h; \",\" \";\" or TAB between fields), or wpt, plt or\n"
-     u"rte (OziExplorer waypoints, track points and route\n"
-     u"points, known by their first line; the datum line\n"
-     u"\"WGS 84\" gives --from WGS-84, \"Pulkovo 1942\"\n"
-     u"BLH(Kras); heights from feet, -777 as 0). Their\n"
-     u"points are read as \"Name;Lat;Long;H\" in degrees (X\n"
-     u"and Y from a CSV of x and y), whatever --layout-in\n"
-     u"and --angles-in say; --from is WGS-84 unless given\n"
-     u"(GPX, KML, GeoJSON: WGS-84 only; a CSV of x and y\n"
-     u"needs it), or the system a GeoJSON \"crs\" names by\n"
-     u"its EPSG code ([easting, northing] of a grid system\n"
-     u"read as X, the northing, and Y). A point without a\n"
-     u"name is named by its number in the file; blanks and\n"
-     u"\";\" in a name become \"_\". Lines, areas and KML\n"
-     u"tracks are skipped, and standard error says how many"},
+     u"RS; the name from name, Name or NAME), csv (a header\n"
+     u"line naming name, h and lat and lon; or northing and\n"
+     u"easting, or x and y, the program's X and Y; or X and\n"
+     u"Y as GIS tools write them: the easting and the\n"
+     u"northing, or the longitude and the latitude; or WKT,\n"
+     u"POINT and POINT Z geometries; lat and lon first where\n"
+     u"it names more; \",\" \";\" or TAB between fields), or\n"
+     u"wpt, plt or rte (OziExplorer waypoints, track points\n"
+     u"and route points, known by their first line; the\n"
+     u"datum line \"WGS 84\" gives --from WGS-84, \"Pulkovo\n"
+     u"1942\" BLH(Kras); heights from feet, -777 as 0).\n"
+     u"Their points are read as \"Name;Lat;Long;H\" in\n"
+     u"degrees (X and Y from a CSV of a grid), whatever\n"
+     u"--layout-in and --angles-in say; --from is WGS-84\n"
+     u"unless given (GPX, KML, GeoJSON: WGS-84 only; a CSV\n"
+     u"of northing and easting needs it; X, Y and WKT are\n"
+     u"the easting and the northing with a --from of a grid\n"
+     u"system, else the longitude and the latitude, as GDAL\n"
+     u"writes them for EPSG:4326), or the system a GeoJSON\n"
+     u"\"crs\" names by its EPSG code ([easting, northing] of\n"
+     u"a grid system read as X, the northing, and Y). A\n"
+     u"point without a name is named by its number in the\n"
+     u"file; blanks and \";\" in a name become \"_\". Lines,\n"
+     u"areas, KML tracks and CSV rows of other geometries\n"
+     u"are skipped, and standard error says how many"},
     {u"--prj", {}, u"FILE", SetText<&Options::prj>,
      u"with --format csv: write the target's ESRI WKT (a\n"
      u"shapefile's .prj, UTF-8, no line end) to FILE, the\n"
      u"sidecar GDAL and QGIS read beside NAME.csv as NAME.prj;\n"
      u"the target needs an EPSG code (not geocentric), a\n"
      u"grid --xy-out full"},
+    {u"--csv-columns", {}, u"WORD", SetCsvColumnsOut,
+     u"the titles of a grid CSV written: ne (default,\n"
+     u"name,northing,easting,h: X the northing as the list\n"
+     u"writes it) or xy (name,x,y,h, as before; GIS tools\n"
+     u"and this program read x and y as the easting and\n"
+     u"the northing: read such a file back with\n"
+     u"--x-column y --y-column x)"},
+    {u"--x-column", {}, u"TITLE", SetCsvColumn,
+     u"X of a CSV read from the column of this title\n"
+     u"(letter case aside), in place of the header's own\n"
+     u"names. X is the easting or the longitude, as GIS\n"
+     u"tools name it: not the program's own X, which is\n"
+     u"the northing"},
+    {u"--y-column", {}, u"TITLE", SetCsvColumn,
+     u"Y of a CSV read from the column of this title: the\n"
+     u"northing or the latitude. X and Y chosen are the\n"
+     u"easting and the northing with a --from of a grid\n"
+     u"system, else the longitude and the latitude (lon and\n"
+     u"lat, easting and northing say so themselves)"},
+    {u"--h-column", {}, u"TITLE", SetCsvColumn, u"the height of a CSV read, from this column"},
+    {u"--name-column", {}, u"TITLE", SetCsvColumn,
+     u"the name of a CSV read, from this column; a title\n"
+     u"the header lacks is a usage error"},
     {u"--datum", {}, u"D", SetDatumOption,
      u"the datum shift between the Krassovsky ellipsoid and\n"
      u"WGS-84, for every conversion to or from \"WGS-84\":\n"
@@ -636,7 +692,7 @@ QString CompleteOptions(Options &o)
     // A track or route is named for the file its points come from.
     if (!o.file.isEmpty() && o.file != u"-")
         o.waypoints.trackName = QFileInfo(o.file).completeBaseName();
-    o.settings.writers = PointWriters(o.formatOut, o.waypoints);
+    o.settings.writers = PointWriters(o.formatOut, o.waypoints, o.files);
     if (o.help || o.version || o.listSystems || o.listDatums)
         return {};
     const PointFileFormat out = o.formatOut;
@@ -792,6 +848,28 @@ QString ApplyInputFormat(Options &o, PointFileFormat format, FileCoordinates fil
         o.from = QString::number(kWgs84Position);
     }
     return {};
+}
+
+CsvReading CsvReadingOf(const Options &o)
+{
+    CsvReading reading;
+    reading.columns = o.csvColumns;
+    const std::optional<int> source = o.from.isNull() ? std::nullopt : PickSystem(o.from, o.settings.users);
+    reading.gridXY = source && SystemAt(*source, o.settings.users).ProjType != ProjType::Geodetic;
+    return reading;
+}
+
+QString MissingColumn(const CsvHeaderNote &note, const CsvColumns &columns)
+{
+    if (!note.missing)
+        return {};
+    QStringList titles;
+    for (const QString &title : note.titles)
+        titles << InQuotes(title);
+    const auto option = std::find_if(kColumnOptions.begin(), kColumnOptions.end(),
+                                     [&note](const auto &entry) { return entry.first == *note.missing; });
+    return QStringLiteral("%1 %2: the CSV has no column of that title (its titles: %3)")
+        .arg(option->second.toString(), InQuotes(columns[*note.missing]), titles.join(QStringLiteral(", ")));
 }
 
 QString CheckFormats(const Options &o, PointFileFormat formatIn, FileCoordinates file)

@@ -3,6 +3,7 @@
 #include "engine/settings.h"
 #include "formats/point_file_format.h"
 #include "formats/point_file_reader.h"
+#include "formats/point_writers.h"
 #include "formats/waypoint_writer.h"
 #include "geodesy/sheets.h"
 #include "text/outcome.h"
@@ -46,6 +47,8 @@ struct Options
     PointFileFormat formatOut = PointFileFormat::Text;
     QString prj;              // --prj: the file the target's ESRI WKT goes to; empty: none
     WaypointSettings waypoints;
+    FileWriting files;      // the column names of a grid CSV written
+    CsvColumns csvColumns;  // the columns of a CSV read, chosen by title
 };
 
 // An option of the command line: what it is called, what it sets and how
@@ -96,6 +99,15 @@ QString ResolveSystems(Options &options);
 // one or the file names its own. Returns a usage error (no --from for a
 // list), or empty. Before ResolveSystems.
 QString ApplyInputFormat(Options &options, PointFileFormat format, FileCoordinates file);
+
+// How a CSV is read: the columns chosen, and X and Y as easting and northing
+// when --from names a grid system (longitude and latitude otherwise). Once
+// the user systems are loaded.
+CsvReading CsvReadingOf(const Options &options);
+
+// The usage error of a CSV whose header lacks a column chosen by title,
+// naming the option and the header's titles.
+QString MissingColumn(const CsvHeaderNote &note, const CsvColumns &columns);
 
 // The formats against the systems resolved: a GPX, KML or GeoJSON holds
 // WGS-84 only, in and out, unless the file names a system of its own, which

@@ -3,6 +3,8 @@
 #include "text/line_source.h"
 #include "text/quoted.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -184,65 +186,306 @@ std::optional<QChar> CsvSeparator(QStringView line)
     return std::nullopt;
 }
 
+QString NoColumns()
+{
+    return QStringLiteral("в заголовке нет столбцов lat и lon или x и y");
+}
+
 } // namespace
 
-Outcome<CsvHeader> ReadCsvHeader(QStringView line)
+Outcome<CsvTitles> ReadCsvTitles(QStringView line)
 {
     const std::optional<QChar> separator = CsvSeparator(line);
-    const QString notPoints = QStringLiteral("в заголовке нет столбцов lat и lon или x и y");
     if (!separator)
-        return Outcome<CsvHeader>::failure(notPoints);
-    CsvHeader header;
-    header.separator = *separator;
+        return Outcome<CsvTitles>::failure(NoColumns());
+    CsvTitles read;
+    read.separator = *separator;
     CsvSplitter splitter(*separator, 1, false);
-    std::vector<QString> titles;
-    const auto take = [&titles](const std::vector<CsvField> &fields, qsizetype count) {
+    const auto take = [&read](const std::vector<CsvField> &fields, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i)
-            titles.push_back(fields[i].text.trimmed());
+            read.titles.push_back(fields[i].text.trimmed());
         return false; // the first record only
     };
     splitter.take(line, take);
     if (splitter.inQuotes())
-        return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке не закрыта кавычка"));
+        return Outcome<CsvTitles>::failure(QStringLiteral("в заголовке не закрыта кавычка"));
     splitter.finish(take);
+    return read;
+}
+
+namespace {
+
+// What the titles of a header name, each the first column of its kind, and
+// whether a kind comes more than once.
+struct TitledColumns
+{
+    qsizetype name = -1, lat = -1, lon = -1, northing = -1, easting = -1, x = -1, y = -1, h = -1, wkt = -1;
+    bool repeated = false;
+};
+
+qsizetype *KindOf(TitledColumns &c, const QString &title)
+{
+    const QString t = title.toLower();
+    if (t == u"name")
+        return &c.name;
+    if (t == u"lat" || t == u"latitude")
+        return &c.lat;
+    if (t == u"lon" || t == u"long" || t == u"longitude" || t == u"lng")
+        return &c.lon;
+    if (t == u"northing")
+        return &c.northing;
+    if (t == u"easting")
+        return &c.easting;
+    if (t == u"h" || t == u"z" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
+        return &c.h;
+    if (t == u"x")
+        return &c.x;
+    if (t == u"y")
+        return &c.y;
+    if (t == u"wkt")
+        return &c.wkt;
+    return nullptr;
+}
+
+TitledColumns FindColumns(const std::vector<QString> &titles)
+{
+    TitledColumns c;
+    for (qsizetype i = 0; i < qsizetype(titles.size()); ++i) {
+        if (qsizetype *column = KindOf(c, titles[i])) {
+            c.repeated = c.repeated || *column >= 0;
+            if (*column < 0)
+                *column = i;
+        }
+    }
+    return c;
+}
+
+// The column of a title chosen, letter case aside; -1 when none has it.
+qsizetype ChosenColumn(const std::vector<QString> &titles, const QString &chosen)
+{
+    for (qsizetype i = 0; i < qsizetype(titles.size()); ++i) {
+        if (titles[i].compare(chosen, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The columns of the coordinates by the header's own titles, in the order of
+// ChooseCsvColumns, if it names any. X and Y: b the easting or longitude, a
+// the northing or latitude, whichever they are.
+void TakeCoordinates(const TitledColumns &c, bool gridXY, CsvHeader &header)
+{
+    if (c.lat >= 0 && c.lon >= 0) {
+        header.a = c.lat;
+        header.b = c.lon;
+    } else if (c.northing >= 0 && c.easting >= 0) {
+        header.a = c.northing;
+        header.b = c.easting;
+        header.grid = true;
+    } else if (c.x >= 0 && c.y >= 0) {
+        header.a = c.y;
+        header.b = c.x;
+        header.grid = gridXY;
+        header.geometryColumns = true;
+    } else if (c.wkt >= 0) {
+        header.wkt = c.wkt;
+        header.grid = gridXY;
+    }
+}
+
+// Whether the header names more than one way to read its points.
+bool ReadsMoreWays(const TitledColumns &c)
+{
+    const int ways = int(c.lat >= 0 && c.lon >= 0) + int(c.northing >= 0 && c.easting >= 0) + int(c.x >= 0 && c.y >= 0)
+        + int(c.wkt >= 0);
+    return ways > 1 || c.repeated;
+}
+
+// Where a header keeps the column of a role: X, the easting or longitude, is b.
+qsizetype &ColumnOf(CsvHeader &header, CsvRole role)
+{
+    switch (role) {
+    case CsvRole::X: return header.b;
+    case CsvRole::Y: return header.a;
+    case CsvRole::H: return header.h;
+    case CsvRole::Name: break;
+    }
+    return header.name;
+}
+
+// Whether X and Y chosen are a grid's: as their titles say, when they are
+// longitude and latitude or easting and northing, or else `gridXY`.
+bool ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header, bool gridXY)
+{
+    if (header.a < 0 || header.b < 0)
+        return gridXY;
+    TitledColumns y, x;
+    const qsizetype *yKind = KindOf(y, titles[header.a]);
+    const qsizetype *xKind = KindOf(x, titles[header.b]);
+    if (yKind == &y.lat && xKind == &x.lon)
+        return false;
+    if (yKind == &y.northing && xKind == &x.easting)
+        return true;
+    return gridXY;
+}
+
+// The titles of the columns a header was read by.
+CsvColumns ColumnsOf(const CsvHeader &header, const std::vector<QString> &titles)
+{
+    CsvColumns c;
+    const auto title = [&titles](qsizetype column) { return column >= 0 ? titles[column] : QString(); };
+    c.x = title(header.wkt >= 0 ? -1 : header.b);
+    c.y = title(header.wkt >= 0 ? -1 : header.a);
+    c.h = title(header.h);
+    c.name = title(header.name);
+    return c;
+}
+
+} // namespace
+
+Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &reading, CsvHeaderNote &note)
+{
+    const std::vector<QString> &titles = read.titles;
+    note.titles = QStringList(titles.begin(), titles.end());
+    CsvHeader header;
+    header.separator = read.separator;
     header.columns = qsizetype(titles.size());
     header.titled = header.columns;
     while (header.titled > 1 && titles[header.titled - 1].isEmpty())
         --header.titled;
-    qsizetype lat = -1, lon = -1, x = -1, y = -1;
-    for (qsizetype i = 0; i < header.columns; ++i) {
-        const QString t = titles[i].toLower();
-        const auto claim = [i](qsizetype &column) {
-            if (column < 0)
-                column = i;
-        };
-        if (t == u"name")
-            claim(header.name);
-        else if (t == u"lat" || t == u"latitude")
-            claim(lat);
-        else if (t == u"lon" || t == u"long" || t == u"longitude" || t == u"lng")
-            claim(lon);
-        else if (t == u"h" || t == u"z" || t == u"ele" || t == u"elevation" || t == u"alt" || t == u"altitude" || t == u"height")
-            claim(header.h);
-        else if (t == u"x")
-            claim(x);
-        else if (t == u"y")
-            claim(y);
+    const TitledColumns c = FindColumns(titles);
+    note.unclear = ReadsMoreWays(c);
+    TakeCoordinates(c, reading.gridXY, header);
+    header.name = c.name;
+    header.h = c.h;
+    // The titles chosen take their roles over.
+    for (const CsvRole role : {CsvRole::X, CsvRole::Y, CsvRole::H, CsvRole::Name}) {
+        const QString &chosen = reading.columns[role];
+        if (chosen.isEmpty())
+            continue;
+        const qsizetype column = ChosenColumn(titles, chosen);
+        if (column < 0) {
+            note.missing = role;
+            return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке нет столбца %1").arg(Quoted(chosen)));
+        }
+        ColumnOf(header, role) = column;
     }
-    const bool geodetic = lat >= 0 && lon >= 0;
-    const bool grid = x >= 0 && y >= 0;
-    if (geodetic && grid)
-        return Outcome<CsvHeader>::failure(QStringLiteral("в заголовке и lat, lon, и x, y: неясно, какие координаты читать"));
-    if (!geodetic && !grid)
-        return Outcome<CsvHeader>::failure(notPoints);
-    header.grid = grid;
-    header.a = grid ? x : lat;
-    header.b = grid ? y : lon;
-    header.aTitle = titles[header.a];
-    header.bTitle = titles[header.b];
+    if (!reading.columns.x.isEmpty() || !reading.columns.y.isEmpty()) {
+        header.wkt = -1;
+        header.geometryColumns = false;
+        header.grid = ChosenGrid(titles, header, reading.gridXY);
+    }
+    if (header.wkt < 0 && (header.a < 0 || header.b < 0)) {
+        note.unclear = true;
+        return Outcome<CsvHeader>::failure(NoColumns());
+    }
+    if (header.wkt >= 0) {
+        header.wktTitle = titles[header.wkt];
+    } else {
+        header.aTitle = titles[header.a];
+        header.bTitle = titles[header.b];
+    }
     if (header.h >= 0)
         header.hTitle = titles[header.h];
+    note.read = ColumnsOf(header, titles);
     return header;
+}
+
+Outcome<CsvHeader> ReadCsvHeader(QStringView line, const CsvReading &reading)
+{
+    const Outcome<CsvTitles> titles = ReadCsvTitles(line);
+    if (!titles.ok())
+        return Outcome<CsvHeader>::failure(titles.error());
+    CsvHeaderNote note;
+    return ChooseCsvColumns(titles.value(), reading, note);
+}
+
+namespace {
+
+// The geometry types of WKT (ISO 19125 and SQL/MM) other than POINT.
+bool IsOtherGeometry(QStringView word)
+{
+    static constexpr std::array<QStringView, 16> kOthers{
+        u"LINESTRING", u"POLYGON", u"MULTIPOINT", u"MULTILINESTRING", u"MULTIPOLYGON", u"GEOMETRYCOLLECTION",
+        u"CIRCULARSTRING", u"COMPOUNDCURVE", u"CURVEPOLYGON", u"MULTICURVE", u"MULTISURFACE", u"CURVE",
+        u"SURFACE", u"POLYHEDRALSURFACE", u"TIN", u"TRIANGLE"};
+    return std::any_of(kOthers.begin(), kOthers.end(),
+                       [word](QStringView other) { return word.compare(other, Qt::CaseInsensitive) == 0; });
+}
+
+// The word at `pos` (letters only), `pos` moved past it and the blanks after.
+QStringView NextWord(QStringView text, qsizetype &pos)
+{
+    const qsizetype from = pos;
+    while (pos < text.size() && text[pos].isLetter())
+        ++pos;
+    const QStringView word = text.sliced(from, pos - from);
+    while (pos < text.size() && text[pos].isSpace())
+        ++pos;
+    return word;
+}
+
+// The numbers of "(a b [c [d]])" that end the text, for a point of
+// `dimensions` ("", "Z", "M" or "ZM").
+Outcome<WktGeometry> PointCoordinates(QStringView text, QStringView dimensions)
+{
+    const auto bad = [] { return Outcome<WktGeometry>::failure(QStringLiteral("не точка WKT")); };
+    if (!text.startsWith(u'(') || !text.endsWith(u')'))
+        return bad();
+    std::vector<double> numbers;
+    const QStringView inside = text.sliced(1, text.size() - 2);
+    for (qsizetype pos = 0; pos < inside.size();) {
+        if (inside[pos].isSpace()) {
+            ++pos;
+            continue;
+        }
+        const qsizetype from = pos;
+        while (pos < inside.size() && !inside[pos].isSpace())
+            ++pos;
+        const std::optional<double> n = ReadFileNumber(inside.sliced(from, pos - from), false);
+        if (!n || numbers.size() == 4)
+            return bad();
+        numbers.push_back(*n);
+    }
+    const bool m = dimensions.contains(u'M', Qt::CaseInsensitive);
+    const bool z = dimensions.contains(u'Z', Qt::CaseInsensitive);
+    const std::size_t wanted = 2 + std::size_t(z) + std::size_t(m);
+    // A point of three numbers without a word is GDAL's older 2.5D "POINT (a b c)".
+    if (numbers.size() != wanted && !(dimensions.isEmpty() && numbers.size() == 3))
+        return bad();
+    WktGeometry point;
+    point.point = true;
+    point.first = numbers[0];
+    point.second = numbers[1];
+    if (numbers.size() > 2 && !(m && !z))
+        point.height = numbers[2];
+    return point;
+}
+
+} // namespace
+
+Outcome<WktGeometry> ReadWktGeometry(QStringView text)
+{
+    const QStringView geometry = text.trimmed();
+    if (geometry.isEmpty())
+        return WktGeometry{};
+    qsizetype pos = 0;
+    const QStringView type = NextWord(geometry, pos);
+    if (IsOtherGeometry(type))
+        return WktGeometry{};
+    if (type.compare(u"POINT", Qt::CaseInsensitive) != 0)
+        return Outcome<WktGeometry>::failure(QStringLiteral("не геометрия WKT"));
+    qsizetype after = pos;
+    QStringView dimensions = NextWord(geometry, after);
+    if (dimensions.compare(u"Z", Qt::CaseInsensitive) == 0 || dimensions.compare(u"M", Qt::CaseInsensitive) == 0
+        || dimensions.compare(u"ZM", Qt::CaseInsensitive) == 0)
+        pos = after;
+    else
+        dimensions = {};
+    const QStringView rest = geometry.sliced(pos);
+    if (rest.compare(u"EMPTY", Qt::CaseInsensitive) == 0)
+        return WktGeometry{};
+    return PointCoordinates(rest, dimensions);
 }
 
 namespace {
@@ -258,10 +501,15 @@ QString FieldCount(qsizetype n)
     return QString::number(n) + u' ' + QString::fromUtf16(word);
 }
 
+bool Blank(const CsvField &f)
+{
+    return QStringView(f.text).trimmed().isEmpty();
+}
+
 class CsvPoints final : public FormatReader
 {
 public:
-    using FormatReader::FormatReader;
+    CsvPoints(PointSink &sink, CsvReading reading) : FormatReader(sink), reading_(std::move(reading)) {}
 
     void feed(QByteArrayView bytes, QString &out) override
     {
@@ -294,6 +542,7 @@ public:
     }
 
     bool grid() const noexcept override { return header_ && header_->grid; }
+    const CsvHeaderNote *csvHeader() const noexcept override { return note_ ? &*note_ : nullptr; }
     qint64 currentLine() const noexcept override { return splitter_ ? splitter_->fieldLine() : headerLineNo_; }
 
 private:
@@ -345,7 +594,13 @@ private:
             ++headerLineNo_;
             return true;
         }
-        Outcome<CsvHeader> read = ReadCsvHeader(headerLine_);
+        const Outcome<CsvTitles> titles = ReadCsvTitles(headerLine_);
+        if (!titles.ok()) {
+            sink_.fail(headerLineNo_, titles.error());
+            return false;
+        }
+        note_.emplace();
+        Outcome<CsvHeader> read = ChooseCsvColumns(titles.value(), reading_, *note_);
         if (!read.ok()) {
             sink_.fail(headerLineNo_, read.error());
             return false;
@@ -380,8 +635,28 @@ private:
             return true;
         };
         double a = 0, b = 0, height = 0;
-        if (!number(h.a, h.aTitle, a) || !number(h.b, h.bTitle, b))
-            return false;
+        qint64 line = fields[0].line;
+        if (h.wkt >= 0) {
+            const std::optional<WktGeometry> point = geometry(fields[h.wkt]);
+            if (!point)
+                return false;
+            if (!point->point) {
+                sink_.skip();
+                return true;
+            }
+            a = point->second;
+            b = point->first;
+            height = point->height.value_or(0);
+            line = fields[h.wkt].line;
+        } else {
+            if (h.geometryColumns && Blank(fields[h.a]) && Blank(fields[h.b])) {
+                sink_.skip();
+                return true;
+            }
+            if (!number(h.a, h.aTitle, a) || !number(h.b, h.bTitle, b))
+                return false;
+            line = fields[h.a].line;
+        }
         if (h.h >= 0 && !QStringView(fields[h.h].text).trimmed().isEmpty() && !number(h.h, h.hTitle, height))
             return false;
         const QStringView name = h.name >= 0 ? QStringView(fields[h.name].text) : QStringView();
@@ -389,9 +664,23 @@ private:
             sink_.add(name, a, b, height, out);
             return true;
         }
-        return sink_.addGeodetic(name, a, b, height, fields[h.a].line, out);
+        return sink_.addGeodetic(name, a, b, height, line, out);
     }
 
+    // The geometry of a WKT field; empty, and the fault set, when it is none.
+    std::optional<WktGeometry> geometry(const CsvField &f)
+    {
+        Outcome<WktGeometry> read = ReadWktGeometry(f.text);
+        if (!read.ok()) {
+            sink_.fail(f.line, QStringLiteral("%1 в столбце %2: %3")
+                                   .arg(Quoted(QStringView(f.text).trimmed()), header_->wktTitle, read.error()));
+            return std::nullopt;
+        }
+        return read.value();
+    }
+
+    CsvReading reading_;
+    std::optional<CsvHeaderNote> note_;
     FileText fileText_;
     QString text_;      // decoded, reused from piece to piece
     QString headerLine_;
@@ -403,9 +692,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<FormatReader> MakeCsvReader(PointSink &sink)
+std::unique_ptr<FormatReader> MakeCsvReader(PointSink &sink, CsvReading reading)
 {
-    return std::make_unique<CsvPoints>(sink);
+    return std::make_unique<CsvPoints>(sink, std::move(reading));
 }
 
 } // namespace kvadrel::reader_parts

@@ -68,11 +68,19 @@ void AppendCsvRecord(TextBuffer &out, QStringView name, double a, double b, cons
 
 } // namespace
 
-CsvWriter::CsvWriter(bool grid, FileRun run) : FileWriter(grid, std::move(run)) {}
+CsvWriter::CsvWriter(bool grid, FileRun run, CsvGridColumns columns)
+    : FileWriter(grid, std::move(run)), columns_(columns)
+{
+}
 
 void CsvWriter::appendHeader(TextBuffer &out)
 {
-    out += grid() ? u"name,x,y,h" : u"name,lat,lon,h";
+    if (!grid())
+        out += u"name,lat,lon,h";
+    else if (columns_ == CsvGridColumns::XY)
+        out += u"name,x,y,h";
+    else
+        out += u"name,northing,easting,h";
 }
 
 void CsvWriter::appendGeodetic(TextBuffer &out, bool, QStringView name, double latitude, double longitude,

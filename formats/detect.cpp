@@ -20,7 +20,7 @@ constexpr qsizetype kDecisiveHead = 64 * 1024;
 
 } // namespace
 
-std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete)
+std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete, const CsvReading &csv)
 {
     if (!complete && head.size() < kUtf8Bom.size() && kUtf8Bom.startsWith(head))
         return std::nullopt;
@@ -63,8 +63,14 @@ std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool c
     const QString firstLine = DecodeTextFile(rest.first(end));
     if (const std::optional<PointFileFormat> ozi = OziFormatOfFirstLine(firstLine))
         return ozi;
-    const Outcome<CsvHeader> header = ReadCsvHeader(firstLine);
-    return header.ok() && header->separator == u',' ? PointFileFormat::Csv : PointFileFormat::Text;
+    // A column chosen by a title the header lacks makes it no list: the
+    // reader tells which.
+    const Outcome<CsvTitles> titles = ReadCsvTitles(firstLine);
+    if (!titles.ok() || titles->separator != u',')
+        return PointFileFormat::Text;
+    CsvHeaderNote note;
+    const bool columns = ChooseCsvColumns(titles.value(), csv, note).ok() || note.missing;
+    return columns ? PointFileFormat::Csv : PointFileFormat::Text;
 }
 
 } // namespace kvadrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/point_file_format.h"
+#include "formats/point_file_reader.h"
 
 #include <QByteArrayView>
 
@@ -15,6 +16,7 @@ namespace kvadrel {
 // file; anything else is a point list. Empty while `complete` is false and
 // the bytes seen do not decide yet (the root element or the first line not
 // yet whole); past 64 KiB they decide.
-std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete);
+// The columns of a CSV are its own titles, or those `csv` chooses.
+std::optional<PointFileFormat> DetectPointFileFormat(QByteArrayView head, bool complete, const CsvReading &csv = {});
 
 } // namespace kvadrel

@@ -74,7 +74,7 @@ private:
 
 struct PointFileReader::State
 {
-    State(PointFileFormat fileFormat, QChar decimal) : format(fileFormat), sink(decimal)
+    State(PointFileFormat fileFormat, QChar decimal, CsvReading csv) : format(fileFormat), sink(decimal)
     {
         switch (format) {
         case PointFileFormat::Gpx:
@@ -87,7 +87,7 @@ struct PointFileReader::State
             reader = MakeGeoJsonReader(sink);
             break;
         case PointFileFormat::Csv:
-            reader = MakeCsvReader(sink);
+            reader = MakeCsvReader(sink, std::move(csv));
             break;
         case PointFileFormat::OziWaypoints:
         case PointFileFormat::OziTrack:
@@ -126,8 +126,24 @@ struct PointFileReader::State
     bool finished = false;
 };
 
-PointFileReader::PointFileReader(PointFileFormat format, QChar decimal)
-    : s_(std::make_unique<State>(format, decimal))
+QString &CsvColumns::operator[](CsvRole role)
+{
+    switch (role) {
+    case CsvRole::X: return x;
+    case CsvRole::Y: return y;
+    case CsvRole::H: return h;
+    case CsvRole::Name: break;
+    }
+    return name;
+}
+
+const QString &CsvColumns::operator[](CsvRole role) const
+{
+    return const_cast<CsvColumns &>(*this)[role];
+}
+
+PointFileReader::PointFileReader(PointFileFormat format, QChar decimal, CsvReading csv)
+    : s_(std::make_unique<State>(format, decimal, std::move(csv)))
 {
 }
 
@@ -179,5 +195,7 @@ bool PointFileReader::systemSettled() const noexcept
 {
     return s_->finished || s_->sink.failed() || s_->reader->systemSettled();
 }
+
+const CsvHeaderNote *PointFileReader::csvHeader() const noexcept { return s_->reader->csvHeader(); }
 
 } // namespace kvadrel

@@ -14,8 +14,8 @@ qint64 FileInput::read(char *data, qint64 size)
     return file_.error() != QFileDevice::NoError ? -1 : n;
 }
 
-PointSource::PointSource(ByteInput &input, qint64 block, QChar decimal)
-    : input_(input), block_(block), decimal_(decimal)
+PointSource::PointSource(ByteInput &input, qint64 block, QChar decimal, CsvReading csv)
+    : input_(input), block_(block), decimal_(decimal), csv_(std::move(csv))
 {
 }
 
@@ -23,7 +23,7 @@ bool PointSource::readHead()
 {
     QByteArray block(block_, Qt::Uninitialized);
     for (;;) {
-        if (const std::optional<PointFileFormat> format = DetectPointFileFormat(head_, ended_)) {
+        if (const std::optional<PointFileFormat> format = DetectPointFileFormat(head_, ended_, csv_)) {
             detected_ = *format;
             return true;
         }
@@ -51,7 +51,7 @@ bool PointSource::readHeadAtOnce(qint64 size)
             break;
         }
     }
-    detected_ = DetectPointFileFormat(head_, true).value_or(PointFileFormat::Text);
+    detected_ = DetectPointFileFormat(head_, true, csv_).value_or(PointFileFormat::Text);
     return true;
 }
 
@@ -61,7 +61,7 @@ void PointSource::start(PointFileFormat format)
         pending_ = std::exchange(head_, {});
         return;
     }
-    reader_.emplace(format, decimal_);
+    reader_.emplace(format, decimal_, csv_);
     reader_->feed(head_, lines_);
     head_ = QByteArray();
     if (ended_)
@@ -155,7 +155,7 @@ void PointSource::listForPane(qint64 capacity, PaneRead &read)
 
 void PointSource::pointsForPane(PointFileFormat format, qint64 capacity, PaneRead &read)
 {
-    PointFileReader reader(format, decimal_);
+    PointFileReader reader(format, decimal_, csv_);
     reader.feed(head_, read.lines);
     head_ = QByteArray();
     QByteArray block(block_, Qt::Uninitialized);
@@ -171,6 +171,8 @@ void PointSource::pointsForPane(PointFileFormat format, qint64 capacity, PaneRea
     read.tooLarge = read.lines.size() > capacity;
     if (!read.tooLarge && !reader.error())
         reader.finish(read.lines);
+    if (const CsvHeaderNote *note = reader.csvHeader())
+        read.csv = *note;
     if (reader.error()) {
         read.error = reader.error();
         read.lines.clear();

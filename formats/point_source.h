@@ -47,9 +47,10 @@ struct PaneRead
     QString lines;                       // a file of points: its point lines, each ended by CR LF
     bool tooLarge = false;               // more than the pane holds: cut after the last whole line that fits
     qint64 points = 0;                   // read from a file of points, those past the cut too
-    qint64 skipped = 0;                  // features of the file that are not points, passed over
+    qint64 skipped = 0;                  // features or CSV rows that are not points, passed over
     bool grid = false;                   // a CSV of x and y
     std::optional<int> system;           // the system the file names itself
+    std::optional<CsvHeaderNote> csv;    // what a CSV's header left open
 };
 
 // An input read from its head: what it is, judged by its first bytes, and
@@ -59,8 +60,9 @@ struct PaneRead
 class PointSource
 {
 public:
-    // Read `block` bytes at a time; the point lines with `decimal`.
-    PointSource(ByteInput &input, qint64 block, QChar decimal);
+    // Read `block` bytes at a time; the point lines with `decimal`; a CSV
+    // as `csv` says.
+    PointSource(ByteInput &input, qint64 block, QChar decimal, CsvReading csv = {});
 
     // Reads until the bytes tell what the input is; false when it cannot
     // be read.
@@ -106,6 +108,7 @@ private:
     ByteInput &input_;
     qint64 block_;
     QChar decimal_;
+    CsvReading csv_;
     QByteArray head_;
     PointFileFormat detected_ = PointFileFormat::Text;
     bool ended_ = false; // the input has ended, or gives no more

@@ -32,8 +32,8 @@ QString ProblemOf(PointFileFormat format, int target)
 class FormatWriters final : public PointWriterFactory
 {
 public:
-    FormatWriters(PointFileFormat format, WaypointSettings waypoints)
-        : format_(format), waypoints_(std::move(waypoints))
+    FormatWriters(PointFileFormat format, WaypointSettings waypoints, FileWriting files)
+        : format_(format), waypoints_(std::move(waypoints)), files_(files)
     {
     }
 
@@ -45,7 +45,8 @@ public:
         if (format_ == PointFileFormat::OziWaypoints)
             return MakeWaypointWriter(s, waypoints_);
         if (format_ != PointFileFormat::Text)
-            return MakeFileWriter(format_, !geodetic, {ProblemOf(format_, s.target), s.extraLines, target, s.xyOut});
+            return MakeFileWriter(format_, !geodetic, {ProblemOf(format_, s.target), s.extraLines, target, s.xyOut},
+                                  files_);
         if (geodetic && s.anglesOut == AnglesOut::Ozi)
             return MakeWaypointWriter(s, waypoints_);
         return MakeListWriter(s, target);
@@ -62,6 +63,7 @@ public:
 private:
     const PointFileFormat format_;
     const WaypointSettings waypoints_;
+    const FileWriting files_;
 };
 
 const FormatWriters *WritersOf(const ConversionSettings &settings)
@@ -91,9 +93,10 @@ QString FormatName(PointFileFormat format)
     return QStringLiteral("text");
 }
 
-std::shared_ptr<const PointWriterFactory> PointWriters(PointFileFormat format, WaypointSettings waypoints)
+std::shared_ptr<const PointWriterFactory> PointWriters(PointFileFormat format, WaypointSettings waypoints,
+                                                       FileWriting files)
 {
-    return std::make_shared<const FormatWriters>(format, std::move(waypoints));
+    return std::make_shared<const FormatWriters>(format, std::move(waypoints), files);
 }
 
 PointFileFormat FormatOf(const ConversionSettings &settings)
@@ -124,13 +127,13 @@ bool IsOziFile(PointFileFormat format) noexcept
         || format == PointFileFormat::OziRoute;
 }
 
-std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, FileRun run)
+std::unique_ptr<FileWriter> MakeFileWriter(PointFileFormat format, bool grid, FileRun run, FileWriting files)
 {
     switch (format) {
     case PointFileFormat::Gpx: return std::make_unique<GpxWriter>(std::move(run));
     case PointFileFormat::Kml: return std::make_unique<KmlWriter>(std::move(run));
     case PointFileFormat::GeoJson: return std::make_unique<GeoJsonWriter>(std::move(run));
-    case PointFileFormat::Csv: return std::make_unique<CsvWriter>(grid, std::move(run));
+    case PointFileFormat::Csv: return std::make_unique<CsvWriter>(grid, std::move(run), files.csvGrid);
     case PointFileFormat::OziWaypoints:
     case PointFileFormat::OziTrack:
     case PointFileFormat::OziRoute: // the writers of PointWriters

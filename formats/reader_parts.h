@@ -94,7 +94,8 @@ public:
     const std::optional<PointFileError> &error() const noexcept { return error_; }
     qint64 points() const noexcept { return points_; }
     qint64 nextNumber() const noexcept { return points_ + 1; }
-    // The features that are not points (lines, areas, tracks), passed over.
+    // The features or rows that are not points (lines, areas, tracks),
+    // passed over.
     qint64 skipped() const noexcept { return skipped_; }
     void skip() noexcept { ++skipped_; }
 
@@ -164,6 +165,7 @@ public:
     // Whether the bytes fed so far settle grid() and namedSystem(): false
     // while the file may still name its system before its first point.
     virtual bool systemSettled() const noexcept { return true; }
+    virtual const CsvHeaderNote *csvHeader() const noexcept { return nullptr; }
     // About where in the file reading is, for a fault without a place of
     // its own.
     virtual qint64 currentLine() const noexcept { return 1; }

@@ -4,9 +4,11 @@
 #include "engine/crs_text.h"
 #include "formats/point_source.h"
 #include "formats/point_writers.h"
+#include "engine/coord_system.h"
 #include "text/file_saving.h"
 #include "text/line_source.h"
 #include "text/text_decoding.h"
+#include "ui/csv_columns_dialog.h"
 #include "ui/file_formats.h"
 #include "ui/main_window.h"
 #include "ui/pane_text.h"
@@ -25,6 +27,8 @@
 #include <QSettings>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -74,6 +78,30 @@ QString LinkTarget(const QString &path)
 {
     const QFileInfo info(path);
     return info.isSymbolicLink() ? info.symLinkTarget() : QString();
+}
+
+// The titles of the first line of a file named ".csv" that is read as a list
+// because it names no columns of points, and looks like a header: fields
+// without a digit (a list's first line has its numbers). Empty for any other.
+std::optional<QStringList> UnreadCsvHeader(const QString &path, QChar decimal)
+{
+    constexpr qint64 kHeaderLook = 64 * 1024; // bytes: a header line longer is not looked for
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    PointFileReader reader(PointFileFormat::Csv, decimal);
+    QString lines;
+    reader.feed(file.read(kHeaderLook), lines);
+    const CsvHeaderNote *note = reader.csvHeader();
+    if (!note || !note->unclear || !reader.error() || note->titles.size() < 2)
+        return std::nullopt;
+    for (const QString &title : note->titles) {
+        if (std::any_of(title.begin(), title.end(), [](QChar c) { return c.isDigit(); }))
+            return std::nullopt;
+    }
+    return note->titles;
 }
 
 // A message as a sentence: its first letter capital.
@@ -204,7 +232,7 @@ void FileCommands::openFile(const QString &path)
         return;
     }
     FileInput input(file);
-    PointSource source(input, kPointFileBlock, numP_);
+    PointSource source(input, kPointFileBlock, numP_, csvReading());
     if (!source.readHeadAtOnce(paneCapacity_ + 1)) {
         startList();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
@@ -215,6 +243,10 @@ void FileCommands::openFile(const QString &path)
     const PointFileFormat format = source.detected();
     if (format != PointFileFormat::Text) {
         openPointFile(path, source, format);
+        return;
+    }
+    if (const std::optional<QStringList> titles = UnreadCsvHeader(path, numP_)) {
+        askCsvColumns(path, *titles, {});
         return;
     }
     startList();
@@ -236,7 +268,29 @@ void FileCommands::openFile(const QString &path)
     }
 }
 
-void FileCommands::openPointFile(const QString &path, PointSource &source, PointFileFormat format)
+CsvReading FileCommands::csvReading(CsvColumns columns) const
+{
+    const int source = window_.positionOf(Combo1);
+    return {std::move(columns), SystemAt(source, window_.userSystems()).ProjType != ProjType::Geodetic};
+}
+
+void FileCommands::askCsvColumns(const QString &path, const QStringList &titles, const CsvColumns &proposed)
+{
+    const std::optional<CsvColumns> chosen = AskCsvColumns(&window_, titles, proposed);
+    if (!chosen)
+        return;
+    QFile file(path);
+    FileInput input(file);
+    PointSource source(input, kPointFileBlock, numP_, csvReading(*chosen));
+    if (!file.open(QIODevice::ReadOnly) || !source.readHeadAtOnce(paneCapacity_ + 1)) {
+        complain(QStringLiteral("Не удалось прочитать файл %1: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    openPointFile(path, source, PointFileFormat::Csv, true);
+}
+
+void FileCommands::openPointFile(const QString &path, PointSource &source, PointFileFormat format, bool columnsChosen)
 {
     // Read whole before anything changes: a file that cannot be read leaves
     // the panes and the settings as they were.
@@ -244,6 +298,12 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
     if (read.readFailed) {
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), source.errorString()));
+        return;
+    }
+    // A CSV whose header does not say which columns to read, or says more
+    // than one way: the user chooses.
+    if (read.csv && read.csv->unclear && !columnsChosen) {
+        askCsvColumns(path, read.csv->titles, read.csv->read);
         return;
     }
     const bool tooLarge = read.tooLarge;
@@ -284,7 +344,9 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
     paneHoldsPointFile_ = true;
     rememberFile(path);
     QString status = QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points);
-    if (read.skipped > 0) // lines, areas, tracks
+    if (read.skipped > 0 && format == PointFileFormat::Csv)
+        status += QStringLiteral("; пропущено строк без точки: %1").arg(read.skipped);
+    else if (read.skipped > 0) // lines, areas, tracks
         status += QStringLiteral("; пропущено объектов без точек: %1").arg(read.skipped);
     showStatus(status);
     if (tooLarge)

@@ -2,6 +2,7 @@
 
 #include "engine/conversion.h"
 #include "formats/point_file_format.h"
+#include "formats/point_file_reader.h"
 #include "text/text_files.h"
 #include "ui/dialogs.h"
 #include "ui/message_prompter.h"
@@ -93,7 +94,13 @@ Q_SIGNALS:
     void listEmptied();
 
 private:
-    void openPointFile(const QString &path, PointSource &source, PointFileFormat format);
+    // `columnsChosen`: a CSV read by the columns the user chose, not to be asked about again.
+    void openPointFile(const QString &path, PointSource &source, PointFileFormat format, bool columnsChosen = false);
+    // Asks which columns of a CSV to read, proposing `proposed`; OK opens
+    // the file by them, Cancel leaves everything as it was.
+    void askCsvColumns(const QString &path, const QStringList &titles, const CsvColumns &proposed);
+    // How Open reads a CSV: X and Y of a grid when the source system is one.
+    CsvReading csvReading(CsvColumns columns = {}) const;
     void rememberFile(const QString &path);
     void showRecentFiles();
     bool savePointFile(const QString &path, PointFileFormat format);

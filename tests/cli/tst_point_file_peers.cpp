@@ -314,10 +314,10 @@ void TestPointFilePeers::usageErrors_data()
     QTest::newRow("a list without --from") << QStringList{"--to", "WGS-84"} << list << "--from SYSTEM is required";
     QTest::newRow("GPX from a grid") << QStringList{"--from", "42(zone7)", "--to", "WGS-84"} << gpx
                                      << "--from \"42(zone7)\": a GPX file holds WGS-84 latitude and longitude";
-    QTest::newRow("CSV of x and y without --from") << QStringList{"--to", "WGS-84"} << QByteArray("name,x,y,h\nP,1,2,3\n")
+    QTest::newRow("CSV of x and y without --from") << QStringList{"--to", "WGS-84"} << QByteArray("name,northing,easting,h\nP,1,2,3\n")
                                                    << "--from SYSTEM is required for a CSV of x and y";
     QTest::newRow("CSV of x and y from latitudes")
-        << QStringList{"--from", "WGS-84", "--to", "42(zone7)"} << QByteArray("name,x,y,h\nP,1,2,3\n")
+        << QStringList{"--from", "WGS-84", "--to", "42(zone7)"} << QByteArray("name,northing,easting,h\nP,1,2,3\n")
         << "the CSV holds x and y";
 }
 
@@ -405,9 +405,9 @@ void TestPointFilePeers::gdalZColumnIsTheHeight()
     QFile::remove(csv);
     QVERIFY(Write(geojson, "{\"type\":\"FeatureCollection\",\"features\":["
                            "{\"type\":\"Feature\",\"properties\":{\"name\":\"P1\"},\"geometry\":"
-                           "{\"type\":\"Point\",\"coordinates\":[6181234.567,7412345.678,150.25]}},"
+                           "{\"type\":\"Point\",\"coordinates\":[7412345.678,6181234.567,150.25]}},"
                            "{\"type\":\"Feature\",\"properties\":{\"name\":\"P2\"},\"geometry\":"
-                           "{\"type\":\"Point\",\"coordinates\":[6182011.25,7413100.5,-3.5]}}]}"));
+                           "{\"type\":\"Point\",\"coordinates\":[7413100.5,6182011.25,-3.5]}}]}"));
     const Run gdal = Start("ogr2ogr", {"-f", "CSV", "-lco", "GEOMETRY=AS_XYZ", csv, geojson});
     QVERIFY2(gdal.exitCode == 0, qPrintable(gdal.err));
     QFile written(csv);

@@ -203,7 +203,7 @@ void TestFileWriters::gridTargetsInCsv()
     s.target = k63C2Position;
     s.decimal = kComma;
     s.xyOut = XYNotation::Short;
-    QCOMPARE(Convert(kTwoPoints, s), QStringLiteral("name,x,y,h\r\n"
+    QCOMPARE(Convert(kTwoPoints, s), QStringLiteral("name,northing,easting,h\r\n"
                                                     "P1,211605.661,855254.044,150.000\r\n"
                                                     "P2,212757.124,856085.788,151.500\r\n"));
     s.writers = PointWriters(PointFileFormat::Text);

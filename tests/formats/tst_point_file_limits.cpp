@@ -155,8 +155,8 @@ void TestPointFileLimits::heightColumns_data()
 
     // As GDAL 3.6 writes it: its header ends with an empty title its rows
     // leave out.
-    QTest::newRow("GDAL's X,Y,Z") << QByteArray("X,Y,Z,name,\n6181234.567,7412345.678,150.25,A\n")
-                                  << Lines({"A;6181234.567;7412345.678;150.25"});
+    QTest::newRow("GDAL's X,Y,Z") << QByteArray("X,Y,Z,name,\n37.5,55.75,150.25,A\n")
+                                  << Lines({"A;55.75;37.5;150.25"});
     QTest::newRow("z, lower case") << QByteArray("lat,lon,z\n55.75,37.5,-12.5\n") << Lines({"1;55.75;37.5;-12.5"});
     for (const char *title : {"elevation", "ALT", "Altitude", "ele", "height", "H"}) {
         QTest::addRow("%s", title) << QByteArray("lat,lon,") + title + "\n1,2,3\n" << Lines({"1;1;2;3"});

@@ -142,7 +142,7 @@ const QList<PointsCase> &PointsCases()
         {"csv semicolons with decimal commas", F::Csv, "Name;Latitude;Longitude;Height\nP1;55,75;37.5;150,25\n",
          Lines({"P1;55.75;37.5;150.25"})},
         {"csv tabs, decimal comma out", F::Csv, "lng\tlat\th\n37.5\t55,75\t-1.5\n", Lines({"1;55,75;37,5;-1,5"}), kComma},
-        {"csv grid", F::Csv, "x,y,h,name\n6181234.567,7412345.678,150,A\n-1,-2,,B\n",
+        {"csv grid", F::Csv, "northing,easting,h,name\n6181234.567,7412345.678,150,A\n-1,-2,,B\n",
          Lines({"A;6181234.567;7412345.678;150", "B;-1;-2;0"})},
         {"csv windows-1251", F::Csv, "name;lat;lon\r\n\xD2\xEE\xF7\xEA\xE0;55,1;37,2\r\n", Lines({"Точка;55.1;37.2;0"})},
         {"csv byte-order mark, quoted header, extra columns", F::Csv,
@@ -223,7 +223,6 @@ const QList<ErrorCase> &ErrorCases()
          Lines({"A;1;2;0"}), true},
         {"csv row after a quoted line end", F::Csv, "name,lat,lon\n\"A\nB\",1\n", 2, "в строке 2 поля, а в заголовке 3", {}, false},
         {"csv header without coordinates", F::Csv, "\nname,lat,east\n1,2,3\n", 2, "в заголовке нет столбцов lat и lon", {}, false},
-        {"csv header with both kinds", F::Csv, "lat,lon,x,y\n", 1, "неясно, какие координаты читать", {}, false},
     };
     return cases;
 }
@@ -278,7 +277,7 @@ void TestPointFiles::detect_data()
     QTest::newRow("list header with semicolons") << QByteArray("Name;Latitude;Longitude\r") << false << "text";
     QTest::newRow("csv header that is the whole file") << QByteArray("lat,lon") << true << "csv";
     QTest::newRow("csv header not yet whole") << QByteArray("name,lat,lon") << false << "undecided";
-    QTest::newRow("csv with both kinds of columns") << QByteArray("lat,lon,x,y\n") << false << "text";
+    QTest::newRow("csv with both kinds of columns") << QByteArray("lat,lon,x,y\n") << false << "csv";
     QTest::newRow("text list of grid coordinates") << QByteArray("P1 6181234.567 7412345.678 150\n") << false << "text";
     QTest::newRow("text list of angles") << QByteArray("55°45'20.1\" 37°37'03.6\"\n") << false << "text";
     QTest::newRow("text list with commas") << QByteArray("P1,55.75,37.61\n") << false << "text";
@@ -407,7 +406,7 @@ void TestPointFiles::numbersReadBack()
     double value = 0;
     QVERIFY(std::from_chars(text.constBegin(), text.constEnd(), value).ec == std::errc());
     for (const QChar decimal : {kPoint, kComma}) {
-        const Read read = ReadFile(PointFileFormat::Csv, "x;y\n" + text + ';' + text + '\n', 0, decimal);
+        const Read read = ReadFile(PointFileFormat::Csv, "northing;easting\n" + text + ';' + text + '\n', 0, decimal);
         QCOMPARE(ErrorText(read.error), QString());
         const QList<QStringView> fields = QStringView(read.lines).chopped(2).split(u';');
         QCOMPARE(fields.size(), 4);
@@ -426,7 +425,7 @@ void TestPointFiles::gridOnceTheHeaderIsRead_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("grid");
 
-    QTest::newRow("x and y") << QByteArray("name;X;Y") << true;
+    QTest::newRow("northing and easting") << QByteArray("name;northing;easting") << true;
     QTest::newRow("latitude and longitude") << QByteArray("name;lat;lon") << false;
 }
 

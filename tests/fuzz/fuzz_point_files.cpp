@@ -16,9 +16,9 @@ struct Read
     qint64 points = 0;
 };
 
-Read ReadPoints(PointFileFormat format, QChar decimal, QByteArrayView bytes, qsizetype cut)
+Read ReadPoints(PointFileFormat format, QChar decimal, const CsvReading &csv, QByteArrayView bytes, qsizetype cut)
 {
-    PointFileReader reader(format, decimal);
+    PointFileReader reader(format, decimal, csv);
     Read read;
     reader.feed(bytes.first(cut), read.lines);
     reader.feed(bytes.sliced(cut), read.lines);
@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the seeds stay plain files.
     const qsizetype cut = size == 0 ? 0 : qsizetype(data[size - 1]) * qsizetype(size) / 256;
     const QChar decimal = size % 2 == 0 ? kPoint : kComma;
+    // A CSV's X, Y and WKT as a grid's easting and northing, or longitude and latitude.
+    const CsvReading csv{{}, size % 3 == 0};
 
     // A kind told from the first bytes is the kind of the whole file.
     const std::optional<PointFileFormat> whole = DetectPointFileFormat(bytes, true);
@@ -55,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const PointFileFormat format :
          {PointFileFormat::Text, PointFileFormat::Gpx, PointFileFormat::Kml, PointFileFormat::GeoJson,
           PointFileFormat::Csv, PointFileFormat::OziWaypoints, PointFileFormat::OziTrack, PointFileFormat::OziRoute}) {
-        const Read one = ReadPoints(format, decimal, bytes, size);
-        if (!Same(one, ReadPoints(format, decimal, bytes, cut)))
+        const Read one = ReadPoints(format, decimal, csv, bytes, size);
+        if (!Same(one, ReadPoints(format, decimal, csv, bytes, cut)))
             __builtin_trap();
         // Line 0, the file as a whole, only for a file of no points.
         if (one.error && (one.error->line < (one.points == 0 ? 0 : 1) || one.error->reason.isEmpty()))
