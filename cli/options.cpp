@@ -538,10 +538,10 @@ constexpr std::array<OptionRow, 35> kOptions{{
     {u"--csv-columns", {}, u"WORD", SetCsvColumnsOut,
      u"the titles of a grid CSV written: ne (default,\n"
      u"name,northing,easting,h: X the northing as the list\n"
-     u"writes it) or xy (name,x,y,h, as before; GIS tools\n"
-     u"and this program read x and y as the easting and\n"
-     u"the northing: read such a file back with\n"
-     u"--x-column y --y-column x)"},
+     u"writes it) or xy (name,x,y,h, as before, read back\n"
+     u"the same way: x and y in lower case are the\n"
+     u"program's X and Y, in upper case GIS tools' easting\n"
+     u"and northing)"},
     {u"--x-column", {}, u"TITLE", SetCsvColumn,
      u"X of a CSV read from the column of this title\n"
      u"(letter case aside), in place of the header's own\n"

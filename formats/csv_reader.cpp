@@ -225,6 +225,13 @@ struct TitledColumns
 
 qsizetype *KindOf(TitledColumns &c, const QString &title)
 {
+    // Lower-case x and y are this program's own header of before (and of
+    // --csv-columns xy): x the northing, y the easting. In upper case they
+    // are GIS tools' X and Y, the easting and the northing.
+    if (title == u"x")
+        return &c.northing;
+    if (title == u"y")
+        return &c.easting;
     const QString t = title.toLower();
     if (t == u"name")
         return &c.name;

@@ -314,10 +314,10 @@ void TestPointFilePeers::usageErrors_data()
     QTest::newRow("a list without --from") << QStringList{"--to", "WGS-84"} << list << "--from SYSTEM is required";
     QTest::newRow("GPX from a grid") << QStringList{"--from", "42(zone7)", "--to", "WGS-84"} << gpx
                                      << "--from \"42(zone7)\": a GPX file holds WGS-84 latitude and longitude";
-    QTest::newRow("CSV of x and y without --from") << QStringList{"--to", "WGS-84"} << QByteArray("name,northing,easting,h\nP,1,2,3\n")
+    QTest::newRow("CSV of x and y without --from") << QStringList{"--to", "WGS-84"} << QByteArray("name,x,y,h\nP,1,2,3\n")
                                                    << "--from SYSTEM is required for a CSV of x and y";
     QTest::newRow("CSV of x and y from latitudes")
-        << QStringList{"--from", "WGS-84", "--to", "42(zone7)"} << QByteArray("name,northing,easting,h\nP,1,2,3\n")
+        << QStringList{"--from", "WGS-84", "--to", "42(zone7)"} << QByteArray("name,x,y,h\nP,1,2,3\n")
         << "the CSV holds x and y";
 }
 

@@ -172,7 +172,11 @@ void TestCsvColumns::chosenColumns_data()
                                   << false;
     QTest::newRow("GDAL's X,Y of a geodetic layer") << "X,Y,Z,name," << Reading(false) << "Y" << "X" << false << false;
     QTest::newRow("GDAL's X,Y of a grid") << "X,Y,Z,name," << Reading(true) << "Y" << "X" << true << false;
-    QTest::newRow("x and y in lower case") << "name,x,y,h" << Reading(true) << "y" << "x" << true << false;
+    // The program's own header of before reads as it always has, x the
+    // northing, whatever --from is; GDAL's are in upper case.
+    QTest::newRow("x and y in lower case") << "name,x,y,h" << Reading(true) << "x" << "y" << true << false;
+    QTest::newRow("x and y in lower case, geodetic --from") << "name,x,y,h" << Reading(false) << "x" << "y" << true
+                                                            << false;
     QTest::newRow("GDAL's WKT") << "WKT,name" << Reading(true) << "wkt:WKT" << "" << true << false;
     // Before, a header of both was refused.
     QTest::newRow("lat and lon before x and y") << "name,x,y,lat,lon" << Reading(true) << "lat" << "lon" << false << true;

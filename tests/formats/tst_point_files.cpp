@@ -142,7 +142,7 @@ const QList<PointsCase> &PointsCases()
         {"csv semicolons with decimal commas", F::Csv, "Name;Latitude;Longitude;Height\nP1;55,75;37.5;150,25\n",
          Lines({"P1;55.75;37.5;150.25"})},
         {"csv tabs, decimal comma out", F::Csv, "lng\tlat\th\n37.5\t55,75\t-1.5\n", Lines({"1;55,75;37,5;-1,5"}), kComma},
-        {"csv grid", F::Csv, "northing,easting,h,name\n6181234.567,7412345.678,150,A\n-1,-2,,B\n",
+        {"csv grid", F::Csv, "x,y,h,name\n6181234.567,7412345.678,150,A\n-1,-2,,B\n",
          Lines({"A;6181234.567;7412345.678;150", "B;-1;-2;0"})},
         {"csv windows-1251", F::Csv, "name;lat;lon\r\n\xD2\xEE\xF7\xEA\xE0;55,1;37,2\r\n", Lines({"Точка;55.1;37.2;0"})},
         {"csv byte-order mark, quoted header, extra columns", F::Csv,
@@ -406,7 +406,7 @@ void TestPointFiles::numbersReadBack()
     double value = 0;
     QVERIFY(std::from_chars(text.constBegin(), text.constEnd(), value).ec == std::errc());
     for (const QChar decimal : {kPoint, kComma}) {
-        const Read read = ReadFile(PointFileFormat::Csv, "northing;easting\n" + text + ';' + text + '\n', 0, decimal);
+        const Read read = ReadFile(PointFileFormat::Csv, "x;y\n" + text + ';' + text + '\n', 0, decimal);
         QCOMPARE(ErrorText(read.error), QString());
         const QList<QStringView> fields = QStringView(read.lines).chopped(2).split(u';');
         QCOMPARE(fields.size(), 4);
@@ -425,6 +425,7 @@ void TestPointFiles::gridOnceTheHeaderIsRead_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("grid");
 
+    QTest::newRow("x and y") << QByteArray("name;x;y") << true;
     QTest::newRow("northing and easting") << QByteArray("name;northing;easting") << true;
     QTest::newRow("latitude and longitude") << QByteArray("name;lat;lon") << false;
 }

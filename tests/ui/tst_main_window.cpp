@@ -920,7 +920,7 @@ void TestMainWindow::opensPointFiles_data()
                                        "<wpt lat=\"55.7558\" lon=\"37.6173\"><ele>150.5</ele><name>Red Square</name></wpt>\n"
                                        "<trk><trkseg><trkpt lat=\"-33.9\" lon=\"18.4\"/></trkseg></trk>\n</gpx>\n")
                          << "Red_Square;55,7558;37,6173;150,5\n2;-33,9;18,4;0" << kWgs84Position;
-    QTest::newRow("CSV of x and y") << QByteArray("name,x,y,h\nP1,7412345.678,6181234.567,150\n")
+    QTest::newRow("CSV of x and y") << QByteArray("name,x,y,h\nP1,6181234.567,7412345.678,150\n")
                                     << "P1;6181234,567;7412345,678;150" << k42Zone7Position;
 }
 
