@@ -44,7 +44,7 @@ struct WaypointSettings
     bool transliterate = false;      // spell names in Latin letters
     // The name of a track or route file's one track or route (the input's
     // file name); empty: kOziDefaultTrackName.
-    QString trackName;
+    QString trackName{};
 };
 
 // The track's or route's name where the input has no file name (typed, or
