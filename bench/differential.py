@@ -18,6 +18,7 @@ status is 1 when anything differs.
 """
 
 import argparse
+import collections
 import concurrent.futures
 import hashlib
 import os
@@ -343,6 +344,10 @@ def main():
                         print("DIFFERS: %s\n  args: %s (LC_ALL=%s)\n  old: exit %d, %d bytes, err %r\n"
                               "  new: exit %d, %d bytes, err %r" % (name, args, locale, old[0], old[2], old[4][:300],
                                                                     new[0], new[2], new[4][:300]))
+        # The differing runs by the name of their case, for a change that means to alter some outputs.
+        kinds = collections.Counter(case[0] for case, _, _ in differences)
+        for name, count in sorted(kinds.items(), key=lambda kind: (-kind[1], kind[0])):
+            print("%6d  %s" % (count, name))
         print("%d runs of each program, %d output lines, %d differ" % (done, lines, len(differences)))
         return 1 if differences else 0
 

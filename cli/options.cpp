@@ -506,9 +506,10 @@ constexpr std::array<OptionRow, 35> kOptions{{
      u"also a GeoJSON sequence, RFC 8142, with or without\n"
      u"RS; the name from name, Name or NAME), csv (a header\n"
      u"line naming name, h and lat and lon; or northing and\n"
-     u"easting, or x and y, the program's X and Y; or X and\n"
-     u"Y as GIS tools write them: the easting and the\n"
-     u"northing, or the longitude and the latitude; or WKT,\n"
+     u"easting, or x and y (and X and Y with \";\" or TAB),\n"
+     u"the program's X and Y; or X and Y with \",\" as GIS\n"
+     u"tools write them: the easting and the northing, or\n"
+     u"the longitude and the latitude; or WKT,\n"
      u"POINT and POINT Z geometries; lat and lon first where\n"
      u"it names more; \",\" \";\" or TAB between fields), or\n"
      u"wpt, plt or rte (OziExplorer waypoints, track points\n"
@@ -540,8 +541,8 @@ constexpr std::array<OptionRow, 35> kOptions{{
      u"name,northing,easting,h: X the northing as the list\n"
      u"writes it) or xy (name,x,y,h, as before, read back\n"
      u"the same way: x and y in lower case are the\n"
-     u"program's X and Y, in upper case GIS tools' easting\n"
-     u"and northing)"},
+     u"program's X and Y; X and Y in upper case with \",\"\n"
+     u"are GIS tools' easting and northing)"},
     {u"--x-column", {}, u"TITLE", SetCsvColumn,
      u"X of a CSV read from the column of this title\n"
      u"(letter case aside), in place of the header's own\n"
@@ -993,8 +994,9 @@ QString UsageLead()
         "is missing or \"-\"; a FILE whose name begins with \"-\" goes after \"--\")\n"
         "and writes the converted list to standard output. Input may be UTF-8 or\n"
         "Windows-1251, and its numbers may have \".\" or \",\" as decimal separator.\n"
-        "A GPX, KML, GeoJSON or CSV file is read as such, whatever its name (see\n"
-        "--format-in), and its points converted as a list of them would be.\n"
+        "A GPX, KML, GeoJSON, CSV or OziExplorer file is read as such, whatever\n"
+        "its name (see --format-in), and its points converted as a list of them\n"
+        "would be.\n"
         "\n");
 }
 

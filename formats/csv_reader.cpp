@@ -223,14 +223,16 @@ struct TitledColumns
     bool repeated = false;
 };
 
-qsizetype *KindOf(TitledColumns &c, const QString &title)
+// `ownXY`: X and Y in upper case too are the northing and the easting, as
+// the list and a spreadsheet of a Russian locale write them with ";" or TAB.
+qsizetype *KindOf(TitledColumns &c, const QString &title, bool ownXY)
 {
     // Lower-case x and y are this program's own header of before (and of
-    // --csv-columns xy): x the northing, y the easting. In upper case they
-    // are GIS tools' X and Y, the easting and the northing.
-    if (title == u"x")
+    // --csv-columns xy): x the northing, y the easting. GDAL writes X and Y
+    // in upper case with "," between them: the easting and the northing.
+    if (title == u"x" || (ownXY && title == u"X"))
         return &c.northing;
-    if (title == u"y")
+    if (title == u"y" || (ownXY && title == u"Y"))
         return &c.easting;
     const QString t = title.toLower();
     if (t == u"name")
@@ -254,11 +256,12 @@ qsizetype *KindOf(TitledColumns &c, const QString &title)
     return nullptr;
 }
 
-TitledColumns FindColumns(const std::vector<QString> &titles)
+TitledColumns FindColumns(const std::vector<QString> &titles, QChar separator)
 {
+    const bool ownXY = separator != u',';
     TitledColumns c;
     for (qsizetype i = 0; i < qsizetype(titles.size()); ++i) {
-        if (qsizetype *column = KindOf(c, titles[i])) {
+        if (qsizetype *column = KindOf(c, titles[i], ownXY)) {
             c.repeated = c.repeated || *column >= 0;
             if (*column < 0)
                 *column = i;
@@ -327,8 +330,8 @@ bool ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header, boo
     if (header.a < 0 || header.b < 0)
         return gridXY;
     TitledColumns y, x;
-    const qsizetype *yKind = KindOf(y, titles[header.a]);
-    const qsizetype *xKind = KindOf(x, titles[header.b]);
+    const qsizetype *yKind = KindOf(y, titles[header.a], false);
+    const qsizetype *xKind = KindOf(x, titles[header.b], false);
     if (yKind == &y.lat && xKind == &x.lon)
         return false;
     if (yKind == &y.northing && xKind == &x.easting)
@@ -360,7 +363,7 @@ Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &rea
     header.titled = header.columns;
     while (header.titled > 1 && titles[header.titled - 1].isEmpty())
         --header.titled;
-    const TitledColumns c = FindColumns(titles);
+    const TitledColumns c = FindColumns(titles, read.separator);
     note.unclear = ReadsMoreWays(c);
     TakeCoordinates(c, reading.gridXY, header);
     header.name = c.name;

@@ -175,6 +175,10 @@ void TestCsvColumns::chosenColumns_data()
     // The program's own header of before reads as it always has, x the
     // northing, whatever --from is; GDAL's are in upper case.
     QTest::newRow("x and y in lower case") << "name,x,y,h" << Reading(true) << "x" << "y" << true << false;
+    // With ";" or TAB X and Y are the list's own too, as a spreadsheet of a
+    // Russian locale writes them: X the northing.
+    QTest::newRow("X;Y of a spreadsheet") << "Name;X;Y;H" << Reading(false) << "X" << "Y" << true << false;
+    QTest::newRow("X and Y with TAB") << "X\tY\tname" << Reading(false) << "X" << "Y" << true << false;
     QTest::newRow("x and y in lower case, geodetic --from") << "name,x,y,h" << Reading(false) << "x" << "y" << true
                                                             << false;
     QTest::newRow("GDAL's WKT") << "WKT,name" << Reading(true) << "wkt:WKT" << "" << true << false;
