@@ -144,6 +144,9 @@ const QList<PointsCase> &PointsCases()
         {"csv tabs, decimal comma out", F::Csv, "lng\tlat\th\n37.5\t55,75\t-1.5\n", Lines({"1;55,75;37,5;-1,5"}), kComma},
         {"csv grid", F::Csv, "x,y,h,name\n6181234.567,7412345.678,150,A\n-1,-2,,B\n",
          Lines({"A;6181234.567;7412345.678;150", "B;-1;-2;0"})},
+        // Refused before as unclear: latitude and longitude are read.
+        {"csv header with both kinds", F::Csv, "lat,lon,x,y\n55.75,37.5,6181234.567,7412345.678\n",
+         Lines({"1;55.75;37.5;0"})},
         {"csv windows-1251", F::Csv, "name;lat;lon\r\n\xD2\xEE\xF7\xEA\xE0;55,1;37,2\r\n", Lines({"Точка;55.1;37.2;0"})},
         {"csv byte-order mark, quoted header, extra columns", F::Csv,
          "\xEF\xBB\xBF\"Latitude\",\"comment\",\"Longitude\"\n1.5,\"hello, world\",2.5\n", Lines({"1;1.5;2.5;0"})},
