@@ -8,6 +8,7 @@
 #include "engine/crs_text.h"
 #include "engine/stream.h"
 #include "engine/tasks.h"
+#include "formats/prj_sidecar.h"
 #include "systems/system_list.h"
 #include "text/text_decoding.h"
 
@@ -502,7 +503,8 @@ int ChooseRun(StandardOutput &out, cli::Options &o, InputFile &input, PointSourc
     const CsvHeaderNote *note = source.reader() ? source.reader()->csvHeader() : nullptr;
     if (const QString error = note ? cli::MissingColumn(*note, o.csvColumns) : QString(); !error.isEmpty())
         return UsageError(out, error);
-    const FileCoordinates file = source.reader() ? source.reader()->coordinates() : FileCoordinates{};
+    const FileCoordinates file =
+        cli::ApplySidecar(o, formatIn, source.reader() ? source.reader()->coordinates() : FileCoordinates{});
     if (const QString error = SettleSystems(o, formatIn, file); !error.isEmpty())
         return UsageError(out, error);
     if (const QString error = WritePrj(o); !error.isEmpty()) {
@@ -538,6 +540,9 @@ int main(int argc, char *argv[])
         ListSystems(out, o.settings.users, o.settings.datum);
         return Finish(out, 0);
     }
+    // A CSV's .prj names its system where --from does not.
+    if (o.from.isNull() && !o.file.isEmpty() && o.file != u"-")
+        o.sidecar = SidecarSystem(o.file);
     InputFile input;
     PointSource source(input.in, kInputBlock, o.settings.decimal, cli::CsvReadingOf(o));
     if (const QString error = OpenInput(input, o, source); !error.isEmpty())

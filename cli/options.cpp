@@ -523,13 +523,15 @@ constexpr std::array<OptionRow, 35> kOptions{{
      u"of northing and easting needs it; X, Y and WKT are\n"
      u"the easting and the northing with a --from of a grid\n"
      u"system, else the longitude and the latitude, as GDAL\n"
-     u"writes them for EPSG:4326), or the system a GeoJSON\n"
-     u"\"crs\" names by its EPSG code ([easting, northing] of\n"
-     u"a grid system read as X, the northing, and Y). A\n"
-     u"point without a name is named by its number in the\n"
-     u"file; blanks and \";\" in a name become \"_\". Lines,\n"
-     u"areas, KML tracks and CSV rows of other geometries\n"
-     u"are skipped, and standard error says how many"},
+     u"writes them for EPSG:4326), or the system that a\n"
+     u"CSV's NAME.prj beside it names (as --prj writes it)\n"
+     u"or a GeoJSON \"crs\" names by its EPSG code ([easting,\n"
+     u"northing] of a grid system read as X, the northing,\n"
+     u"and Y). A point without a name is named by its\n"
+     u"number in the file; blanks and \";\" in a name become\n"
+     u"\"_\". Lines, areas, KML tracks and CSV rows of other\n"
+     u"geometries are skipped, and standard error says how\n"
+     u"many"},
     {u"--prj", {}, u"FILE", SetText<&Options::prj>,
      u"with --format csv: write the target's ESRI WKT (a\n"
      u"shapefile's .prj, UTF-8, no line end) to FILE, the\n"
@@ -855,9 +857,19 @@ CsvReading CsvReadingOf(const Options &o)
 {
     CsvReading reading;
     reading.columns = o.csvColumns;
-    const std::optional<int> source = o.from.isNull() ? std::nullopt : PickSystem(o.from, o.settings.users);
+    const std::optional<int> source = o.from.isNull() ? o.sidecar : PickSystem(o.from, o.settings.users);
     reading.gridXY = source && SystemAt(*source, o.settings.users).ProjType != ProjType::Geodetic;
     return reading;
+}
+
+FileCoordinates ApplySidecar(const Options &o, PointFileFormat format, FileCoordinates file)
+{
+    if (format != PointFileFormat::Csv || file.system || !o.sidecar)
+        return file;
+    const bool grid = SystemAt(*o.sidecar, o.settings.users).ProjType != ProjType::Geodetic;
+    if (grid == file.grid)
+        file.system = o.sidecar;
+    return file;
 }
 
 QString MissingColumn(const CsvHeaderNote &note, const CsvColumns &columns)

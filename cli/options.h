@@ -49,6 +49,9 @@ struct Options
     WaypointSettings waypoints;
     FileWriting files;      // the column names of a grid CSV written
     CsvColumns csvColumns;  // the columns of a CSV read, chosen by title
+    // The system the .prj beside the input file names, where --from names
+    // none (a CSV's: see ApplySidecar).
+    std::optional<int> sidecar;
 };
 
 // An option of the command line: what it is called, what it sets and how
@@ -101,9 +104,14 @@ QString ResolveSystems(Options &options);
 QString ApplyInputFormat(Options &options, PointFileFormat format, FileCoordinates file);
 
 // How a CSV is read: the columns chosen, and X and Y as easting and northing
-// when --from names a grid system (longitude and latitude otherwise). Once
-// the user systems are loaded.
+// when --from (or else the .prj beside it) names a grid system (longitude
+// and latitude otherwise). Once the user systems are loaded.
 CsvReading CsvReadingOf(const Options &options);
+
+// A CSV's system, where the file itself names none: the one its .prj
+// names, when that is of the CSV's kind (a grid for X and Y, a geodetic
+// system for latitude and longitude).
+FileCoordinates ApplySidecar(const Options &options, PointFileFormat format, FileCoordinates file);
 
 // The usage error of a CSV whose header lacks a column chosen by title,
 // naming the option and the header's titles.

@@ -221,6 +221,18 @@ QString EsriWkt(int position)
     return EsriWktOf(SystemAt(position, {}));
 }
 
+std::optional<int> SystemOfEsriWkt(QStringView wkt)
+{
+    const QStringView wanted = wkt.trimmed();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (const KnownSystem &system : AllSystems({})) {
+        if (system.epsg != 0 && EsriWkt(system.position) == wanted)
+            return system.position;
+    }
+    return std::nullopt;
+}
+
 bool InEpsgNotation(const CoordSystem &system, XYNotation notation) noexcept
 {
     return system.ProjType == ProjType::Geodetic || system.ProjType == ProjType::Geocentric

@@ -10,6 +10,7 @@
 #include "geodesy/similarity.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -54,6 +55,10 @@ QString EsriWktOf(const CoordSystem &system);
 // The ESRI WKT of the system at `position`, empty where the system has no
 // EPSG code or the WKT none (EsriWktOf).
 QString EsriWkt(int position);
+
+// The system whose ESRI WKT (EsriWkt) the text is, blanks at its ends
+// aside: a .prj this program or GDAL wrote names it so.
+std::optional<int> SystemOfEsriWkt(QStringView wkt);
 
 // Whether a file's X and Y written in `notation` are the numbers of the
 // system's EPSG definition (and of EsriWktOf): latitude and longitude

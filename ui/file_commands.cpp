@@ -4,6 +4,7 @@
 #include "engine/crs_text.h"
 #include "formats/point_source.h"
 #include "formats/point_writers.h"
+#include "formats/prj_sidecar.h"
 #include "engine/coord_system.h"
 #include "text/file_saving.h"
 #include "text/line_source.h"
@@ -232,7 +233,7 @@ void FileCommands::openFile(const QString &path)
         return;
     }
     FileInput input(file);
-    PointSource source(input, kPointFileBlock, numP_, csvReading());
+    PointSource source(input, kPointFileBlock, numP_, csvReading(path));
     if (!source.readHeadAtOnce(paneCapacity_ + 1)) {
         startList();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
@@ -268,10 +269,21 @@ void FileCommands::openFile(const QString &path)
     }
 }
 
-CsvReading FileCommands::csvReading(CsvColumns columns) const
+CsvReading FileCommands::csvReading(const QString &path, CsvColumns columns) const
 {
-    const int source = window_.positionOf(Combo1);
+    const int source = SidecarSystem(path).value_or(window_.positionOf(Combo1));
     return {std::move(columns), SystemAt(source, window_.userSystems()).ProjType != ProjType::Geodetic};
+}
+
+std::optional<int> FileCommands::sidecarSystem(const QString &path, const PaneRead &read) const
+{
+    const std::optional<int> system = SidecarSystem(path);
+    if (!system)
+        return std::nullopt;
+    // A .prj of latitudes beside a CSV of X and Y, or the other way, is not
+    // the file's.
+    const bool grid = SystemAt(*system, window_.userSystems()).ProjType != ProjType::Geodetic;
+    return grid == read.grid ? system : std::nullopt;
 }
 
 void FileCommands::askCsvColumns(const QString &path, const QStringList &titles, const CsvColumns &proposed)
@@ -281,7 +293,7 @@ void FileCommands::askCsvColumns(const QString &path, const QStringList &titles,
         return;
     QFile file(path);
     FileInput input(file);
-    PointSource source(input, kPointFileBlock, numP_, csvReading(*chosen));
+    PointSource source(input, kPointFileBlock, numP_, csvReading(path, *chosen));
     if (!file.open(QIODevice::ReadOnly) || !source.readHeadAtOnce(paneCapacity_ + 1)) {
         complain(QStringLiteral("Не удалось прочитать файл %1: %2")
                      .arg(QDir::toNativeSeparators(path), file.errorString()));
@@ -313,6 +325,16 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
         const QString where = e.line > 0 ? QStringLiteral("строка %1: ").arg(e.line) : QString();
         complain(QStringLiteral("Не удалось прочитать файл %1: %2%3")
                      .arg(QDir::toNativeSeparators(path), where, e.reason));
+        return;
+    }
+    if (format == PointFileFormat::Csv && !read.system)
+        read.system = sidecarSystem(path, read);
+    // X and Y are not read as latitude and longitude: the user chooses their system first.
+    const int chosen = window_.positionOf(Combo1);
+    if (read.grid && !read.system && SystemAt(chosen, window_.userSystems()).ProjType == ProjType::Geodetic) {
+        complain(QStringLiteral("Не удалось прочитать файл %1: в нём X и Y, а исходная система «%2» — широта и "
+                                "долгота. Выберите систему X и Y и откройте файл снова")
+                     .arg(QDir::toNativeSeparators(path), Combo1->currentText().trimmed()));
         return;
     }
     QString &lines = read.lines; // the whole lines that fit
@@ -506,8 +528,7 @@ bool FileCommands::writePrjBeside(const QString &path, const ConversionSettings 
     const QString wkt = EsriWkt(settings.target);
     if (wkt.isEmpty() || !InEpsgNotation(SystemAt(settings.target, settings.users), settings.xyOut))
         return true;
-    const QFileInfo csv(path);
-    const QString prj = csv.dir().filePath(csv.completeBaseName() + QStringLiteral(".prj"));
+    const QString prj = SidecarPath(path);
     const QString status = status_->fullText();
     if (!writeFile(prj, wkt.toUtf8()))
         return false;

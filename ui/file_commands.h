@@ -19,6 +19,7 @@ class QPlainTextEdit;
 
 namespace kvadrel {
 class PointSource;
+struct PaneRead;
 }
 
 namespace kvadrel::ui {
@@ -100,7 +101,11 @@ private:
     // the file by them, Cancel leaves everything as it was.
     void askCsvColumns(const QString &path, const QStringList &titles, const CsvColumns &proposed);
     // How Open reads a CSV: X and Y of a grid when the source system is one.
-    CsvReading csvReading(CsvColumns columns = {}) const;
+    // How a CSV at `path` is read: X and Y of a grid by the system its .prj
+    // names, or else by the source system chosen.
+    CsvReading csvReading(const QString &path, CsvColumns columns = {}) const;
+    // The system of a CSV read, where its .prj names one of its kind.
+    std::optional<int> sidecarSystem(const QString &path, const PaneRead &read) const;
     void rememberFile(const QString &path);
     void showRecentFiles();
     bool savePointFile(const QString &path, PointFileFormat format);

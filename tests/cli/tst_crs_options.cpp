@@ -40,6 +40,8 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void fileNotWritten();
+    void readBackByItsPrj_data();
+    void readBackByItsPrj();
 };
 
 // The columns of before stay as they were; the new text comes last.
@@ -172,6 +174,53 @@ void TestCrsOptions::fileNotWritten()
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("kvadrel-convert: cannot write " + prj + ": "), qPrintable(r.err));
     QCOMPARE(r.err.count(u'\n'), 1);
+}
+
+void TestCrsOptions::readBackByItsPrj_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("extra"); // options of the CSV written
+    QTest::newRow("42(zone7), northing and easting") << "42(zone7)" << QStringList();
+    QTest::newRow("42(zone7), x and y") << "42(zone7)" << QStringList{"--csv-columns", "xy"};
+    QTest::newRow("BLH(Kras)") << "BLH(Kras)" << QStringList();
+}
+
+// Our CSV and its .prj read back with no --from: the .prj names the system,
+// as it does for GDAL. A .prj of the other kind is not the file's, and
+// --from, where given, is taken over it.
+void TestCrsOptions::readBackByItsPrj()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, extra);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("точки.csv"));
+    const QString prj = dir.filePath(QStringLiteral("точки.prj"));
+    const Run written = Convert(QStringList(kZoneSeven) << "--to" << target << "--format" << "csv" << "--prj" << prj
+                                    << extra,
+                                kPoint);
+    QCOMPARE(written.exitCode, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written.out) > 0);
+    file.close();
+    const QStringList back{"--to", "42(zone7)", "--layout-out", "nxyh", csv};
+    const Run r = Convert(back);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    // As the same file read with --from; a grid's numbers come back as they went.
+    QCOMPARE(Convert(QStringList{"--from", target} + back).out, r.out);
+    if (target != u"BLH(Kras)")
+        QCOMPARE(r.out, QByteArray("P1\t6181234.567\t7412345.678 \t150.000 \n"));
+
+    // A .prj of latitudes beside X and Y, or of a zone beside latitudes.
+    const QString other = target == u"BLH(Kras)" ? QStringLiteral("42(zone7)") : QStringLiteral("BLH(Kras)");
+    QCOMPARE(Convert(QStringList(kZoneSeven) << "--to" << other << "--format" << "csv" << "--prj" << prj, kPoint)
+                 .exitCode,
+             0);
+    const Run mismatched = Convert(back);
+    QCOMPARE(mismatched.exitCode, target == u"BLH(Kras)" ? 0 : 2);
+    if (target != u"BLH(Kras)")
+        QVERIFY2(mismatched.err.contains(QStringLiteral("--from SYSTEM is required for a CSV of x and y")),
+                 qPrintable(mismatched.err));
 }
 
 QTEST_GUILESS_MAIN(TestCrsOptions)

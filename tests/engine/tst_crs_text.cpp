@@ -45,6 +45,7 @@ private Q_SLOTS:
     void noEsriWkt_data();
     void noEsriWkt();
     void epsgNotation();
+    void systemOfTheWkt();
 };
 
 void TestCrsText::towgs_data()
@@ -205,6 +206,27 @@ void TestCrsText::epsgNotation()
     QVERIFY(!InEpsgNotation(zone7, XYNotation::Standard));
     QVERIFY(!InEpsgNotation(zone7, XYNotation::Short));
     QVERIFY(InEpsgNotation(SystemAt(kKrassovskyPosition, {}), XYNotation::Standard));
+}
+
+// A .prj names its system back: each WKT is its own system's alone.
+void TestCrsText::systemOfTheWkt()
+{
+    int named = 0;
+    for (const KnownSystem &system : AllSystems({})) {
+        const QString wkt = EsriWkt(system.position);
+        if (wkt.isEmpty())
+            continue;
+        ++named;
+        QCOMPARE(SystemOfEsriWkt(wkt), std::optional<int>(system.position));
+        QCOMPARE(SystemOfEsriWkt(wkt + QStringLiteral("\r\n")), std::optional<int>(system.position));
+    }
+    QCOMPARE(named, 152);
+    QCOMPARE(SystemOfEsriWkt(u""), std::nullopt);
+    QCOMPARE(SystemOfEsriWkt(u"PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\"]"), std::nullopt);
+    // Another zone's false easting is another system's WKT, not this one's.
+    QString other = EsriWkt(*FindSystem(u"42(zone7)", {}));
+    other.replace(QStringLiteral("7500000.0"), QStringLiteral("7500001.0"));
+    QCOMPARE(SystemOfEsriWkt(other), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestCrsText)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void besideTheCsv_data();
     void besideTheCsv();
     void failedPrjIsTold();
+    void openedByItsPrj();
 
 private:
     Form1 *window = nullptr;
@@ -131,6 +132,39 @@ void TestPrjSidecar::failedPrjIsTold()
     QVERIFY2(answerer.shown[0].text.startsWith(lead), qPrintable(answerer.shown[0].text));
     QCOMPARE(window->statusText(), "Не сохранено: points.prj");
     QVERIFY(ReadAll(dir.filePath("points.csv")).startsWith("name,"));
+}
+
+// Our grid CSV opened again: its .prj puts the source on its system, whatever
+// system was chosen. Without the .prj, X and Y are not taken for latitudes
+// under a geodetic source: the panes stay as they were.
+void TestPrjSidecar::openedByItsPrj()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("zone 7.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("name,northing,easting,h\r\nP1,6181234.567,7412345.678,150.000\r\n");
+    file.close();
+    QFile prj(dir.filePath(QStringLiteral("zone 7.prj")));
+    QVERIFY(prj.open(QIODevice::WriteOnly));
+    prj.write(EsriWkt(k42Zone7Position).toUtf8());
+    prj.close();
+
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
+    window->openFile(csv);
+    QCOMPARE(window->positionOf(window->Combo1), k42Zone7Position);
+    QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("P1;6181234.567;7412345.678;150"));
+
+    QVERIFY(prj.remove());
+    window->Combo1->setCurrentIndex(kKrassovskyPosition);
+    window->Txt1->setPlainText(QStringLiteral("kept"));
+    ModalAnswerer answerer({QMessageBox::Ok});
+    window->openFile(csv);
+    QCOMPARE(answerer.shown.size(), 1);
+    QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("в нём X и Y, а исходная система «BLH(Kras)» — широта и долгота")),
+             qPrintable(answerer.shown[0].text));
+    QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(window->positionOf(window->Combo1), kKrassovskyPosition);
 }
 
 QTEST_MAIN(TestPrjSidecar)
