@@ -6,10 +6,24 @@
 #include "text/quoted.h"
 
 #include <array>
+#include <cmath>
 
 namespace kvadrel::reader_parts {
 
 namespace {
+
+// Parts of a metre a height read in feet is kept to: a thousandth of a foot
+// (the most a file gives) is 0.3 mm, and the product's last digits
+// (492.126 ft is 150.0000048 m) would only claim what the file never held.
+constexpr double kFootHeightSteps = 1e4; // per metre, tenths of a millimetre
+
+// A height in metres from the file's unit (`scale` metres each).
+double InMetres(double value, double scale)
+{
+    if (scale == 1)
+        return value;
+    return std::round(value * scale * kFootHeightSteps) / kFootHeightSteps;
+}
 
 // Where a file's points are: the lines before them, and the fields of a
 // point's record (from 0; -1: the format has none).
@@ -229,7 +243,7 @@ private:
             const std::optional<double> feet = number(fields.at[std::size_t(layout_.height)], u"высоты");
             if (!feet)
                 return;
-            height = *feet == kOziNoAltitude ? 0 : *feet * heightScale_;
+            height = *feet == kOziNoAltitude ? 0 : InMetres(*feet, heightScale_);
         }
         const QString name = layout_.name >= 0 ? OziName(fields.at[std::size_t(layout_.name)]) : QString();
         sink_.addGeodetic(name, *lat, *lon, height, lineNo_, out);

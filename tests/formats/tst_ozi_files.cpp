@@ -179,7 +179,7 @@ void TestOziFiles::points_data()
         << F::OziTrack
         << kPltHead + "55.750000,37.610000,1,493.8,,,\r\n55.76,37.62,0,-777,36169.63,09-Jan-99,3:08:14\r\n"
                       "  55.77 , 37.63 ,1\r\n"
-        << Lines({"1;55.75;37.61;150.51024", "2;55.76;37.62;0", "3;55.77;37.63;0"}) << QChar(u'.');
+        << Lines({"1;55.75;37.61;150.5102", "2;55.76;37.62;0", "3;55.77;37.63;0"}) << QChar(u'.');
     QTest::newRow("track in metres, lone CR lines")
         << F::OziTrack
         << QByteArray("OziExplorer Track Point File Version 2.1\rWGS 84\rAltitude is in Meters\rReserved 3\r"
@@ -388,7 +388,7 @@ void TestOziFiles::readsBackWhatItWrites_data()
     QTest::addColumn<QString>("lines");
     QTest::newRow("track, WGS-84") << PointFileFormat::OziTrack << kWgs84Position
                                    // 100 m is 328.084 ft: a third of a micrometre off
-                                   << Lines({"1;55.5;37.25;100.00000320000001", "2;-10.123456789;179.999999999;0"});
+                                   << Lines({"1;55.5;37.25;100", "2;-10.123456789;179.999999999;0"});
     QTest::newRow("route, Pulkovo 1942") << PointFileFormat::OziRoute << kKrassovskyPosition
                                          << Lines({"Дом,_1;55.5;37.25;0", "2;-10.123456789;179.999999999;0"});
     // The waypoint file's six decimals, whatever the notation.

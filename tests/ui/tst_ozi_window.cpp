@@ -67,7 +67,8 @@ void TestOziWindow::opensOziFiles_data()
         << "from.receiver"
         << QByteArray("OziExplorer Track Point File Version 2.1\r\nPulkovo 1942 (1)\r\nAltitude is in Feet\r\n"
                       "Reserved 3\r\n0,2,255,t,0,0,2,8421376\r\n1\r\n55.745649463,37.604245903,1,492.126,,,\r\n")
-        << "1;55.745649463;37.604245903;150.0000048" << kKrassovskyPosition;
+        // 492.126 ft is 150.0000048 m: a height of feet is kept to a tenth of a millimetre.
+        << "1;55.745649463;37.604245903;150" << kKrassovskyPosition;
     QTest::newRow("waypoints in Windows-1251")
         << "points.wpt"
         << QByteArray("OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\ngarmin16\r\n"
