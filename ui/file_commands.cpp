@@ -58,7 +58,8 @@ void GiveBackFreedMemory()
 const QString kPointFileFilters = QStringLiteral("GPX (*.gpx);;KML (*.kml);;GeoJSON (*.geojson);;CSV (*.csv)"
                                                  ";;Трек OziExplorer (*.plt);;Маршрут OziExplorer (*.rte)");
 const QString kPointFilesOpened =
-    QStringLiteral("GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.csv *.wpt *.plt *.rte)");
+    QStringLiteral("GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.geojsonl *.geojsons *.csv "
+                   "*.wpt *.plt *.rte)");
 constexpr qint64 kPointFileBlock = 256 * 1024; // bytes of a point file read at a time
 
 // The text up to the end of its first `lines` lines (lines separated by CR LF).

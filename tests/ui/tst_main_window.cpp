@@ -327,7 +327,8 @@ void TestMainWindow::openAndSave()
     dialogs->answers << cp;
     window->mnuOpen->trigger();
     QCOMPARE(dialogs->filters.last(),
-             "(*.txt);;GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.csv *.wpt *.plt *.rte);;All (*.*)");
+             "(*.txt);;GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.geojsonl *.geojsons "
+             "*.csv *.wpt *.plt *.rte);;All (*.*)");
     QCOMPARE(window->windowTitle(), "Kvadrel07 : cp1251.txt");
     QCOMPARE(window->Txt1->toPlainText(), "Дом  6543210  250000\nP2 6543211 250000\n");
     window->mnuSave->trigger();

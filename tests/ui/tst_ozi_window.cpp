@@ -93,8 +93,8 @@ void TestOziWindow::opensOziFiles()
     WriteAll(path, file);
     dialogs->answers << path;
     window->mnuOpen->trigger();
-    QCOMPARE(dialogs->filters.last(), "(*.txt);;GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json *.csv "
-                                      "*.wpt *.plt *.rte);;All (*.*)");
+    QCOMPARE(dialogs->filters.last(), "(*.txt);;GPX, KML, GeoJSON, CSV, OziExplorer (*.gpx *.kml *.geojson *.json "
+                                      "*.geojsonl *.geojsons *.csv *.wpt *.plt *.rte);;All (*.*)");
     QCOMPARE(window->Txt1->toPlainText(), lines);
     QCOMPARE(window->Combo1->currentIndex(), source);
     QCOMPARE(window->Combo3->currentIndex(), 1);
