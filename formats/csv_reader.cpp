@@ -296,10 +296,12 @@ void TakeCoordinates(const TitledColumns &c, bool gridXY, CsvHeader &header)
         header.a = c.y;
         header.b = c.x;
         header.grid = gridXY;
+        header.bySystem = true;
         header.geometryColumns = true;
     } else if (c.wkt >= 0) {
         header.wkt = c.wkt;
         header.grid = gridXY;
+        header.bySystem = true;
     }
 }
 
@@ -323,12 +325,12 @@ qsizetype &ColumnOf(CsvHeader &header, CsvRole role)
     return header.name;
 }
 
-// Whether X and Y chosen are a grid's: as their titles say, when they are
-// longitude and latitude or easting and northing, or else `gridXY`.
-bool ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header, bool gridXY)
+// Whether X and Y chosen are a grid's as their titles say, when they are
+// longitude and latitude or easting and northing; empty when they do not.
+std::optional<bool> ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header)
 {
     if (header.a < 0 || header.b < 0)
-        return gridXY;
+        return std::nullopt;
     TitledColumns y, x;
     const qsizetype *yKind = KindOf(y, titles[header.a], false);
     const qsizetype *xKind = KindOf(x, titles[header.b], false);
@@ -336,7 +338,7 @@ bool ChosenGrid(const std::vector<QString> &titles, const CsvHeader &header, boo
         return false;
     if (yKind == &y.northing && xKind == &x.easting)
         return true;
-    return gridXY;
+    return std::nullopt;
 }
 
 // The titles of the columns a header was read by.
@@ -383,7 +385,9 @@ Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &rea
     if (!reading.columns.x.isEmpty() || !reading.columns.y.isEmpty()) {
         header.wkt = -1;
         header.geometryColumns = false;
-        header.grid = ChosenGrid(titles, header, reading.gridXY);
+        const std::optional<bool> said = ChosenGrid(titles, header);
+        header.grid = said.value_or(reading.gridXY);
+        header.bySystem = !said;
     }
     if (header.wkt < 0 && (header.a < 0 || header.b < 0)) {
         note.unclear = true;
@@ -398,6 +402,7 @@ Outcome<CsvHeader> ChooseCsvColumns(const CsvTitles &read, const CsvReading &rea
     if (header.h >= 0)
         header.hTitle = titles[header.h];
     note.read = ColumnsOf(header, titles);
+    note.bySystem = header.bySystem;
     return header;
 }
 

@@ -29,6 +29,9 @@ struct CsvHeader
     qsizetype wkt = -1; // a WKT geometry in place of a and b
     // X and Y as GDAL writes a geometry: both empty for one that is no point.
     bool geometryColumns = false;
+    // Whether the coordinates are a grid's or latitude and longitude by the
+    // system of the reading (CsvReading::gridXY) rather than by their titles.
+    bool bySystem = false;
     QString aTitle, bTitle, hTitle, wktTitle; // as the header writes them
 };
 

@@ -68,6 +68,9 @@ struct CsvHeaderNote
     bool unclear = false;
     std::optional<CsvRole> missing;
     CsvColumns read;
+    // The coordinates are a grid's, or latitude and longitude, by the system
+    // of the reading (CsvReading::gridXY) rather than by their titles.
+    bool bySystem = false;
 };
 
 // A file of the formats above fed in pieces of any size, its points written

@@ -270,6 +270,27 @@ void FileCommands::openFile(const QString &path)
     }
 }
 
+namespace {
+
+// What the status line says of a file of points read: how many points, what
+// was passed over, and how the X and Y of a CSV were taken where their titles
+// do not say (GDAL's X,Y and WKT): by the source system `source` chosen.
+QString PointFileStatus(PointFileFormat format, const PaneRead &read, const QString &source)
+{
+    QString status = QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points);
+    if (read.skipped > 0 && format == PointFileFormat::Csv)
+        status += QStringLiteral("; пропущено строк без точки: %1").arg(read.skipped);
+    else if (read.skipped > 0) // lines, areas, tracks
+        status += QStringLiteral("; пропущено объектов без точек: %1").arg(read.skipped);
+    if (read.csv && read.csv->bySystem && !read.system) {
+        status += read.grid ? QStringLiteral("; X и Y — восток и север системы «%1»").arg(source)
+                            : QStringLiteral("; X и Y — долгота и широта");
+    }
+    return status;
+}
+
+} // namespace
+
 CsvReading FileCommands::csvReading(const QString &path, CsvColumns columns) const
 {
     const int source = SidecarSystem(path).value_or(window_.positionOf(Combo1));
@@ -366,12 +387,7 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
     resultsUnsaved_ = false;
     paneHoldsPointFile_ = true;
     rememberFile(path);
-    QString status = QStringLiteral("Прочитано точек из файла %1: %2").arg(FormatName(format)).arg(read.points);
-    if (read.skipped > 0 && format == PointFileFormat::Csv)
-        status += QStringLiteral("; пропущено строк без точки: %1").arg(read.skipped);
-    else if (read.skipped > 0) // lines, areas, tracks
-        status += QStringLiteral("; пропущено объектов без точек: %1").arg(read.skipped);
-    showStatus(status);
+    showStatus(PointFileStatus(format, read, Combo1->currentText().trimmed()));
     if (tooLarge)
         ShowMessageBox(&window_, QMessageBox::NoIcon, QStringLiteral("Ай-ай-ай..."), QStringLiteral(" Слишком большой файл"));
 }

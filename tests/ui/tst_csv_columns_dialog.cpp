@@ -99,6 +99,7 @@ private Q_SLOTS:
     void noQuestionForAList();
     void saveResultsNamesNorthingAndEasting();
     void statusCountsRowsOfNoPoint();
+    void statusTellsHowXAndYWereRead();
 
 private:
     void open(const QString &name, const QByteArray &bytes);
@@ -252,7 +253,22 @@ void TestCsvColumnsDialog::statusCountsRowsOfNoPoint()
     open("gdal.csv", "WKT,name\n\"POINT Z (37.5 55.75 12.5)\",A\n\"LINESTRING (1 2,3 4)\",L\n");
     QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("A;55,75;37,5;12,5"));
     QCOMPARE(window->Combo1->currentIndex(), kWgs84Position);
-    QCOMPARE(window->statusText(), QStringLiteral("Прочитано точек из файла CSV: 1; пропущено строк без точки: 1"));
+    QCOMPARE(window->statusText(),
+             QStringLiteral("Прочитано точек из файла CSV: 1; пропущено строк без точки: 1; X и Y — долгота и широта"));
+}
+
+// GDAL's X and Y are read as the source system chosen says: the status line
+// tells how, so that degrees taken for a grid's metres show at once.
+void TestCsvColumnsDialog::statusTellsHowXAndYWereRead()
+{
+    window->Combo1->setCurrentIndex(k63C2Position);
+    open("gdal.csv", "X,Y,name\n855254.044,211605.661,A\n");
+    QCOMPARE(window->Txt1->toPlainText(), QStringLiteral("A;211605,661;855254,044;0"));
+    QCOMPARE(window->statusText(),
+             QStringLiteral("Прочитано точек из файла CSV: 1; X и Y — восток и север системы «63 (C2)»"));
+    // Titles that say what they are need no word.
+    open("own.csv", "name,northing,easting\nA,211605.661,855254.044\n");
+    QCOMPARE(window->statusText(), QStringLiteral("Прочитано точек из файла CSV: 1"));
 }
 
 QTEST_MAIN(TestCsvColumnsDialog)
