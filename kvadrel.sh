@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev gpsbabel gdal-bin libxml2-utils python3 libqt6svg6 qt6-translations-l10n qt6-l10n-tools fonts-dejavu-core desktop-file-utils locales librsvg2-bin dpkg-dev file)
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libproj-dev proj-bin gpsbabel gdal-bin libxml2-utils python3 libqt6svg6 qt6-translations-l10n qt6-l10n-tools fonts-dejavu-core desktop-file-utils locales librsvg2-bin dpkg-dev file)
 
 install_missing() {
   local missing=()
