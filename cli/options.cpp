@@ -4,6 +4,7 @@
 #include "engine/crs_text.h"
 #include "engine/datum_sets.h"
 #include "formats/point_writers.h"
+#include "formats/prj_sidecar.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"
 #include "text/quoted.h"
@@ -864,11 +865,8 @@ CsvReading CsvReadingOf(const Options &o)
 
 FileCoordinates ApplySidecar(const Options &o, PointFileFormat format, FileCoordinates file)
 {
-    if (format != PointFileFormat::Csv || file.system || !o.sidecar)
-        return file;
-    const bool grid = SystemAt(*o.sidecar, o.settings.users).ProjType != ProjType::Geodetic;
-    if (grid == file.grid)
-        file.system = o.sidecar;
+    if (format == PointFileFormat::Csv && !file.system)
+        file.system = SidecarOfKind(o.sidecar, file.grid);
     return file;
 }
 

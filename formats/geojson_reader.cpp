@@ -224,6 +224,12 @@ GeoJsonCrs ReadGeoJsonCrs(const QJsonValue &crs)
 
 namespace {
 
+// Why a "crs" the program has no system of is refused.
+QString UnknownCrs(const GeoJsonCrs &named)
+{
+    return QStringLiteral("система координат файла %1 программе не известна").arg(Quoted(named.unknown));
+}
+
 // How the coordinates of a GeoJSON position are taken in the system its
 // file names.
 enum class PositionKind {
@@ -586,7 +592,7 @@ private:
     {
         const GeoJsonCrs named = ReadGeoJsonCrs(crs);
         if (!named.unknown.isEmpty())
-            return QStringLiteral("система координат файла %1 программе не известна").arg(Quoted(named.unknown));
+            return UnknownCrs(named);
         if (records_ == 0) {
             system_ = named.system;
             kind_ = KindOf(system_);
@@ -604,7 +610,7 @@ private:
             return {};
         const GeoJsonCrs named = ReadGeoJsonCrs(crs);
         if (!named.unknown.isEmpty())
-            return QStringLiteral("система координат файла %1 программе не известна").arg(Quoted(named.unknown));
+            return UnknownCrs(named);
         if (named.system != system_)
             return QStringLiteral("система координат файла %1 названа после точек, а не перед features")
                 .arg(Quoted(CrsText(crs)));

@@ -1,5 +1,6 @@
 #include "formats/prj_sidecar.h"
 
+#include "engine/coord_system.h"
 #include "engine/crs_text.h"
 
 #include <QDir>
@@ -10,6 +11,14 @@ namespace kvadrel {
 
 // Bytes: an ESRI WKT is some hundreds of them; a larger file is no .prj.
 constexpr qint64 kLongestPrj = 64 * 1024;
+
+std::optional<int> SidecarOfKind(std::optional<int> sidecar, bool grid)
+{
+    // A .prj names a system of an EPSG code: never a user system.
+    if (!sidecar || (SystemAt(*sidecar, {}).ProjType != ProjType::Geodetic) != grid)
+        return std::nullopt;
+    return sidecar;
+}
 
 QString SidecarPath(const QString &path)
 {

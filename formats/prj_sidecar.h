@@ -14,6 +14,11 @@ namespace kvadrel {
 // code; empty when there is none, it cannot be read, or it names another.
 std::optional<int> SidecarSystem(const QString &path);
 
+// The sidecar's system where it is of the CSV's kind, `grid`: a grid
+// system for X and Y, a geodetic one for latitude and longitude. A .prj of
+// the other kind is not the file's.
+std::optional<int> SidecarOfKind(std::optional<int> sidecar, bool grid);
+
 // The path of the .prj beside `path`.
 QString SidecarPath(const QString &path);
 

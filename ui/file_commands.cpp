@@ -297,17 +297,6 @@ CsvReading FileCommands::csvReading(const QString &path, CsvColumns columns) con
     return {std::move(columns), SystemAt(source, window_.userSystems()).ProjType != ProjType::Geodetic};
 }
 
-std::optional<int> FileCommands::sidecarSystem(const QString &path, const PaneRead &read) const
-{
-    const std::optional<int> system = SidecarSystem(path);
-    if (!system)
-        return std::nullopt;
-    // A .prj of latitudes beside a CSV of X and Y, or the other way, is not
-    // the file's.
-    const bool grid = SystemAt(*system, window_.userSystems()).ProjType != ProjType::Geodetic;
-    return grid == read.grid ? system : std::nullopt;
-}
-
 void FileCommands::askCsvColumns(const QString &path, const QStringList &titles, const CsvColumns &proposed)
 {
     const std::optional<CsvColumns> chosen = AskCsvColumns(&window_, titles, proposed);
@@ -350,7 +339,7 @@ void FileCommands::openPointFile(const QString &path, PointSource &source, Point
         return;
     }
     if (format == PointFileFormat::Csv && !read.system)
-        read.system = sidecarSystem(path, read);
+        read.system = SidecarOfKind(SidecarSystem(path), read.grid);
     // X and Y are not read as latitude and longitude: the user chooses their system first.
     const int chosen = window_.positionOf(Combo1);
     if (read.grid && !read.system && SystemAt(chosen, window_.userSystems()).ProjType == ProjType::Geodetic) {

@@ -19,7 +19,6 @@ class QPlainTextEdit;
 
 namespace kvadrel {
 class PointSource;
-struct PaneRead;
 }
 
 namespace kvadrel::ui {
@@ -104,8 +103,6 @@ private:
     // How a CSV at `path` is read: X and Y of a grid by the system its .prj
     // names, or else by the source system chosen.
     CsvReading csvReading(const QString &path, CsvColumns columns = {}) const;
-    // The system of a CSV read, where its .prj names one of its kind.
-    std::optional<int> sidecarSystem(const QString &path, const PaneRead &read) const;
     void rememberFile(const QString &path);
     void showRecentFiles();
     bool savePointFile(const QString &path, PointFileFormat format);

@@ -3,6 +3,7 @@
 // and ogrinfo. A peer that is not installed skips its test.
 
 #include "engine/coord_system.h"
+#include "require_peer.h"
 #include "run_process.h"
 
 #include <QDir>
@@ -21,11 +22,6 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return Start(QStringLiteral(KVADREL_CONVERT), args, input);
 }
 
-#define REQUIRE_PEER(name)                                                                                             \
-    do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                                            \
-            QSKIP(name " is not installed");                                                                           \
-    } while (false)
 
 // The user systems of the example list file, so that their lines are held
 // to cs2cs as well.

@@ -3,6 +3,8 @@
 // us, and our grid CSV read back by us and by ogrinfo; and the command line's
 // CSV options. A test that needs GDAL skips where it is not installed.
 
+#include "listed_points.h"
+#include "require_peer.h"
 #include "run_process.h"
 
 #include <QDir>
@@ -21,61 +23,8 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return Start(QStringLiteral(KVADREL_CONVERT), args, input);
 }
 
-#define REQUIRE_PEER(name)                                                                                             \
-    do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                                            \
-            QSKIP(name " is not installed");                                                                           \
-    } while (false)
 
-struct Point
-{
-    QString name;
-    double a = 0; // latitude or X, the northing
-    double b = 0; // longitude or Y, the easting
-    double h = 0;
-};
-
-// Points of a list "name TAB a TAB b TAB h", numbers with `decimal`.
-QList<Point> ReadPoints(const QByteArray &text, QChar decimal)
-{
-    QList<Point> points;
-    for (QString line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
-        if (decimal != u'.')
-            line.replace(decimal, u'.');
-        const QStringList f = line.trimmed().split(QRegularExpression(QStringLiteral("\t+")));
-        if (f.size() >= 4)
-            points.append({f[0], f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
-    }
-    return points;
-}
-
-// Names, coordinates within `tolerance`, heights within a millimetre.
-bool SamePoints(const QList<Point> &got, const QList<Point> &want, double tolerance, QString &why)
-{
-    if (got.size() != want.size()) {
-        why = QStringLiteral("%1 points against %2").arg(got.size()).arg(want.size());
-        return false;
-    }
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        const Point &g = got[i];
-        const Point &w = want[i];
-        if (g.name != w.name || std::abs(g.a - w.a) > tolerance || std::abs(g.b - w.b) > tolerance
-            || std::abs(g.h - w.h) > 0.0015) {
-            why = QStringLiteral("point %1: %2 %3 %4 %5 against %6 %7 %8 %9")
-                      .arg(i + 1)
-                      .arg(g.name)
-                      .arg(g.a, 0, 'f', 9)
-                      .arg(g.b, 0, 'f', 9)
-                      .arg(g.h, 0, 'f', 3)
-                      .arg(w.name)
-                      .arg(w.a, 0, 'f', 9)
-                      .arg(w.b, 0, 'f', 9)
-                      .arg(w.h, 0, 'f', 3);
-            return false;
-        }
-    }
-    return true;
-}
+using Point = ListedPoint;
 
 bool Write(const QString &path, const QByteArray &bytes)
 {
@@ -172,7 +121,7 @@ void TestGdalCsv::weReadGdalCsv()
             p.h = 0;
     }
     QString why;
-    QVERIFY2(SamePoints(ReadPoints(r.out, decimal[0]), want, grid ? 0.0015 : 1e-7, why),
+    QVERIFY2(SameListedPoints(ReadListedPoints(r.out, decimal[0]), want, grid ? 0.0015 : 1e-7, why),
              qPrintable(why + u'\n' + r.out + ReadAll(csv)));
     // The line's row is passed over, and said so.
     QCOMPARE(r.err, QStringLiteral("kvadrel-convert: %1: 1 feature that is not a point skipped\n").arg(csv));
@@ -202,7 +151,7 @@ void TestGdalCsv::ourGridCsvReadBack()
     const Run back = Convert(zone + QStringList{"--layout-out", "nxyh", "--decimal", decimal}, written.out);
     QVERIFY2(back.exitCode == 0, qPrintable(back.err));
     QString why;
-    QVERIFY2(SamePoints(ReadPoints(back.out, decimal[0]), kZoneSeven, 0.0015, why), qPrintable(why + u'\n' + back.out));
+    QVERIFY2(SameListedPoints(ReadListedPoints(back.out, decimal[0]), kZoneSeven, 0.0015, why), qPrintable(why + u'\n' + back.out));
 
     REQUIRE_PEER("ogrinfo");
     const QString csv = dir_.filePath("ours.csv");
@@ -221,7 +170,7 @@ void TestGdalCsv::ourGridCsvReadBack()
         const QRegularExpressionMatch p = m.next();
         seen.append({names.next().captured(1), p.captured(2).toDouble(), p.captured(1).toDouble(), p.captured(3).toDouble()});
     }
-    QVERIFY2(SamePoints(seen, kZoneSeven, 0.0015, why), qPrintable(why + u'\n' + text));
+    QVERIFY2(SameListedPoints(seen, kZoneSeven, 0.0015, why), qPrintable(why + u'\n' + text));
 }
 
 void TestGdalCsv::gridColumnsWritten_data()

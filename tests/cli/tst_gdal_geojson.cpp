@@ -4,6 +4,8 @@
 // passed over and counted (the tests of GDAL's files skipped where ogr2ogr
 // is not installed); and when the count is told.
 
+#include "listed_points.h"
+#include "require_peer.h"
 #include "run_process.h"
 
 #include <QFile>
@@ -25,53 +27,7 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return Start(QStringLiteral(KVADREL_CONVERT), args, input);
 }
 
-struct Point
-{
-    QString name;
-    double a = 0; // latitude, or X (the northing)
-    double b = 0; // longitude, or Y (the easting)
-    double h = 0;
-};
-
-// The points of a list "name TAB a TAB b TAB h" (and trailing blanks).
-QList<Point> ReadPoints(const QByteArray &text)
-{
-    QList<Point> points;
-    for (const QString &line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList f = line.trimmed().split(QRegularExpression(QStringLiteral("\t+")));
-        if (f.size() >= 4)
-            points.append({f[0], f[1].toDouble(), f[2].toDouble(), f[3].toDouble()});
-    }
-    return points;
-}
-
-// Names the same; numbers within `tolerance`, heights within a millimetre.
-bool SamePoints(const QList<Point> &got, const QList<Point> &expected, double tolerance, QString &why)
-{
-    if (got.size() != expected.size()) {
-        why = QStringLiteral("%1 points against %2").arg(got.size()).arg(expected.size());
-        return false;
-    }
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        const Point &g = got[i];
-        const Point &e = expected[i];
-        if (g.name != e.name || std::abs(g.a - e.a) > tolerance || std::abs(g.b - e.b) > tolerance
-            || std::abs(g.h - e.h) > 0.0015) {
-            why = QStringLiteral("point %1: %2 %3 %4 %5 against %6 %7 %8 %9")
-                      .arg(i + 1)
-                      .arg(g.name)
-                      .arg(g.a, 0, 'f', 9)
-                      .arg(g.b, 0, 'f', 9)
-                      .arg(g.h, 0, 'f', 3)
-                      .arg(e.name)
-                      .arg(e.a, 0, 'f', 9)
-                      .arg(e.b, 0, 'f', 9)
-                      .arg(e.h, 0, 'f', 3);
-            return false;
-        }
-    }
-    return true;
-}
+using Point = ListedPoint;
 
 // Two points with Cyrillic names (one with a blank, which a point line
 // cannot hold) and heights, and a road between them.
@@ -134,11 +90,6 @@ private:
     QString source_;
 };
 
-#define REQUIRE_OGR2OGR()                                                                                              \
-    do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())                                       \
-            QSKIP("ogr2ogr is not installed");                                                                         \
-    } while (false)
 
 void TestGdalGeoJson::initTestCase()
 {
@@ -178,7 +129,7 @@ void TestGdalGeoJson::withoutCrs_data()
 // of the document"), and the road went by without a word.
 void TestGdalGeoJson::withoutCrs()
 {
-    REQUIRE_OGR2OGR();
+    REQUIRE_PEER("ogr2ogr");
     QFETCH(QString, name);
     QFETCH(QStringList, options);
     QFETCH(QByteArray, start);
@@ -189,7 +140,7 @@ void TestGdalGeoJson::withoutCrs()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(r.err, Skipped(path));
     QString why;
-    QVERIFY2(SamePoints(ReadPoints(r.out), kSourcePoints, 1e-7, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
+    QVERIFY2(SameListedPoints(ReadListedPoints(r.out), kSourcePoints, 1e-7, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
     // Named WGS-84, the file takes no other --from.
     const Run other = Convert({"--from", "BLH(Kras)", "--to", "WGS-84", path});
     QCOMPARE(other.exitCode, 2);
@@ -199,7 +150,7 @@ void TestGdalGeoJson::withoutCrs()
 // the same numbers typed as a list of BLH(Kras) do. Before, it was refused.
 void TestGdalGeoJson::pulkovo1942()
 {
-    REQUIRE_OGR2OGR();
+    REQUIRE_PEER("ogr2ogr");
     const QString path = Gdal("pulkovo.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
                                                   "EPSG:4284"});
     QVERIFY(!path.isEmpty());
@@ -214,7 +165,7 @@ void TestGdalGeoJson::pulkovo1942()
     QVERIFY2(same.exitCode == 0, qPrintable(same.err));
     QCOMPARE(same.err, Skipped(path));
     QString why;
-    QVERIFY2(SamePoints(ReadPoints(same.out), asFile, 1e-7, why), qPrintable(why));
+    QVERIFY2(SameListedPoints(ReadListedPoints(same.out), asFile, 1e-7, why), qPrintable(why));
 
     QByteArray list;
     for (const Point &p : asFile)
@@ -225,7 +176,7 @@ void TestGdalGeoJson::pulkovo1942()
     QVERIFY2(wgs.exitCode == 0, qPrintable(wgs.err));
     QCOMPARE(wgs.out, typed.out);
     // About 118 m from where WGS-84 numbers would stand.
-    const QList<Point> moved = ReadPoints(wgs.out);
+    const QList<Point> moved = ReadListedPoints(wgs.out);
     QCOMPARE(moved.size(), 2);
     const double metres = std::hypot((moved[0].a - asFile[0].a) * 111e3,
                                      (moved[0].b - asFile[0].b) * 111e3 * std::cos(asFile[0].a * M_PI / 180));
@@ -241,7 +192,7 @@ void TestGdalGeoJson::pulkovo1942()
 // 42(zone7), X the northing. Before, it was refused.
 void TestGdalGeoJson::zoneSeven()
 {
-    REQUIRE_OGR2OGR();
+    REQUIRE_PEER("ogr2ogr");
     const QString path = Gdal("zone7.geojson", {"-f", "GeoJSON", "-lco", "RFC7946=NO", "-s_srs", "EPSG:4326", "-t_srs",
                                                 "EPSG:28407"});
     QVERIFY(!path.isEmpty());
@@ -254,11 +205,11 @@ void TestGdalGeoJson::zoneSeven()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(r.err, Skipped(path));
     QString why;
-    QVERIFY2(SamePoints(ReadPoints(r.out), asFile, 0.0005, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
+    QVERIFY2(SameListedPoints(ReadListedPoints(r.out), asFile, 0.0005, why), qPrintable(why + u'\n' + QString::fromUtf8(r.out)));
     // To WGS-84 near where the source stood (GDAL's datum shift is not ours).
     const Run wgs = Convert({"--to", "WGS-84", "--layout-out", "nxyh", "--angles-out", "deg", path});
     QVERIFY2(wgs.exitCode == 0, qPrintable(wgs.err));
-    const QList<Point> back = ReadPoints(wgs.out);
+    const QList<Point> back = ReadListedPoints(wgs.out);
     QCOMPARE(back.size(), 2);
     for (qsizetype i = 0; i < back.size(); ++i) {
         QVERIFY(std::abs(back[i].a - kSourcePoints[i].a) < 0.001);
@@ -269,7 +220,7 @@ void TestGdalGeoJson::zoneSeven()
 // A file of nothing but the road: no points, exit 1, and the reason.
 void TestGdalGeoJson::linesOnly()
 {
-    REQUIRE_OGR2OGR();
+    REQUIRE_PEER("ogr2ogr");
     const QString path = Gdal("road.kml", {"-f", "KML", "-where", "name = 'Дорога'"});
     QVERIFY(!path.isEmpty());
     QVERIFY(ReadAll(path).contains("<LineString>"));

@@ -3,6 +3,7 @@
 // program reads the files GPSBabel writes, and its own, with the same points,
 // names and heights. Without GPSBabel its tests skip.
 
+#include "require_peer.h"
 #include "run_process.h"
 
 #include <QFile>
@@ -20,11 +21,6 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return Start(QStringLiteral(KVADREL_CONVERT), args, input);
 }
 
-#define REQUIRE_GPSBABEL()                                                                                             \
-    do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral("gpsbabel")).isEmpty())                                      \
-            QSKIP("gpsbabel is not installed");                                                                        \
-    } while (false)
 
 constexpr double kFoot = 0.3048;          // metres
 constexpr double kSameDegrees = 1e-6;     // what OziExplorer's six decimals keep
@@ -151,7 +147,7 @@ void TestOziPeers::gpsbabelReadsOurFiles_data()
 
 void TestOziPeers::gpsbabelReadsOurFiles()
 {
-    REQUIRE_GPSBABEL();
+    REQUIRE_PEER("gpsbabel");
     QFETCH(QString, format);
     QFETCH(bool, track);
     QTemporaryDir dir;
@@ -189,7 +185,7 @@ void TestOziPeers::weReadWhatGpsbabelWrites_data()
 
 void TestOziPeers::weReadWhatGpsbabelWrites()
 {
-    REQUIRE_GPSBABEL();
+    REQUIRE_PEER("gpsbabel");
     QFETCH(QString, codec);
     QTemporaryDir dir;
     const QString gpx = dir.filePath("in.gpx");

@@ -3,6 +3,7 @@
 // xmllint and Python's json and csv modules. A peer that is not installed skips its
 // test (the set-up installs them all).
 
+#include "require_peer.h"
 #include "run_process.h"
 
 #include <QDir>
@@ -22,11 +23,6 @@ Run Convert(const QStringList &args, const QByteArray &input = {})
     return Start(QStringLiteral(KVADREL_CONVERT), args, input);
 }
 
-#define REQUIRE_PEER(name)                                                                                             \
-    do {                                                                                                               \
-        if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                                            \
-            QSKIP(name " is not installed");                                                                           \
-    } while (false)
 
 struct Point
 {
