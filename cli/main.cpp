@@ -306,7 +306,7 @@ struct InputFile
 // `source`; a usage error, or empty.
 QString OpenInput(InputFile &input, const cli::Options &o, PointSource &source)
 {
-    const bool fromStdin = o.file.isEmpty() || o.file == u"-";
+    const bool fromStdin = o.readsStandardInput();
     input.name = fromStdin ? QStringLiteral("standard input") : o.file;
     input.arg = fromStdin ? QStringLiteral("-") : o.file;
     QFile &file = input.in.file;
@@ -541,7 +541,7 @@ int main(int argc, char *argv[])
         return Finish(out, 0);
     }
     // A CSV's .prj names its system where --from does not.
-    if (o.from.isNull() && !o.file.isEmpty() && o.file != u"-")
+    if (o.from.isNull() && !o.readsStandardInput())
         o.sidecar = SidecarSystem(o.file);
     InputFile input;
     PointSource source(input.in, kInputBlock, o.settings.decimal, cli::CsvReadingOf(o));

@@ -694,7 +694,7 @@ QString ReadOption(Options &o, const QStringList &args, qsizetype &i)
 QString CompleteOptions(Options &o)
 {
     // A track or route is named for the file its points come from.
-    if (!o.file.isEmpty() && o.file != u"-")
+    if (!o.readsStandardInput())
         o.waypoints.trackName = QFileInfo(o.file).completeBaseName();
     o.settings.writers = PointWriters(o.formatOut, o.waypoints, o.files);
     if (o.help || o.version || o.listSystems || o.listDatums)

@@ -37,6 +37,7 @@ struct Options
     Task task = Task::Convert;
     SheetScale sheetScale = SheetScale::k200000; // of the sheet task
     QString file;             // empty or "-": standard input
+    bool readsStandardInput() const { return file.isEmpty() || file == u"-"; }
     QString from, to;         // the systems as given
     QString systemsFile;      // a list file the user systems come from
     QString user1, user2;     // its entries taken as user systems 1 and 2
